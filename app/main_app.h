@@ -1,0 +1,14 @@
+// The application object: start-up and shut-down.
+#pragma once
+
+#include <wx/app.h>
+
+class CMainApp : public wxApp
+{
+public:
+    ~CMainApp() override;
+    bool OnInit() override;
+    int OnExit() override;
+};
+
+wxDECLARE_APP(CMainApp);

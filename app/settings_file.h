@@ -1,0 +1,20 @@
+// The settings file: home folder + "/scribbix.conf", key=value lines.
+// Read by byte-order mark (UTF-8 without one); written as UTF-8 without a
+// mark, CR LF after every line, every line kept in order, all at once.
+#pragma once
+
+#include <memory>
+
+#include <wx/fileconf.h>
+#include <wx/string.h>
+
+// wxGetHomeDir() followed by "/scribbix.conf".
+wxString GetSettingsPath();
+
+// Builds a store from the file; a file that cannot be read gives an empty
+// store (the failure goes to the toolkit's log).
+std::unique_ptr<wxFileConfig> ReadSettings(const wxString& path);
+
+// Writes every line of the store to the file. On failure the old file is
+// left exactly as it was, the toolkit's log says why, and the result is false.
+bool WriteSettings(wxFileConfig& config, const wxString& path);

@@ -1,0 +1,200 @@
+// CCustomTextCtrl: key handling, auto-indent, plain-text paste, word wrap,
+// scroll notification and the undo history.
+#include "editor/custom_text_ctrl.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+const wxEventType EVT_EDITOR_SCROLLED = wxNewEventType();
+
+bool CCustomTextCtrl::s_autoIndent = false;
+bool CCustomTextCtrl::s_wordWrap = false;
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CCustomTextCtrl, wxTextCtrl)
+    EVT_KEY_DOWN(CCustomTextCtrl::OnKeyDown)
+    EVT_SCROLLWIN(CCustomTextCtrl::OnScroll)
+    EVT_MOUSEWHEEL(CCustomTextCtrl::OnMouseWheel)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+CCustomTextCtrl::CCustomTextCtrl(wxWindow* parent, wxWindowID id, long style)
+    : wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style,
+                 wxDefaultValidator, "text")
+{
+    ApplyWordWrap();
+    TextView::ObserveChanges(this, this);
+    // The native scroll bar sends no scroll-window events: follow the
+    // scroll position itself as well.
+    TextView::OnVerticalScroll(this, [this] { NotifyScrolled(); });
+}
+
+CCustomTextCtrl::~CCustomTextCtrl()
+{
+    TextView::Detach(this);
+}
+
+void CCustomTextCtrl::ApplyWordWrap()
+{
+    TextView::SetWordWrap(this, s_wordWrap);
+}
+
+void CCustomTextCtrl::NotifyScrolled()
+{
+    wxCommandEvent event(EVT_EDITOR_SCROLLED, GetId());
+    event.SetEventObject(this);
+    if (wxWindow* parent = GetParent())
+        parent->ProcessWindowEvent(event);
+}
+
+void CCustomTextCtrl::OnKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_TAB && event.ShiftDown())
+    {
+        IndentSelection(false);
+        return;
+    }
+    if (key == WXK_TAB)
+    {
+        long from, to;
+        GetSelection(&from, &to);
+        if (from != to)
+        {
+            IndentSelection(true);
+            return;
+        }
+        event.Skip();
+        return;
+    }
+    if (key == WXK_RETURN && s_autoIndent)
+    {
+        AutoIndent();
+        return;
+    }
+    if (key == 'V' && event.ControlDown())
+    {
+        PastePlainText();
+        return;
+    }
+    if (key == WXK_LEFT || key == WXK_UP || key == WXK_RIGHT || key == WXK_DOWN)
+    {
+        m_history.BreakTyping();
+        NotifyScrolled();
+        event.Skip();
+        return;
+    }
+
+    // What the control does with a plain key press is typing: it may join
+    // the previous step of the history.
+    if (!event.HasAnyModifiers() || event.GetModifiers() == wxMOD_SHIFT)
+    {
+        m_keyTyping = true;
+        CallAfter([this] { m_keyTyping = false; });
+    }
+    event.Skip();
+}
+
+void CCustomTextCtrl::AutoIndent()
+{
+    long from, to;
+    GetSelection(&from, &to);
+    long column = 0, line = 0;
+    PositionToXY(from, &column, &line);
+    const wxString text = GetLineText(line);
+    size_t blanks = 0;
+    while (blanks < text.length() && (text[blanks] == ' ' || text[blanks] == '\t'))
+        ++blanks;
+
+    UndoGroup group(this);
+    WriteText("\n" + text.Left(blanks));
+}
+
+void CCustomTextCtrl::PastePlainText()
+{
+    wxClipboardLocker clipboard;
+    if (!clipboard)
+        return;
+    if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && !wxTheClipboard->IsSupported(wxDF_TEXT))
+        return;
+    wxTextDataObject data;
+    if (wxTheClipboard->GetData(data))
+    {
+        UndoGroup group(this);
+        WriteText(data.GetText());
+    }
+}
+
+void CCustomTextCtrl::OnScroll(wxScrollWinEvent& event)
+{
+    NotifyScrolled();
+    event.Skip();
+}
+
+void CCustomTextCtrl::OnMouseWheel(wxMouseEvent& event)
+{
+    NotifyScrolled();
+    event.Skip();
+}
+
+void CCustomTextCtrl::ChangeValue(const wxString& value)
+{
+    m_loading = true;
+    wxTextCtrl::ChangeValue(value);
+    m_loading = false;
+    m_history.Clear();
+    SetInsertionPoint(0);
+    DiscardEdits();
+}
+
+void CCustomTextCtrl::Undo()
+{
+    m_replaying = true;
+    m_history.Undo(*this);
+    m_replaying = false;
+}
+
+void CCustomTextCtrl::Redo()
+{
+    m_replaying = true;
+    m_history.Redo(*this);
+    m_replaying = false;
+}
+
+bool CCustomTextCtrl::CanUndo() const
+{
+    return m_history.CanUndo();
+}
+
+bool CCustomTextCtrl::CanRedo() const
+{
+    return m_history.CanRedo();
+}
+
+void CCustomTextCtrl::OnBeforeInsert(long pos, const wxString& text)
+{
+    if (!m_replaying && !m_loading)
+        m_history.Record({TextChange::Insert, pos, text}, m_keyTyping);
+}
+
+void CCustomTextCtrl::OnBeforeDelete(long from, long to)
+{
+    if (!m_replaying && !m_loading)
+        m_history.Record({TextChange::Delete, from, TextView::GetRange(this, from, to)}, m_keyTyping);
+}
+
+void CCustomTextCtrl::InsertText(long pos, const wxString& text)
+{
+    SetInsertionPoint(pos);
+    WriteText(text);
+}
+
+void CCustomTextCtrl::DeleteText(long from, long to)
+{
+    Remove(from, to);
+}
+
+void CCustomTextCtrl::SelectAfterUndo(long from, long to)
+{
+    SetSelection(from, to);
+}

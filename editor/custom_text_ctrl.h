@@ -1,0 +1,82 @@
+// The editor control of every document tab: a multi-line text control with
+// auto-indent, block indent on Tab, plain-text Ctrl+V, its own undo history
+// and a notification whenever its view may have moved.
+#pragma once
+
+#include <wx/textctrl.h>
+
+#include "editor/undo_history.h"
+#include "platform/text_view.h"
+
+// Sent synchronously to the parent when the view may have moved.
+extern const wxEventType EVT_EDITOR_SCROLLED;
+
+class CCustomTextCtrl : public wxTextCtrl, private TextView::ChangeObserver,
+                        private TextChangeTarget
+{
+public:
+    CCustomTextCtrl(wxWindow* parent, wxWindowID id, long style);
+    ~CCustomTextCtrl() override;
+
+    static void SetAutoIndent(bool on) { s_autoIndent = on; }
+    static void SetWordWrap(bool on) { s_wordWrap = on; }
+    static bool GetAutoIndent() { return s_autoIndent; }
+    static bool GetWordWrap() { return s_wordWrap; }
+
+    // Brings this editor, text and all, into line with the word-wrap switch.
+    void ApplyWordWrap();
+    // Block indent (true) or unindent (false) of the lines the selection touches.
+    void IndentSelection(bool indent);
+    void NotifyScrolled();
+
+    // Replaces the whole text without a change notification; the history starts afresh.
+    void ChangeValue(const wxString& value) override;
+
+    void Undo() override;
+    void Redo() override;
+    bool CanUndo() const override;
+    bool CanRedo() const override;
+
+    // Changes made between these two calls are undone as one step.
+    void BeginUndoGroup() { m_history.BeginGroup(); }
+    void EndUndoGroup() { m_history.EndGroup(); }
+
+private:
+    void OnKeyDown(wxKeyEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+
+    void AutoIndent();
+    void PastePlainText();
+
+    // TextView::ChangeObserver
+    void OnBeforeInsert(long pos, const wxString& text) override;
+    void OnBeforeDelete(long from, long to) override;
+    // TextChangeTarget
+    void InsertText(long pos, const wxString& text) override;
+    void DeleteText(long from, long to) override;
+    void SelectAfterUndo(long from, long to) override;
+
+    static bool s_autoIndent;
+    static bool s_wordWrap;
+
+    UndoHistory m_history;
+    bool m_replaying = false;  // undo or redo is changing the text
+    bool m_loading = false;    // ChangeValue is replacing the text
+    bool m_keyTyping = false;  // the current change comes from a plain keystroke
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Holds an undo group open for its lifetime.
+class UndoGroup
+{
+public:
+    explicit UndoGroup(CCustomTextCtrl* editor) : m_editor(editor) { m_editor->BeginUndoGroup(); }
+    ~UndoGroup() { m_editor->EndUndoGroup(); }
+    UndoGroup(const UndoGroup&) = delete;
+    UndoGroup& operator=(const UndoGroup&) = delete;
+
+private:
+    CCustomTextCtrl* m_editor;
+};

@@ -1,0 +1,54 @@
+// The undo and redo history of one editor: a list of insertions and
+// deletions, a run of typing grouped into one step.
+#pragma once
+
+#include <vector>
+
+#include <wx/string.h>
+
+struct TextChange
+{
+    enum Kind { Insert, Delete };
+    Kind kind;
+    long pos;
+    wxString text; // inserted, or deleted, text
+};
+
+// Applies changes to the document while the history is being replayed.
+struct TextChangeTarget
+{
+    virtual ~TextChangeTarget() = default;
+    virtual void InsertText(long pos, const wxString& text) = 0;
+    virtual void DeleteText(long from, long to) = 0;
+    virtual void SelectAfterUndo(long from, long to) = 0;
+};
+
+class UndoHistory
+{
+public:
+    // Records a change; `typing` marks one keystroke's worth of change that
+    // may join the step before it.
+    void Record(const TextChange& change, bool typing);
+
+    // Every change recorded between BeginGroup and EndGroup is one step.
+    void BeginGroup();
+    void EndGroup();
+    // Ends the current run of typing, so the next keystroke starts a step.
+    void BreakTyping() { m_typingOpen = false; }
+
+    bool CanUndo() const { return m_done > 0; }
+    bool CanRedo() const { return m_done < m_steps.size(); }
+    void Undo(TextChangeTarget& target);
+    void Redo(TextChangeTarget& target);
+    void Clear();
+
+private:
+    using Step = std::vector<TextChange>;
+    bool CanJoinTyping(const TextChange& change) const;
+
+    std::vector<Step> m_steps;
+    size_t m_done = 0;
+    int m_groupDepth = 0;
+    bool m_groupStarted = false;
+    bool m_typingOpen = false;
+};

@@ -1,0 +1,115 @@
+// CMainWindow: construction, destruction, layout and the command table.
+#include "mainwindow/main_window.h"
+
+#include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/config.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "mainwindow/command_ids.h"
+#include "editor/custom_text_ctrl.h"
+#include "resources/pictures.h"
+#include "storage/stream.h"
+
+const wxEventType EVT_SYNC_LINE_NUMBERS = wxNewEventType();
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CMainWindow, wxFrame)
+    EVT_MENU(ID_NEW, CMainWindow::OnNew)
+    EVT_MENU(ID_OPEN, CMainWindow::OnOpen)
+    EVT_MENU(ID_OPEN_REMOTE, CMainWindow::OnOpenRemote)
+    EVT_MENU(ID_CLEAR_RECENT, CMainWindow::OnClearRecent)
+    EVT_MENU(ID_SAVE, CMainWindow::OnSave)
+    EVT_MENU(ID_SAVE_AS, CMainWindow::OnSaveAs)
+    EVT_MENU(ID_SAVE_ALL, CMainWindow::OnSaveAll)
+    EVT_MENU(ID_CLOSE, CMainWindow::OnClose)
+    EVT_MENU(ID_CLOSE_ALL, CMainWindow::OnCloseAll)
+    EVT_MENU(ID_PRINT, CMainWindow::OnPrint)
+    EVT_MENU(ID_EXIT, CMainWindow::OnQuit)
+    EVT_MENU(ID_UNDO, CMainWindow::OnUndo)
+    EVT_MENU(ID_REDO, CMainWindow::OnRedo)
+    EVT_MENU(ID_CUT, CMainWindow::OnCut)
+    EVT_MENU(ID_COPY, CMainWindow::OnCopy)
+    EVT_MENU(ID_PASTE, CMainWindow::OnPaste)
+    EVT_MENU(ID_SELECT_ALL, CMainWindow::OnSelectAll)
+    EVT_MENU(ID_FIND, CMainWindow::OnFind)
+    EVT_MENU(ID_REPLACE, CMainWindow::OnReplace)
+    EVT_MENU(ID_OPTIONS, CMainWindow::OnOptions)
+    EVT_MENU(ID_SPEAK, CMainWindow::OnSpeakText)
+    EVT_MENU(ID_STOP_SPEAKING, CMainWindow::OnStopSpeaking)
+    EVT_MENU(ID_INDENT, CMainWindow::OnIndent)
+    EVT_MENU(ID_UNINDENT, CMainWindow::OnUnindent)
+    EVT_MENU(ID_SCRIPT_MANAGER, CMainWindow::OnScriptManager)
+    EVT_MENU(ID_HELP_CONTENTS, CMainWindow::OnHelpContents)
+    EVT_MENU(ID_HELP_INDEX, CMainWindow::OnHelpIndex)
+    EVT_MENU(ID_CHECK_UPDATES, CMainWindow::OnCheckForUpdates)
+    EVT_MENU(ID_ABOUT, CMainWindow::OnAbout)
+    EVT_MENU_RANGE(ID_RECENT_FIRST, ID_RECENT_LAST, CMainWindow::OnRecentFile)
+    EVT_FIND(wxID_ANY, CMainWindow::OnFindDialogFind)
+    EVT_FIND_NEXT(wxID_ANY, CMainWindow::OnFindDialogNext)
+    EVT_FIND_REPLACE(wxID_ANY, CMainWindow::OnFindDialogReplace)
+    EVT_FIND_REPLACE_ALL(wxID_ANY, CMainWindow::OnFindDialogReplaceAll)
+    EVT_CLOSE(CMainWindow::OnCloseWindow)
+    EVT_AUINOTEBOOK_PAGE_CLOSE(wxID_ANY, CMainWindow::OnPageClose)
+    EVT_TEXT(wxID_ANY, CMainWindow::OnTextUpdated)
+    wx__DECLARE_EVT1(EVT_EDITOR_SCROLLED, wxID_ANY, wxCommandEventHandler(CMainWindow::OnEditorScrolled))
+    wx__DECLARE_EVT1(EVT_SYNC_LINE_NUMBERS, wxID_ANY, wxCommandEventHandler(CMainWindow::OnSyncLineNumbers))
+wxEND_EVENT_TABLE()
+// clang-format on
+
+CDocumentTab::CDocumentTab(CCustomTextCtrl* editor, wxTextCtrl* lineNumbers)
+    : m_editor(editor), m_lineNumbers(lineNumbers)
+{
+}
+
+CDocumentTab::~CDocumentTab()
+{
+    delete m_stream;
+}
+
+CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize& size, int argc,
+                         wchar_t** argv)
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE, "frame"),
+      m_engine(this)
+{
+    m_fileHistory.Load(*wxConfigBase::Get());
+    BuildMenuBar();
+    BuildToolBar();
+    BuildNotebook();
+    BuildLayout();
+    CreateStatusBar();
+    ApplySettings();
+    m_engine.LoadScripts();
+    m_speechAvailable = LoadSpeechLibrary();
+    // The update check at start-up takes its place here.
+    if (argc < 2)
+        NewTab();
+    else
+        OpenFromCommandLine(argv[1]);
+    SetIcon(wxIcon(GetPictureXpm(Picture::WindowIcon)));
+}
+
+CMainWindow::~CMainWindow()
+{
+    m_fileHistory.Save(*wxConfigBase::Get());
+    if (m_speechAvailable)
+        m_freeTextToSpeech();
+    // The members go in reverse order: the script engine, the speech library,
+    // the find data, the recent files, then any remaining document records.
+}
+
+void CMainWindow::BuildNotebook()
+{
+    m_notebook = new wxAuiNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize,
+                                   wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
+                                       wxAUI_NB_CLOSE_ON_ALL_TABS);
+}
+
+void CMainWindow::BuildLayout()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_toolBar, 0, wxEXPAND, 0);
+    sizer->Add(m_notebook, 1, wxEXPAND, 0);
+    SetSizer(sizer, true);
+}

@@ -1,0 +1,157 @@
+// The program's only frame: menus, toolbar, the notebook of documents, the
+// status bar, the recent-file list, the find state, speech and scripts.
+// One class, split across main_window_*.cpp by concern.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/dynlib.h>
+#include <wx/fdrepdlg.h>
+#include <wx/filehistory.h>
+#include <wx/frame.h>
+
+#include "scripting/script_engine.h"
+
+class wxAuiNotebook;
+class wxAuiNotebookEvent;
+class wxAuiToolBar;
+class wxTextCtrl;
+class CCustomTextCtrl;
+class CStream;
+
+extern const wxEventType EVT_SYNC_LINE_NUMBERS;
+
+// One notebook page: the document's stream and the page's two controls.
+struct CDocumentTab
+{
+    CDocumentTab(CCustomTextCtrl* editor, wxTextCtrl* lineNumbers);
+    ~CDocumentTab();
+    CDocumentTab(const CDocumentTab&) = delete;
+    CDocumentTab& operator=(const CDocumentTab&) = delete;
+
+    CStream* m_stream = nullptr; // owned; null until loaded or saved
+    CCustomTextCtrl* m_editor;
+    wxTextCtrl* m_lineNumbers;
+    int m_shownLines = 1;
+};
+
+// The recent-file list; on a case-sensitive file system two names differing
+// only in case are two files.
+class CRecentFiles : public wxFileHistory
+{
+public:
+    CRecentFiles() : wxFileHistory(9, 5051) {}
+    void AddFileToHistory(const wxString& location) override;
+};
+
+class CMainWindow : public wxFrame
+{
+public:
+    CMainWindow(const wxString& title, const wxPoint& pos, const wxSize& size, int argc,
+                wchar_t** argv);
+    ~CMainWindow() override;
+
+    // Documents (main_window_tabs.cpp).
+    int NewTab();
+    CDocumentTab* GetCurrentDocument();
+    CCustomTextCtrl* GetCurrentEditor();
+    void SaveDocument();
+    void SaveDocumentAs(CStream* stream);
+    bool CloseDocument(int index);
+    bool CloseAllDocuments();
+    void OpenDocument(CStream* stream);
+    void UpdateLineNumbers();
+    void SyncLineNumbers();
+
+    // Settings (main_window_options.cpp).
+    void ApplySettings();
+
+    // Speech (main_window_tools.cpp).
+    void SpeakText(const wxString& text);
+
+    // For tests and the scripts' host module.
+    wxAuiNotebook* GetNotebook() const { return m_notebook; }
+    wxAuiToolBar* GetAuiToolBar() const { return m_toolBar; }
+    const std::vector<std::unique_ptr<CDocumentTab>>& GetDocuments() const { return m_documents; }
+    wxFileHistory& GetFileHistory() { return m_fileHistory; }
+    wxFindReplaceData& GetFindData() { return m_findData; }
+    bool IsLineNumbering() const { return m_lineNumbering; }
+
+private:
+    void BuildMenuBar();
+    void BuildToolBar();
+    void BuildNotebook();
+    void BuildLayout();
+    bool LoadSpeechLibrary();
+    void OpenFromCommandLine(const wxString& path);
+    void LoadIntoTab(int index, CStream* stream, const wxString& location);
+    int TabForOpening(bool* created);
+    void RemoveTab(int index);
+
+    // File commands (main_window_tabs.cpp).
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnOpenRemote(wxCommandEvent& event);
+    void OnClearRecent(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnSaveAll(wxCommandEvent& event);
+    void OnClose(wxCommandEvent& event);
+    void OnCloseAll(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnPageClose(wxAuiNotebookEvent& event);
+    void OnTextUpdated(wxCommandEvent& event);
+    void OnEditorScrolled(wxCommandEvent& event);
+    void OnSyncLineNumbers(wxCommandEvent& event);
+
+    // Edit commands (main_window_edit.cpp).
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnCut(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnSelectAll(wxCommandEvent& event);
+    void OnIndent(wxCommandEvent& event);
+    void OnUnindent(wxCommandEvent& event);
+
+    // Find and replace (main_window_find.cpp).
+    void OnFind(wxCommandEvent& event);
+    void OnReplace(wxCommandEvent& event);
+    void OnFindDialogFind(wxFindDialogEvent& event);
+    void OnFindDialogNext(wxFindDialogEvent& event);
+    void OnFindDialogReplace(wxFindDialogEvent& event);
+    void OnFindDialogReplaceAll(wxFindDialogEvent& event);
+    bool FindInDocument(wxFindDialogEvent& event, const wxString& notFoundMessage);
+
+    // Tools (main_window_options.cpp, main_window_tools.cpp).
+    void OnOptions(wxCommandEvent& event);
+    void OnSpeakText(wxCommandEvent& event);
+    void OnStopSpeaking(wxCommandEvent& event);
+    void OnScriptManager(wxCommandEvent& event);
+
+    // Help (main_window_help.cpp).
+    void OnPrint(wxCommandEvent& event);
+    void OnHelpContents(wxCommandEvent& event);
+    void OnHelpIndex(wxCommandEvent& event);
+    void OnCheckForUpdates(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+
+    wxAuiToolBar* m_toolBar = nullptr;
+    wxAuiNotebook* m_notebook = nullptr;
+    std::vector<std::unique_ptr<CDocumentTab>> m_documents;
+    bool m_lineNumbering = false;
+    CRecentFiles m_fileHistory;
+    wxFindReplaceData m_findData;
+    wxDynamicLibrary m_speechLibrary;
+    bool m_speechAvailable = false;
+    int (*m_initTextToSpeech)() = nullptr;
+    void (*m_textToSpeech)(void*, const wchar_t*) = nullptr;
+    void (*m_stopTextToSpeech)(void*) = nullptr;
+    void (*m_freeTextToSpeech)() = nullptr;
+    CScriptEngine m_engine;
+
+    wxDECLARE_EVENT_TABLE();
+};

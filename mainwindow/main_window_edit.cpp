@@ -1,0 +1,52 @@
+// The Edit menu's clipboard and undo commands, and block indent.
+#include "mainwindow/main_window.h"
+
+#include "editor/custom_text_ctrl.h"
+
+void CMainWindow::OnUndo(wxCommandEvent&)
+{
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->Undo();
+}
+
+void CMainWindow::OnRedo(wxCommandEvent&)
+{
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->Redo();
+}
+
+void CMainWindow::OnCut(wxCommandEvent&)
+{
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->Cut();
+}
+
+void CMainWindow::OnCopy(wxCommandEvent&)
+{
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->Copy();
+}
+
+void CMainWindow::OnPaste(wxCommandEvent&)
+{
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->Paste();
+}
+
+void CMainWindow::OnSelectAll(wxCommandEvent&)
+{
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->SetSelection(-1, -1);
+}
+
+void CMainWindow::OnIndent(wxCommandEvent&)
+{
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->IndentSelection(true);
+}
+
+void CMainWindow::OnUnindent(wxCommandEvent&)
+{
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->IndentSelection(false);
+}

@@ -1,0 +1,12 @@
+// Speech and the Script Manager command.
+#include "mainwindow/main_window.h"
+
+bool CMainWindow::LoadSpeechLibrary()
+{
+    return false;
+}
+
+void CMainWindow::SpeakText(const wxString&) {}
+void CMainWindow::OnSpeakText(wxCommandEvent&) {}
+void CMainWindow::OnStopSpeaking(wxCommandEvent&) {}
+void CMainWindow::OnScriptManager(wxCommandEvent&) {}

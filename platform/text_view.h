@@ -1,0 +1,50 @@
+// Direct access to the native multi-line text widget for what the toolkit's
+// text control does not offer: run-time wrap mode, the vertical scroll
+// position, change hooks for the undo history, and fast reads of a range.
+#pragma once
+
+#include <functional>
+
+#include <wx/string.h>
+
+class wxTextCtrl;
+
+namespace TextView
+{
+
+// Called before the widget's text changes; positions count a line break as
+// one character.
+struct ChangeObserver
+{
+    virtual ~ChangeObserver() = default;
+    virtual void OnBeforeInsert(long pos, const wxString& text) = 0;
+    virtual void OnBeforeDelete(long from, long to) = 0;
+};
+
+// Wraps long lines at the window edge (at word boundaries, and inside a word
+// longer than the line) or not at all, on a control that may hold text.
+void SetWordWrap(wxTextCtrl* control, bool wrap);
+bool GetWordWrap(wxTextCtrl* control);
+
+// The vertical scroll position, in pixels.
+int GetScrollY(wxTextCtrl* control);
+void SetScrollY(wxTextCtrl* control, int y);
+
+// A control that never shows scroll bars but can still be scrolled by the
+// program, and never asks for the height of its whole text.
+void MakeExternallyScrolled(wxTextCtrl* control);
+
+// Calls `onScrolled` whenever the vertical position changes, whatever moved it.
+void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled);
+
+// Reports every change of the control's text to `observer` until the
+// control is destroyed.
+void ObserveChanges(wxTextCtrl* control, ChangeObserver* observer);
+
+// Drops the hooks above; called before the control goes away.
+void Detach(wxTextCtrl* control);
+
+// The text from `from` to `to` without reading the rest of the document.
+wxString GetRange(wxTextCtrl* control, long from, long to);
+
+} // namespace TextView

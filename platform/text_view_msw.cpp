@@ -1,0 +1,50 @@
+// The native text widget on Windows: a rich-edit control.
+#include "platform/text_view.h"
+
+#include <windows.h>
+#include <richedit.h>
+#include <wx/textctrl.h>
+
+namespace TextView
+{
+
+void SetWordWrap(wxTextCtrl* control, bool wrap)
+{
+    if (HWND hwnd = HWND(control->GetHWND()))
+        ::SendMessage(hwnd, EM_SETTARGETDEVICE, 0, wrap ? 0 : 1);
+}
+
+bool GetWordWrap(wxTextCtrl*)
+{
+    return false;
+}
+
+int GetScrollY(wxTextCtrl* control)
+{
+    POINT pt = {0, 0};
+    ::SendMessage(HWND(control->GetHWND()), EM_GETSCROLLPOS, 0, LPARAM(&pt));
+    return pt.y;
+}
+
+void SetScrollY(wxTextCtrl* control, int y)
+{
+    POINT pt = {0, y};
+    ::SendMessage(HWND(control->GetHWND()), EM_SETSCROLLPOS, 0, LPARAM(&pt));
+}
+
+void MakeExternallyScrolled(wxTextCtrl*) {}
+
+// The rich-edit control reports scrolling through the scroll-window events.
+void OnVerticalScroll(wxTextCtrl*, std::function<void()>) {}
+
+// The rich-edit control keeps its own undo history.
+void ObserveChanges(wxTextCtrl*, ChangeObserver*) {}
+
+void Detach(wxTextCtrl*) {}
+
+wxString GetRange(wxTextCtrl* control, long from, long to)
+{
+    return control->GetRange(from, to);
+}
+
+} // namespace TextView

@@ -1,0 +1,57 @@
+// Shared helpers of the GUI tests: event pumping, dialog expectations, and a
+// fixture that gives each test a fresh home folder and settings store.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+// Processes pending events until the condition holds or the deadline passes.
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Processes pending and idle events for a short while.
+void PumpEvents(int ms = 50);
+
+// Answers a message box and checks its text and caption.
+class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox>
+{
+public:
+    ExpectMessageBox(const wxString& message, const wxString& caption, int answer = wxID_OK)
+        : m_message(message), m_caption(caption), m_answer(answer)
+    {
+    }
+
+protected:
+    wxString GetDefaultDescription() const override
+    {
+        return "message box \"" + m_message + "\"";
+    }
+
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(m_message.utf8_string(), dlg->GetMessage().utf8_string());
+        EXPECT_EQ(m_caption.utf8_string(), dlg->GetTitle().utf8_string());
+        return m_answer;
+    }
+
+private:
+    wxString m_message;
+    wxString m_caption;
+    int m_answer;
+};
+
+// Installs a fresh, empty settings store and a fresh HOME and XDG folders.
+class GuiTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The fresh home folder of this test.
+    std::string Home() const { return m_home; }
+
+private:
+    std::string m_home;
+};

@@ -1,0 +1,125 @@
+// Entry point of the GUI tests: a wxApp on the (Xvfb) display, assertion
+// failures turned into test failures, and unexpected modal dialogs refused.
+#include "gui/gui_test.h"
+#include "support/temp_dir.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/image.h>
+#include <wx/modalhook.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+namespace
+{
+
+class TestApp : public wxApp
+{
+public:
+    bool OnInit() override
+    {
+        SetAppName("Scribbix");
+        wxInitAllImageHandlers();
+        wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+        return true;
+    }
+};
+
+// Any dialog no wxTEST_DIALOG expects ends the test's hope of passing instead
+// of blocking the run.
+class UnexpectedDialogHook : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "Unexpected modal dialog: " << dialog->GetTitle().utf8_string()
+                      << " (" << dialog->GetClassInfo()->GetClassName() << ")";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+void OnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+              const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+        << "wx assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " "
+        << msg.utf8_string();
+}
+
+std::unique_ptr<TempDir> s_home;
+
+void SetHome(const std::string& home)
+{
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+}
+
+} // namespace
+
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const wxLongLong deadline = wxGetLocalTimeMillis() + timeoutMs;
+    while (!condition())
+    {
+        if (wxGetLocalTimeMillis() > deadline)
+            return false;
+        wxTheApp->ProcessPendingEvents();
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(2);
+    }
+    return true;
+}
+
+void PumpEvents(int ms)
+{
+    const wxLongLong deadline = wxGetLocalTimeMillis() + ms;
+    PumpUntil([&] { return wxGetLocalTimeMillis() > deadline; }, ms + 1000);
+}
+
+void GuiTest::SetUp()
+{
+    s_home = std::make_unique<TempDir>();
+    m_home = s_home->Path();
+    SetHome(m_home);
+    delete wxConfigBase::Set(nullptr);
+}
+
+void GuiTest::TearDown()
+{
+    // Close every window the test left open so the next test starts clean.
+    for (wxWindow* w : wxTopLevelWindows)
+        w->Destroy();
+    PumpEvents(10);
+    delete wxConfigBase::Set(nullptr);
+}
+
+wxIMPLEMENT_APP_NO_MAIN(TestApp);
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    TempDir processHome;
+    SetHome(processHome.Path());
+
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    wxSetAssertHandler(OnAssert);
+    UnexpectedDialogHook hook;
+    hook.Register();
+
+    const int rc = RUN_ALL_TESTS();
+
+    hook.Unregister();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}
