@@ -5,7 +5,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
-const wxEventType EVT_EDITOR_SCROLLED = wxNewEventType();
+wxDEFINE_EVENT(EVT_EDITOR_SCROLLED, wxCommandEvent);
 
 bool CCustomTextCtrl::s_autoIndent = false;
 bool CCustomTextCtrl::s_wordWrap = false;

@@ -9,7 +9,7 @@
 #include "platform/text_view.h"
 
 // Sent synchronously to the parent when the view may have moved.
-extern const wxEventType EVT_EDITOR_SCROLLED;
+wxDECLARE_EVENT(EVT_EDITOR_SCROLLED, wxCommandEvent);
 
 class CCustomTextCtrl : public wxTextCtrl, private TextView::ChangeObserver,
                         private TextChangeTarget

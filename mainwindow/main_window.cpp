@@ -12,7 +12,7 @@
 #include "resources/pictures.h"
 #include "storage/stream.h"
 
-const wxEventType EVT_SYNC_LINE_NUMBERS = wxNewEventType();
+wxDEFINE_EVENT(EVT_SYNC_LINE_NUMBERS, wxCommandEvent);
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CMainWindow, wxFrame)

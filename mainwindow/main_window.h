@@ -20,7 +20,7 @@ class wxTextCtrl;
 class CCustomTextCtrl;
 class CStream;
 
-extern const wxEventType EVT_SYNC_LINE_NUMBERS;
+wxDECLARE_EVENT(EVT_SYNC_LINE_NUMBERS, wxCommandEvent);
 
 // One notebook page: the document's stream and the page's two controls.
 struct CDocumentTab

@@ -9,10 +9,14 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+class wxWindow;
+
 // Processes pending events until the condition holds or the deadline passes.
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Processes pending and idle events for a short while.
 void PumpEvents(int ms = 50);
+// Gives the keyboard to `window` (there is no window manager under Xvfb to do it).
+void FocusForTyping(wxWindow* window);
 
 // Answers a message box and checks its text and caption.
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox>

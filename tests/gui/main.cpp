@@ -8,10 +8,15 @@
 
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
 
 namespace
 {
@@ -84,6 +89,16 @@ void PumpEvents(int ms)
     PumpUntil([&] { return wxGetLocalTimeMillis() > deadline; }, ms + 1000);
 }
 
+void FocusForTyping(wxWindow* window)
+{
+    GdkWindow* toplevel = gtk_widget_get_window(wxGetTopLevelParent(window)->GetHandle());
+    XSetInputFocus(GDK_WINDOW_XDISPLAY(toplevel), GDK_WINDOW_XID(toplevel), RevertToParent, CurrentTime);
+    XSync(GDK_WINDOW_XDISPLAY(toplevel), False);
+    window->SetFocus();
+    PumpUntil([&] { return wxWindow::FindFocus() == window; });
+    PumpEvents(20);
+}
+
 void GuiTest::SetUp()
 {
     s_home = std::make_unique<TempDir>();
@@ -115,6 +130,9 @@ int main(int argc, char** argv)
     wxSetAssertHandler(OnAssert);
     UnexpectedDialogHook hook;
     hook.Register();
+    // Pending() and Dispatch() only work while an event loop is active.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activate(&loop);
 
     const int rc = RUN_ALL_TESTS();
 
