@@ -113,6 +113,10 @@ std::wstring DecodeUTF8(const char* p, size_t size)
     }
     std::wstring out(len, L'\0');
     conv.ToWChar(out.data(), len, p, size);
+    // A NUL at the very end looks like a terminator to the converter, but
+    // here it is the file's last byte.
+    if (!out.empty() && out.back() == L'\0')
+        out.back() = kByteBase;
     return out;
 }
 
@@ -171,8 +175,11 @@ size_t CLosslessUTF8Conv::ToWChar(wchar_t* dst, size_t dstLen, const char* src,
     std::vector<wchar_t> raw(len);
     wxMBConvUTF8::ToWChar(raw.data(), len, src, srcLen);
 
-    // With no length given the input ends at its NUL, which stays a NUL.
-    const size_t body = srcLen == wxNO_LEN && len > 0 ? len - 1 : len;
+    // Input that ends in a NUL is NUL-terminated by the toolkit's convention
+    // (with or without a length); that NUL stays a NUL.
+    const bool terminated =
+        srcLen == wxNO_LEN || (srcLen > 0 && src[srcLen - 1] == '\0');
+    const size_t body = terminated && len > 0 ? len - 1 : len;
     std::wstring out;
     out.reserve(len);
     for (size_t i = 0; i < body; ++i)
