@@ -10,6 +10,45 @@
 #include "storage/atomic_file.h"
 #include "storage/text_format.h"
 
+namespace
+{
+
+// The store writes each line as a C string, so a NUL would cut the line and
+// its line end off. Lines are encoded with NUL as 01 02 and byte 01 as 01 01
+// instead, and the escapes are undone on the whole text afterwards.
+class CSettingsWriteConv : public CLosslessUTF8Conv
+{
+public:
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
+                     size_t srcLen = wxNO_LEN) const override
+    {
+        const size_t count = srcLen == wxNO_LEN ? wcslen(src) + 1 : srcLen;
+        std::string out;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const wchar_t c = src[i];
+            if (c == 0)
+                out += '\0';  // the terminator
+            else if (c == 0x100000)
+                out += "\x01\x02";
+            else if (c == 1 || c == 0x100001)
+                out += "\x01\x01";
+            else
+                out += EncodeBytes(wxString(c));
+        }
+        if (dst)
+        {
+            if (dstLen < out.size())
+                return wxCONV_FAILED;
+            std::copy(out.begin(), out.end(), dst);
+        }
+        return out.size();
+    }
+    wxMBConv* Clone() const override { return new CSettingsWriteConv; }
+};
+
+} // namespace
+
 wxString GetSettingsPath()
 {
     return wxGetHomeDir() + "/scribbix.conf";
@@ -35,7 +74,7 @@ std::unique_ptr<wxFileConfig> ReadSettings(const wxString& path)
 bool WriteSettings(wxFileConfig& config, const wxString& path)
 {
     wxMemoryOutputStream out;
-    if (!config.Save(out, CLosslessUTF8Conv()))
+    if (!config.Save(out, CSettingsWriteConv()))
     {
         wxLogError("Cannot write the settings file \"%s\".", path);
         return false;
@@ -47,11 +86,15 @@ bool WriteSettings(wxFileConfig& config, const wxString& path)
     // feed only ever ends a line.
     std::string bytes;
     bytes.reserve(lines.size() + lines.size() / 16);
-    for (char c : lines)
+    for (size_t i = 0; i < lines.size(); ++i)
     {
-        if (c == '\n')
-            bytes += '\r';
-        bytes += c;
+        const char c = lines[i];
+        if (c == '\x01' && i + 1 < lines.size())
+            bytes += lines[++i] == '\x02' ? '\0' : '\x01';
+        else if (c == '\n')
+            bytes += "\r\n";
+        else
+            bytes += c;
     }
 
     wxString error;

@@ -101,6 +101,9 @@ const SettingsCase kCases[] = {
      "TextLabels=1\r\n; only\r\n[Group]\r\nk=v\r\n"},
     {"bytes that are not utf-8 survive", "x=\xFF\xFE\r\n; caf\xE9\r\nq=\xC3\xA9\r\n", nullptr,
      "x=\xFF\xFE\r\n; caf\xE9\r\nq=\xC3\xA9\r\n"},
+    // A NUL must not cut its line short or join it to the next one.
+    {"nul and 01 bytes survive", "k=a\0b\r\n; \x01\x02\r\nz=1\r\n"s, nullptr,
+     "k=a\0b\r\n; \x01\x02\r\nz=1\r\n"s},
     {"escaping", "",
      [](wxFileConfig& c) {
          c.Write("file1", wxString("C:\\dir\\a.txt"));
