@@ -1,11 +1,53 @@
 // Reading and writing the settings file.
 #include "app/settings_file.h"
 
+#include <string>
+
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/utils.h>
-#include <wx/wfstream.h>
 
 #include "storage/atomic_file.h"
+#include "storage/text_format.h"
+
+namespace
+{
+
+// The store writes each line as a C string, so a NUL would cut the line and
+// its line end off. Lines are encoded with NUL as 01 02 and byte 01 as 01 01
+// instead, and the escapes are undone on the whole text afterwards.
+class CSettingsWriteConv : public CLosslessUTF8Conv
+{
+public:
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
+                     size_t srcLen = wxNO_LEN) const override
+    {
+        const size_t count = srcLen == wxNO_LEN ? wcslen(src) + 1 : srcLen;
+        std::string out;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const wchar_t c = src[i];
+            if (c == 0)
+                out += '\0';  // the terminator
+            else if (c == 0x100000)
+                out += "\x01\x02";
+            else if (c == 1 || c == 0x100001)
+                out += "\x01\x01";
+            else
+                out += EncodeBytes(wxString(c));
+        }
+        if (dst)
+        {
+            if (dstLen < out.size())
+                return wxCONV_FAILED;
+            std::copy(out.begin(), out.end(), dst);
+        }
+        return out.size();
+    }
+    wxMBConv* Clone() const override { return new CSettingsWriteConv; }
+};
+
+} // namespace
 
 wxString GetSettingsPath()
 {
@@ -14,23 +56,52 @@ wxString GetSettingsPath()
 
 std::unique_ptr<wxFileConfig> ReadSettings(const wxString& path)
 {
-    wxFileInputStream in(path);
-    if (!in.IsOk())
+    std::string bytes;
+    wxString error;
+    if (!ReadWholeFile(path, bytes, &error))
     {
-        wxMemoryInputStream empty("", 0);
-        return std::make_unique<wxFileConfig>(empty);
+        wxLogError("%s", error);
+        bytes.clear();
     }
-    return std::make_unique<wxFileConfig>(in);
+    // Whatever the mark says, the store reads UTF-8 in which every byte that
+    // is not text stands for itself, so unknown lines are written back as
+    // they came.
+    const std::string utf8 = EncodeBytes(DecodeBytes(bytes));
+    wxMemoryInputStream in(utf8.data(), utf8.size());
+    return std::make_unique<wxFileConfig>(in, CLosslessUTF8Conv());
 }
 
 bool WriteSettings(wxFileConfig& config, const wxString& path)
 {
     wxMemoryOutputStream out;
-    if (!config.Save(out))
+    if (!config.Save(out, CSettingsWriteConv()))
+    {
+        wxLogError("Cannot write the settings file \"%s\".", path);
         return false;
+    }
+    std::string lines(out.GetSize(), '\0');
+    out.CopyTo(lines.data(), lines.size());
+
+    // The store ends lines with "\n" here; values are escaped, so a raw line
+    // feed only ever ends a line.
+    std::string bytes;
+    bytes.reserve(lines.size() + lines.size() / 16);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const char c = lines[i];
+        if (c == '\x01' && i + 1 < lines.size())
+            bytes += lines[++i] == '\x02' ? '\0' : '\x01';
+        else if (c == '\n')
+            bytes += "\r\n";
+        else
+            bytes += c;
+    }
+
     wxString error;
-    const size_t size = out.GetSize();
-    std::string bytes(size, '\0');
-    out.CopyTo(bytes.data(), size);
-    return WriteFileAtomically(path, bytes.data(), bytes.size(), &error);
+    if (!WriteFileAtomically(path, bytes.data(), bytes.size(), &error))
+    {
+        wxLogError("%s", error);
+        return false;
+    }
+    return true;
 }

@@ -1,9 +1,9 @@
-// Rewrites a file all at once, so a failed or interrupted write never leaves
-// it cut short: a temporary file in the same folder is written, checked,
-// flushed to disk and renamed over the original.
+// Whole-file reads and writes: a file is read in one go, and rewritten all at
+// once so that a failed or interrupted write never leaves it cut short.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include <wx/string.h>
 
@@ -14,3 +14,7 @@
 // says what went wrong, and the result is false.
 bool WriteFileAtomically(const wxString& path, const void* data, size_t size,
                          wxString* error = nullptr);
+
+// Reads the whole file at `path` into `bytes`. On failure `bytes` is left
+// empty, `error` (when given) says why, and the result is false.
+bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error = nullptr);

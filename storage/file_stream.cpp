@@ -1,0 +1,107 @@
+// CFileStream: open and save dialogs, and moving a local file's text into
+// and out of the editor control.
+#include "storage/file_stream.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include "storage/text_format.h"
+
+namespace
+{
+
+const char* const kWildcard = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+
+// The chosen file. The GTK chooser gives its full path only after a real
+// answer from the user; folder and name are known in every case.
+wxString ChosenPath(const wxFileDialog& dialog)
+{
+    const wxString path = dialog.GetPath();
+    if (!path.empty() || dialog.GetFilename().empty())
+        return path;
+    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+}
+
+void ShowError(const wxString& message)
+{
+    wxMessageBox(message, wxTheApp->GetAppDisplayName() + " Error", wxOK | wxICON_ERROR);
+}
+
+} // namespace
+
+bool CFileStream::Open(wxWindow* parent, wxTextCtrl* control)
+{
+    wxFileDialog dialog(parent, "Select a file to open...", "", "", kWildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
+                        "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    m_path.Assign(ChosenPath(dialog));
+    Load(control);
+    return true;
+}
+
+bool CFileStream::Save(wxWindow*, wxTextCtrl* control)
+{
+    return Write(control);
+}
+
+bool CFileStream::SaveAs(wxWindow* parent, wxTextCtrl* control)
+{
+    wxFileDialog dialog(parent, "Select a file name...", "", "", kWildcard,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
+                        "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    m_path.Assign(ChosenPath(dialog));
+    return Write(control);
+}
+
+wxString CFileStream::GetLocation() const
+{
+    return IsBound() ? m_path.GetFullPath() : wxString("[Untitled]");
+}
+
+wxString CFileStream::GetDisplayName() const
+{
+    return IsBound() ? m_path.GetFullName() : wxString("[Untitled]");
+}
+
+bool CFileStream::OpenLocation(const wxString& location, wxTextCtrl* control)
+{
+    m_path.Assign(location);
+    Load(control);
+    return true;
+}
+
+bool CFileStream::IsBound() const
+{
+    return m_path.IsOk() || m_path.IsAbsolute();
+}
+
+void CFileStream::Load(wxTextCtrl* control)
+{
+    wxString text;
+    if (!LoadTextFile(m_path.GetFullPath(), text))
+    {
+        ShowError("File couldn't be loaded.");
+        return;
+    }
+    // The editor's ChangeValue also starts its undo history afresh.
+    control->ChangeValue(text);
+    control->SetInsertionPoint(0);
+    control->DiscardEdits();
+}
+
+bool CFileStream::Write(wxTextCtrl* control)
+{
+    if (!SaveTextFile(m_path.GetFullPath(), control->GetValue()))
+    {
+        ShowError("The text couldn't be saved.");
+        return false;
+    }
+    control->DiscardEdits();
+    return true;
+}

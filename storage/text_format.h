@@ -1,0 +1,54 @@
+// The text format of local documents: read by byte-order mark (UTF-8 without
+// one), written as UTF-8 without a mark and with CR LF line ends. Bytes that
+// are not valid text survive a load and save unchanged.
+#pragma once
+
+#include <string>
+
+#include <wx/strconv.h>
+#include <wx/string.h>
+
+enum class TextEncoding
+{
+    UTF8,         // no byte-order mark
+    UTF8Mark,     // EF BB BF
+    UTF16BE,      // FE FF
+    UTF16LE,      // FF FE
+    UTF32BE,      // 00 00 FE FF
+    UTF32LE,      // FF FE 00 00
+};
+
+// UTF-8 that keeps every byte. Each byte that is not valid UTF-8 becomes
+// U+100000 + byte, and so does a NUL (the GTK text widget cannot hold U+0000)
+// and each byte of an encoded surrogate; encoding maps those characters back
+// to the bytes they stand for.
+class CLosslessUTF8Conv : public wxMBConvUTF8
+{
+public:
+    CLosslessUTF8Conv() : wxMBConvUTF8(MAP_INVALID_UTF8_TO_PUA) {}
+
+    size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src,
+                   size_t srcLen = wxNO_LEN) const override;
+    wxMBConv* Clone() const override { return new CLosslessUTF8Conv; }
+};
+
+// The encoding a leading byte-order mark names, and the mark's length.
+TextEncoding DetectEncoding(const std::string& bytes, size_t* markLength = nullptr);
+
+// Decodes the bytes by their mark, keeping undecodable bytes as
+// U+100000 + byte; line ends are left as they are.
+wxString DecodeBytes(const std::string& bytes, TextEncoding* encoding = nullptr);
+// UTF-8 without a mark, characters U+100000..U+1000FF written as raw bytes;
+// line ends are left as they are.
+std::string EncodeBytes(const wxString& text);
+
+// A document's text from the file's bytes: as DecodeBytes, with each CR LF
+// pair read as one "\n" (a lone CR or LF stays as it is).
+wxString DecodeText(const std::string& bytes, TextEncoding* encoding = nullptr);
+// A document's bytes for the file: as EncodeBytes, each "\n" written as CR LF.
+std::string EncodeText(const wxString& text);
+
+// Reads a whole document file; false (and `error`) when it cannot be read.
+bool LoadTextFile(const wxString& path, wxString& text, wxString* error = nullptr);
+// Writes a document file all at once; on failure the old file is untouched.
+bool SaveTextFile(const wxString& path, const wxString& text, wxString* error = nullptr);

@@ -1,0 +1,201 @@
+// CFileStream: the open and save dialogs, loading into and saving from an
+// editor control, and what a failed load or save leaves behind.
+#include "gui/gui_test.h"
+#include "support/temp_dir.h"
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+
+#include "editor/custom_text_ctrl.h"
+#include "storage/file_stream.h"
+
+namespace
+{
+
+using namespace std::string_literals;
+
+// Answers a file dialog with a path after checking the texts and options.
+class ExpectFileDialog : public wxExpectModalBase<wxFileDialog, ExpectFileDialog>
+{
+public:
+    ExpectFileDialog(const wxString& message, long style, const wxString& path,
+                     int answer = wxID_OK)
+        : m_message(message), m_style(style), m_path(path), m_answer(answer)
+    {
+    }
+
+protected:
+    wxString GetDefaultDescription() const override { return "file dialog \"" + m_message + "\""; }
+
+    int OnInvoked(wxFileDialog* dlg) const override
+    {
+        EXPECT_EQ(m_message, dlg->GetMessage());
+        EXPECT_EQ("Text Files (*.txt)|*.txt|All Files (*.*)|*.*", dlg->GetWildcard());
+        EXPECT_EQ(0, dlg->GetFilterIndex());
+        EXPECT_EQ(m_style, dlg->GetWindowStyle() & m_style);
+        dlg->SetPath(m_path);
+        return m_answer;
+    }
+
+private:
+    wxString m_message;
+    long m_style;
+    wxString m_path;
+    int m_answer;
+};
+
+ExpectFileDialog OpenDialog(const std::string& path, int answer = wxID_OK)
+{
+    return ExpectFileDialog("Select a file to open...", wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                            wxString::FromUTF8(path), answer);
+}
+
+ExpectFileDialog SaveDialog(const std::string& path, int answer = wxID_OK)
+{
+    return ExpectFileDialog("Select a file name...", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                            wxString::FromUTF8(path), answer);
+}
+
+class FileStreamTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        m_frame = new wxFrame(nullptr, wxID_ANY, "test");
+        m_editor = new CCustomTextCtrl(m_frame, wxID_ANY, wxTE_MULTILINE);
+        m_frame->Show();
+    }
+
+    void Edit(const wxString& text)
+    {
+        m_editor->ChangeValue(text);
+        m_editor->MarkDirty();
+    }
+
+    wxFrame* m_frame = nullptr;
+    CCustomTextCtrl* m_editor = nullptr;
+    TempDir m_dir;
+};
+
+const char* const kLoadError = "File couldn't be loaded.";
+const char* const kSaveError = "The text couldn't be saved.";
+
+TEST_F(FileStreamTest, UnboundStreamIsUntitled)
+{
+    CFileStream stream;
+    EXPECT_EQ("[Untitled]", stream.GetLocation());
+    EXPECT_EQ("[Untitled]", stream.GetDisplayName());
+}
+
+TEST_F(FileStreamTest, OpenThroughDialog)
+{
+    const std::string path = m_dir.File("notes.txt");
+    WriteFileBytes(path, "\xEF\xBB\xBFone\r\ntwo\xC3\xA9");
+    Edit("old");
+    CFileStream stream;
+    bool opened = false;
+    wxTEST_DIALOG(opened = stream.Open(m_frame, m_editor), OpenDialog(path));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(L"one\ntwo\u00E9", m_editor->GetValue());
+    EXPECT_FALSE(m_editor->IsModified());
+    EXPECT_EQ(0, m_editor->GetInsertionPoint());
+    EXPECT_EQ(wxString::FromUTF8(path), stream.GetLocation());
+    EXPECT_EQ("notes.txt", stream.GetDisplayName());
+}
+
+TEST_F(FileStreamTest, CancelledDialogsChangeNothing)
+{
+    Edit("text");
+    CFileStream stream;
+    bool result = true;
+    wxTEST_DIALOG(result = stream.Open(m_frame, m_editor),
+                  OpenDialog(m_dir.File("a.txt"), wxID_CANCEL));
+    EXPECT_FALSE(result);
+    result = true;
+    wxTEST_DIALOG(result = stream.SaveAs(m_frame, m_editor),
+                  SaveDialog(m_dir.File("b.txt"), wxID_CANCEL));
+    EXPECT_FALSE(result);
+    EXPECT_EQ("[Untitled]", stream.GetLocation());
+    EXPECT_EQ("text", m_editor->GetValue());
+    EXPECT_TRUE(m_editor->IsModified());
+    EXPECT_FALSE(FileExists(m_dir.File("b.txt")));
+}
+
+TEST_F(FileStreamTest, MissingFileKeepsTextAndPath)
+{
+    const std::string path = m_dir.File("missing.txt");
+    Edit("kept");
+    CFileStream stream;
+    bool result = false;
+    wxTEST_DIALOG(result = stream.OpenLocation(wxString::FromUTF8(path), m_editor),
+                  ExpectMessageBox(kLoadError, "Scribbix Error"));
+    EXPECT_TRUE(result);
+    EXPECT_EQ("kept", m_editor->GetValue());
+    EXPECT_EQ(wxString::FromUTF8(path), stream.GetLocation());
+    EXPECT_EQ("missing.txt", stream.GetDisplayName());
+}
+
+TEST_F(FileStreamTest, SaveWritesUtf8WithCrLf)
+{
+    const std::string path = m_dir.File("doc.txt");
+    WriteFileBytes(path, "\xFF\xFE" "a\0\n\0b\0"s);
+    CFileStream stream;
+    ASSERT_TRUE(stream.OpenLocation(wxString::FromUTF8(path), m_editor));
+    EXPECT_EQ("a\nb", m_editor->GetValue());
+
+    Edit(m_editor->GetValue() + L"\n\u00E9");
+    EXPECT_TRUE(stream.Save(m_frame, m_editor));
+    EXPECT_FALSE(m_editor->IsModified());
+    EXPECT_EQ("a\r\nb\r\n\xC3\xA9", ReadFileBytes(path));
+
+    // Save As binds the stream to the new file.
+    const std::string other = m_dir.File("other.txt");
+    Edit("x");
+    bool saved = false;
+    wxTEST_DIALOG(saved = stream.SaveAs(m_frame, m_editor), SaveDialog(other));
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(m_editor->IsModified());
+    EXPECT_EQ("x", ReadFileBytes(other));
+    EXPECT_EQ("other.txt", stream.GetDisplayName());
+    EXPECT_EQ(wxString::FromUTF8(other), stream.GetLocation());
+}
+
+TEST_F(FileStreamTest, FailedSaveKeepsModifiedFlagAndOriginal)
+{
+    CFileStream stream;
+    Edit("text");
+    bool saved = true;
+    wxTEST_DIALOG(saved = stream.SaveAs(m_frame, m_editor),
+                  SaveDialog(m_dir.File("no/such/folder.txt")),
+                  ExpectMessageBox(kSaveError, "Scribbix Error"));
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(m_editor->IsModified());
+
+    // A write that breaks off half-way (past the file size limit, since
+    // permission bits do not stop root) leaves the original whole.
+    const std::string path = m_dir.File("doc.txt");
+    WriteFileBytes(path, "original");
+    ASSERT_TRUE(stream.OpenLocation(wxString::FromUTF8(path), m_editor));
+    Edit(wxString(100000, 'n'));
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    rlimit small = limit;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    saved = true;
+    wxTEST_DIALOG(saved = stream.Save(m_frame, m_editor),
+                  ExpectMessageBox(kSaveError, "Scribbix Error"));
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(m_editor->IsModified());
+    EXPECT_EQ("original", ReadFileBytes(path));
+}
+
+} // namespace
