@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 
 #include "editor/custom_text_ctrl.h"
+#include "mainwindow/options_dialog.h"
 
 void CMainWindow::ApplySettings()
 {
@@ -30,5 +31,9 @@ void CMainWindow::ApplySettings()
 
 void CMainWindow::OnOptions(wxCommandEvent&)
 {
+    {
+        COptionsDialog dialog(this);
+        dialog.ShowModal();
+    }
     ApplySettings();
 }

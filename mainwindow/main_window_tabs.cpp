@@ -4,16 +4,34 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "editor/custom_text_ctrl.h"
 #include "platform/text_view.h"
+#include "mainwindow/command_ids.h"
+#include "storage/file_stream.h"
+#include "storage/remote_stream.h"
 #include "storage/stream.h"
 
 void CRecentFiles::AddFileToHistory(const wxString& location)
 {
+    for (size_t i = 0; i < GetCount(); ++i)
+    {
+#ifdef __WINDOWS__
+        const bool same = GetHistoryFile(i).CmpNoCase(location) == 0;
+#else
+        const bool same = GetHistoryFile(i) == location;
+#endif
+        if (same)
+        {
+            RemoveFileFromHistory(i);
+            break;
+        }
+    }
     wxFileHistory::AddFileToHistory(location);
 }
 
@@ -112,14 +130,60 @@ void CMainWindow::OnSyncLineNumbers(wxCommandEvent&)
         SyncLineNumbers();
 }
 
-// File commands; the streams arrive with the local and remote storage.
-void CMainWindow::SaveDocument() {}
-void CMainWindow::SaveDocumentAs(CStream* stream) { delete stream; }
+namespace
+{
+
+// Text before the first "/", compared case-sensitively.
+bool IsRemoteLocation(const wxString& location)
+{
+    const wxString scheme = location.BeforeFirst('/');
+    return scheme == "http:" || scheme == "ftp:";
+}
+
+} // namespace
+
+void CMainWindow::SaveDocument()
+{
+    if (m_notebook->GetPageCount() == 0)
+        return;
+    CDocumentTab* doc = GetCurrentDocument();
+    if (!doc->m_stream)
+        SaveDocumentAs(new CFileStream);
+    else if (doc->m_stream->Save(this, doc->m_editor))
+        doc->m_editor->DiscardEdits();
+}
+
+void CMainWindow::SaveDocumentAs(CStream* stream)
+{
+    std::unique_ptr<CStream> owned(stream);
+    if (m_notebook->GetPageCount() == 0)
+        return;
+    CDocumentTab* doc = GetCurrentDocument();
+    if (!stream->SaveAs(this, doc->m_editor))
+        return;
+    delete doc->m_stream;
+    doc->m_stream = owned.release();
+    doc->m_editor->DiscardEdits();
+    m_notebook->SetPageText(m_notebook->GetSelection(), stream->GetDisplayName());
+    m_fileHistory.AddFileToHistory(stream->GetLocation());
+}
+
 bool CMainWindow::CloseDocument(int index)
 {
+    if (m_documents[index]->m_editor->IsModified())
+    {
+        const int answer = wxMessageBox("This document has unsaved changes.\n\nWould you like to save these changes?",
+                                        "Warning:", wxYES_NO | wxCANCEL | wxICON_INFORMATION);
+        if (answer == wxCANCEL)
+            return false;
+        // The close goes ahead whatever the save did.
+        if (answer == wxYES)
+            SaveDocument();
+    }
     m_documents.erase(m_documents.begin() + index);
     return true;
 }
+
 bool CMainWindow::CloseAllDocuments()
 {
     while (m_notebook->GetPageCount() > 0)
@@ -131,28 +195,149 @@ bool CMainWindow::CloseAllDocuments()
     }
     return true;
 }
-void CMainWindow::OpenDocument(CStream* stream) { delete stream; }
-void CMainWindow::OpenFromCommandLine(const wxString&) { NewTab(); }
-void CMainWindow::OnNew(wxCommandEvent&) { NewTab(); }
-void CMainWindow::OnOpen(wxCommandEvent&) {}
-void CMainWindow::OnOpenRemote(wxCommandEvent&) {}
-void CMainWindow::OnClearRecent(wxCommandEvent&) {}
-void CMainWindow::OnSave(wxCommandEvent&) { SaveDocument(); }
-void CMainWindow::OnSaveAs(wxCommandEvent&) {}
-void CMainWindow::OnSaveAll(wxCommandEvent&) {}
-void CMainWindow::OnClose(wxCommandEvent&) {}
-void CMainWindow::OnCloseAll(wxCommandEvent&) { CloseAllDocuments(); }
+
+int CMainWindow::TabForOpening(bool* created)
+{
+    *created = !(m_notebook->GetPageCount() == 1 && !m_documents[0]->m_stream);
+    return *created ? NewTab() : 0;
+}
+
+void CMainWindow::RemoveTab(int index)
+{
+    m_documents.erase(m_documents.begin() + index);
+    m_notebook->DeletePage(index);
+}
+
+void CMainWindow::OpenDocument(CStream* stream)
+{
+    std::unique_ptr<CStream> owned(stream);
+    bool created = false;
+    const int index = TabForOpening(&created);
+    CDocumentTab* doc = m_documents[index].get();
+    if (!stream->Open(this, doc->m_editor))
+    {
+        if (created)
+            RemoveTab(index);
+        return;
+    }
+    doc->m_stream = owned.release();
+    m_notebook->SetPageText(index, stream->GetDisplayName());
+    m_fileHistory.AddFileToHistory(stream->GetLocation());
+    UpdateLineNumbers();
+    SyncLineNumbers();
+}
+
+// Recent files and the command line: the stream is attached whatever the
+// load did, since it has already told the user.
+void CMainWindow::LoadIntoTab(int index, CStream* stream, const wxString& location)
+{
+    CDocumentTab* doc = m_documents[index].get();
+    stream->OpenLocation(location, doc->m_editor);
+    m_notebook->SetPageText(index, stream->GetDisplayName());
+    delete doc->m_stream;
+    doc->m_stream = stream;
+    UpdateLineNumbers();
+    SyncLineNumbers();
+}
+
+void CMainWindow::OpenFromCommandLine(const wxString& path)
+{
+    const int index = NewTab();
+    wxFileName name(path);
+    name.MakeAbsolute();
+    LoadIntoTab(index, new CFileStream, name.GetFullPath());
+}
+
+void CMainWindow::OnRecentFile(wxCommandEvent& event)
+{
+    const size_t position = size_t(event.GetId() - ID_RECENT_FIRST);
+    if (position >= m_fileHistory.GetCount())
+        return;
+    const wxString entry = m_fileHistory.GetHistoryFile(position);
+    if (entry.empty())
+        return;
+    bool created = false;
+    const int index = TabForOpening(&created);
+    CStream* stream = IsRemoteLocation(entry) ? static_cast<CStream*>(new CRemoteStream)
+                                              : static_cast<CStream*>(new CFileStream);
+    LoadIntoTab(index, stream, entry);
+}
+
+void CMainWindow::OnNew(wxCommandEvent&)
+{
+    NewTab();
+}
+
+void CMainWindow::OnOpen(wxCommandEvent&)
+{
+    OpenDocument(new CFileStream);
+}
+
+void CMainWindow::OnOpenRemote(wxCommandEvent&)
+{
+    OpenDocument(new CRemoteStream);
+}
+
+void CMainWindow::OnClearRecent(wxCommandEvent&)
+{
+    while (m_fileHistory.GetCount() > 0)
+        m_fileHistory.RemoveFileFromHistory(0);
+}
+
+void CMainWindow::OnSave(wxCommandEvent&)
+{
+    SaveDocument();
+}
+
+void CMainWindow::OnSaveAs(wxCommandEvent&)
+{
+    SaveDocumentAs(new CFileStream);
+}
+
+void CMainWindow::OnSaveAll(wxCommandEvent&)
+{
+    const size_t count = m_notebook->GetPageCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        m_notebook->SetSelection(i);
+        CDocumentTab* doc = m_documents[i].get();
+        if (!doc->m_editor->IsModified())
+            continue;
+        if (doc->m_stream)
+            doc->m_stream->Save(this, doc->m_editor);
+        else
+            SaveDocumentAs(new CFileStream);
+    }
+}
+
+void CMainWindow::OnClose(wxCommandEvent&)
+{
+    if (m_notebook->GetPageCount() == 0)
+        return;
+    const int index = m_notebook->GetSelection();
+    if (CloseDocument(index))
+        m_notebook->DeletePage(index);
+}
+
+void CMainWindow::OnCloseAll(wxCommandEvent&)
+{
+    CloseAllDocuments();
+}
+
 void CMainWindow::OnQuit(wxCommandEvent&)
 {
     if (CloseAllDocuments())
         Close();
 }
-void CMainWindow::OnRecentFile(wxCommandEvent&) {}
+
 void CMainWindow::OnCloseWindow(wxCloseEvent& event)
 {
     if (CloseAllDocuments())
         event.Skip();
+    else
+        event.Veto();
 }
+
 void CMainWindow::OnPageClose(wxAuiNotebookEvent& event)
 {
     if (!CloseDocument(event.GetSelection()))
