@@ -1,15 +1,85 @@
-// Placeholder pictures until the real ones are drawn.
+// The built-in pictures: XPM data by picture, and the bitmaps made from it,
+// each made once so menu items and tools share one image.
 #include "resources/pictures.h"
+
+#include <wx/module.h>
+
+#include "resources/xpm/about_icon.xpm.h"
+#include "resources/xpm/copy.xpm.h"
+#include "resources/xpm/cut.xpm.h"
+#include "resources/xpm/find.xpm.h"
+#include "resources/xpm/indent.xpm.h"
+#include "resources/xpm/new.xpm.h"
+#include "resources/xpm/open.xpm.h"
+#include "resources/xpm/open_remote.xpm.h"
+#include "resources/xpm/paste.xpm.h"
+#include "resources/xpm/print.xpm.h"
+#include "resources/xpm/redo.xpm.h"
+#include "resources/xpm/save.xpm.h"
+#include "resources/xpm/save_all.xpm.h"
+#include "resources/xpm/speak.xpm.h"
+#include "resources/xpm/stop_speaking.xpm.h"
+#include "resources/xpm/undo.xpm.h"
+#include "resources/xpm/unindent.xpm.h"
+#include "resources/xpm/window_icon.xpm.h"
 
 namespace
 {
-const char* const blank_xpm[] = {"16 16 1 1", ". c #808080",
-    "................", "................", "................", "................",
-    "................", "................", "................", "................",
-    "................", "................", "................", "................",
-    "................", "................", "................", "................"};
+
+constexpr size_t PictureCount = static_cast<size_t>(Picture::AboutIcon) + 1;
+
+// Bitmaps made so far; emptied by the module below while the toolkit is still
+// up, rather than by static destruction after it has gone.
+wxBitmap s_bitmaps[PictureCount];
+
+class PictureCacheModule : public wxModule
+{
+public:
+    bool OnInit() override { return true; }
+    void OnExit() override
+    {
+        for (wxBitmap& bitmap : s_bitmaps)
+            bitmap = wxNullBitmap;
+    }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(PictureCacheModule);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(PictureCacheModule, wxModule);
+
+} // namespace
+
+const char* const* GetPictureXpm(Picture picture)
+{
+    switch (picture)
+    {
+    case Picture::New: return new_xpm;
+    case Picture::Open: return open_xpm;
+    case Picture::OpenRemote: return open_remote_xpm;
+    case Picture::Save: return save_xpm;
+    case Picture::SaveAll: return save_all_xpm;
+    case Picture::Print: return print_xpm;
+    case Picture::Undo: return undo_xpm;
+    case Picture::Redo: return redo_xpm;
+    case Picture::Cut: return cut_xpm;
+    case Picture::Copy: return copy_xpm;
+    case Picture::Paste: return paste_xpm;
+    case Picture::Find: return find_xpm;
+    case Picture::Indent: return indent_xpm;
+    case Picture::Unindent: return unindent_xpm;
+    case Picture::Speak: return speak_xpm;
+    case Picture::StopSpeaking: return stop_speaking_xpm;
+    case Picture::WindowIcon: return window_icon_xpm;
+    case Picture::AboutIcon: return about_icon_xpm;
+    }
+    return new_xpm;
 }
 
-const char* const* GetPictureXpm(Picture) { return blank_xpm; }
-
-wxBitmap GetPicture(Picture picture) { return wxBitmap(GetPictureXpm(picture)); }
+wxBitmap GetPicture(Picture picture)
+{
+    wxBitmap& bitmap = s_bitmaps[static_cast<size_t>(picture)];
+    if (!bitmap.IsOk())
+        bitmap = wxBitmap(GetPictureXpm(picture));
+    return bitmap;
+}

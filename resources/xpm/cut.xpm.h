@@ -1,0 +1,25 @@
+// The Cut picture: a pair of scissors.
+#pragma once
+
+static const char* const cut_xpm[] = {
+    "16 16 3 1",
+    "  c None",
+    "# c #202020",
+    "r c #D01818",
+    "  ##        ##  ",
+    "  ##        ##  ",
+    "   ##      ##   ",
+    "   ##      ##   ",
+    "    ##    ##    ",
+    "     ##  ##     ",
+    "      ####      ",
+    "       ##       ",
+    "      ####      ",
+    "     rr  rr     ",
+    "  rrrrr  rrrrr  ",
+    " rr  rr  rr  rr ",
+    " rr  rr  rr  rr ",
+    " rr  rr  rr  rr ",
+    "  rrrr    rrrr  ",
+    "                "
+};

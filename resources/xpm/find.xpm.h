@@ -1,0 +1,27 @@
+// The Find picture: a magnifying glass.
+#pragma once
+
+static const char* const find_xpm[] = {
+    "16 16 5 1",
+    "  c None",
+    "# c #202020",
+    "l c #A8D4FF",
+    "w c #FFFFFF",
+    "h c #7A4A12",
+    "     ##         ",
+    "   ######       ",
+    "  ##llll##      ",
+    " ##lwllll##     ",
+    " #lwwwllll#     ",
+    "##llwwllll##    ",
+    "##llllllll##    ",
+    " #llllllll#     ",
+    " ##llllll##     ",
+    "  ##llll##hh    ",
+    "   ######hhhh   ",
+    "     ##  hhhhh  ",
+    "          hhhhh ",
+    "           hhhhh",
+    "            hhhh",
+    "             hh "
+};

@@ -1,0 +1,25 @@
+// The Open picture: an open yellow folder.
+#pragma once
+
+static const char* const open_xpm[] = {
+    "16 16 3 1",
+    "  c None",
+    "# c #6B4A00",
+    "y c #FFD23F",
+    "                ",
+    "                ",
+    "                ",
+    "  ####          ",
+    " #yyyy#         ",
+    " #yyyyy######   ",
+    " #yyyyyyyyyy#   ",
+    " #yy############",
+    " #yy#yyyyyyyyyy#",
+    " #yy#yyyyyyyyyy#",
+    " #y#yyyyyyyyyy# ",
+    " #y#yyyyyyyyyy# ",
+    " ##yyyyyyyyyy#  ",
+    " ############   ",
+    "                ",
+    "                "
+};

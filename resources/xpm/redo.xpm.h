@@ -1,0 +1,26 @@
+// The Redo picture: an arrow curving forward to the right.
+#pragma once
+
+static const char* const redo_xpm[] = {
+    "16 16 4 1",
+    "  c None",
+    "# c #0A3A7A",
+    "b c #2E7AD6",
+    "l c #9CCBFF",
+    "          #     ",
+    "          ##    ",
+    "          #l#   ",
+    "    ######lll#  ",
+    "   #llllllllll# ",
+    "  #lllllllllll# ",
+    " #llb#####bbb#  ",
+    " #ll#     #b#   ",
+    " #ll#     ##    ",
+    " #bb#           ",
+    " #bbb########   ",
+    "  #bbbbbbbbb#   ",
+    "   #bbbbbbbb#   ",
+    "    #########   ",
+    "                ",
+    "                "
+};

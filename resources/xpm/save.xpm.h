@@ -1,0 +1,26 @@
+// The Save picture: a floppy disk.
+#pragma once
+
+static const char* const save_xpm[] = {
+    "16 16 4 1",
+    "  c None",
+    "# c #000000",
+    "b c #2F5DAA",
+    "w c #E4E4E4",
+    "                ",
+    " #############  ",
+    " #bbwwww##wwbb# ",
+    " #bbwwww##wwbb# ",
+    " #bbwwww##wwbb# ",
+    " #bbwwwwwwwwbb# ",
+    " #bbbbbbbbbbbb# ",
+    " #bbbbbbbbbbbb# ",
+    " #bbbbbbbbbbbb# ",
+    " #bwwwwwwwwwwb# ",
+    " #bw########wb# ",
+    " #bwwwwwwwwwwb# ",
+    " #bw########wb# ",
+    " #bwwwwwwwwwwb# ",
+    " ############## ",
+    "                "
+};

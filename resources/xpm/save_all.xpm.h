@@ -1,0 +1,29 @@
+// The Save All picture: two overlapping floppy disks.
+#pragma once
+
+static const char* const save_all_xpm[] = {
+    "19 19 4 1",
+    "  c None",
+    "# c #000000",
+    "b c #2F5DAA",
+    "w c #E4E4E4",
+    "      ############ ",
+    "      #bbww##wwbbb#",
+    "      #bbww##wwbbb#",
+    "      #bbwwwwwwbbb#",
+    "      #bbbbbbbbbbb#",
+    "      #bbbbbbbbbbb#",
+    "############wwwwwb#",
+    "#bbww##wwbbb####wb#",
+    "#bbww##wwbbb#wwwwb#",
+    "#bbwwwwwwbbb####wb#",
+    "#bbbbbbbbbbb#wwwwb#",
+    "#bbbbbbbbbbb#wwwwb#",
+    "#bwwwwwwwwwb#######",
+    "#bw#######wb#      ",
+    "#bwwwwwwwwwb#      ",
+    "#bw#######wb#      ",
+    "#bwwwwwwwwwb#      ",
+    "#bwwwwwwwwwb#      ",
+    "#############      "
+};

@@ -1,0 +1,26 @@
+// The Speak picture: a loudspeaker sending out sound waves.
+#pragma once
+
+static const char* const speak_xpm[] = {
+    "16 16 4 1",
+    "  c None",
+    "# c #000000",
+    "g c #A8A8A8",
+    "b c #1C5FD0",
+    "                ",
+    "      #     bb  ",
+    "     ##      b  ",
+    "    #g#   bb  b ",
+    "   #gg#    b  b ",
+    "####gg# bb  b  b",
+    "#gg#gg#  b  b  b",
+    "#gg#gg#  b  b  b",
+    "#gg#gg#  b  b  b",
+    "#gg#gg#  b  b  b",
+    "####gg# bb  b  b",
+    "   #gg#    b  b ",
+    "    #g#   bb  b ",
+    "     ##      b  ",
+    "      #     bb  ",
+    "                "
+};
