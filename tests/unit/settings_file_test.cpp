@@ -96,6 +96,8 @@ const SettingsCase kCases[] = {
          c.Write("AutoUpdate", 0L);
      },
      "; comment\r\n# other\r\nWordWrap=1\r\nUnknown=x\r\nAutoUpdate=0\r\n[Group]\r\nk=v\r\n"},
+    {"blank lines stay in place", "\r\n; c\r\n\r\nWordWrap=1\n\n[G]\r\rk=v\r\n\r\n", nullptr,
+     "\r\n; c\r\n\r\nWordWrap=1\r\n\r\n[G]\r\n\r\nk=v\r\n\r\n"},
     {"new key first when no key line", "; only\r\n[Group]\r\nk=v\r\n",
      [](wxFileConfig& c) { c.Write("TextLabels", 1L); },
      "TextLabels=1\r\n; only\r\n[Group]\r\nk=v\r\n"},
