@@ -42,6 +42,11 @@ protected:
     }
 };
 
+// Tests that type or use the clipboard share the display's keyboard.
+class MainWindowTyping : public MainWindowTest
+{
+};
+
 struct MenuRow
 {
     int id;
@@ -232,7 +237,7 @@ TEST_F(MainWindowTest, EditCommandsWithoutTabsDoNothing)
     EXPECT_EQ(1u, window->GetNotebook()->GetPageCount()) << "New still works";
 }
 
-TEST_F(MainWindowTest, UndoAndRedoFromTheKeyboardAndTheMenu)
+TEST_F(MainWindowTyping, UndoAndRedoFromTheKeyboardAndTheMenu)
 {
     CMainWindow* window = MakeWindow();
     CCustomTextCtrl* editor = window->GetCurrentEditor();
