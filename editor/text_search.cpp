@@ -143,33 +143,40 @@ std::vector<long> FindAllForReplace(const TextSource& source, long selFrom, long
     return matches;
 }
 
-ReplacePlan PlanReplaceAll(const TextSource& source, long selFrom, long selTo,
-                           const wxString& needle, const wxString& replacement, bool down,
-                           const SearchOptions& options)
+void ReplaceInRuns(const TextSource& source, const std::vector<long>& matches, long needleLength,
+                   const wxString& replacement, const std::function<void(const ReplaceRun&)>& apply,
+                   long runLength)
 {
-    ReplacePlan plan;
-    const std::vector<long> matches =
-        FindAllForReplace(source, selFrom, selTo, needle, down, options);
-    if (matches.empty())
-        return plan;
-
-    const long m = long(needle.length());
-    plan.count = long(matches.size());
-    plan.from = matches.front();
-    plan.to = matches.back() + m;
-    const wxString old = source.Read(plan.from, plan.to);
-    const size_t newLength =
-        old.length() + matches.size() * replacement.length() - matches.size() * size_t(m);
-    plan.text.reserve(newLength);
-    long copied = plan.from;
-    for (long pos : matches)
+    ReplaceRun run;
+    for (size_t last = matches.size(); last > 0;)
     {
-        plan.text.append(old, size_t(copied - plan.from), size_t(pos - copied));
-        plan.text += replacement;
-        copied = pos + m;
+        size_t first = last - 1;
+        run.to = matches[first] + needleLength;
+        while (first > 0 && run.to - matches[first - 1] <= runLength)
+            --first;
+        run.from = matches[first];
+
+        const wxString old = source.Read(run.from, run.to);
+        run.text.clear();
+        long copied = run.from;
+        for (size_t i = first; i < last; ++i)
+        {
+            run.text.append(old, size_t(copied - run.from), size_t(matches[i] - copied));
+            run.text += replacement;
+            copied = matches[i] + needleLength;
+        }
+        apply(run);
+        last = first;
     }
-    // Forwards the last replacement is the last one made, backwards the first.
-    plan.caret = down ? plan.from + long(plan.text.length())
-                      : plan.from + long(replacement.length());
-    return plan;
+}
+
+long CaretAfterReplaceAll(const std::vector<long>& matches, long needleLength,
+                          long replacementLength, bool down)
+{
+    if (matches.empty())
+        return 0;
+    if (!down)
+        return matches.front() + replacementLength;
+    const long shift = long(matches.size() - 1) * (replacementLength - needleLength);
+    return matches.back() + replacementLength + shift;
 }

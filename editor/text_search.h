@@ -2,6 +2,7 @@
 // Replace All, so that a search costs only the text it passes over.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,7 @@ struct SearchOptions
     // as wxString::Lower does.
     bool matchCase = false;
     // Characters read at a time; small values only for tests.
-    long chunkSize = 256 * 1024;
+    long chunkSize = 16 * 1024;
 };
 
 // The first match starting at or after `from`, or -1.
@@ -57,17 +58,23 @@ std::vector<long> FindAllForReplace(const TextSource& source, long selFrom, long
                                     const wxString& needle, bool down,
                                     const SearchOptions& options = {});
 
-// The outcome of a Replace All: the span [from, to) of the old text becomes
-// `text`, and the caret ends where the one-at-a-time loop would leave it.
-struct ReplacePlan
+// A span [from, to) of the old text and the text that replaces it.
+struct ReplaceRun
 {
-    long count = 0;
     long from = 0;
     long to = 0;
     wxString text;
-    long caret = 0;
 };
 
-ReplacePlan PlanReplaceAll(const TextSource& source, long selFrom, long selTo,
-                           const wxString& needle, const wxString& replacement, bool down,
-                           const SearchOptions& options = {});
+// Hands `apply` the replacement of `matches` (ascending, non-overlapping) in
+// runs of neighbouring matches, each spanning at most about `runLength`
+// characters of old text, the last run first: a run's positions stay valid
+// while the runs after it are applied. Small runs keep every copy small.
+void ReplaceInRuns(const TextSource& source, const std::vector<long>& matches, long needleLength,
+                   const wxString& replacement, const std::function<void(const ReplaceRun&)>& apply,
+                   long runLength = 16 * 1024);
+
+// Where a Replace All of `matches` leaves the caret: after the last
+// replacement made, the rightmost forwards and the leftmost backwards.
+long CaretAfterReplaceAll(const std::vector<long>& matches, long needleLength,
+                          long replacementLength, bool down);

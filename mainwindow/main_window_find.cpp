@@ -99,15 +99,17 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     if (!editor)
         return;
 
-    // The matches are those a find-and-replace loop would reach; they are
-    // replaced in one change of the span they cover, one step for undo.
+    // The matches are those a loop of find and replace would reach; they are
+    // replaced a run at a time, all one step for undo.
     long from = 0, to = 0;
     GetSearchStart(editor, &from, &to);
-    const ReplacePlan plan =
-        PlanReplaceAll(EditorTextSource(editor), from, to, event.GetFindString(),
-                       event.GetReplaceString(), (event.GetFlags() & wxFR_DOWN) != 0,
-                       OptionsOf(event));
-    if (plan.count == 0)
+    const wxString find = event.GetFindString();
+    const wxString replacement = event.GetReplaceString();
+    const bool down = (event.GetFlags() & wxFR_DOWN) != 0;
+    const EditorTextSource source(editor);
+    const std::vector<long> matches =
+        FindAllForReplace(source, from, to, find, down, OptionsOf(event));
+    if (matches.empty())
     {
         wxMessageBox(NotFoundText("No occurences of ", event), "Message", wxOK | wxCENTRE);
         return;
@@ -115,12 +117,15 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
 
     {
         UndoGroup group(editor);
-        editor->Replace(plan.from, plan.to, plan.text);
+        ReplaceInRuns(source, matches, long(find.length()), replacement,
+                      [editor](const ReplaceRun& run) { editor->Replace(run.from, run.to, run.text); });
     }
-    editor->SetSelection(plan.caret, plan.caret);
-    editor->ShowPosition(plan.caret);
+    const long caret =
+        CaretAfterReplaceAll(matches, long(find.length()), long(replacement.length()), down);
+    editor->SetSelection(caret, caret);
+    editor->ShowPosition(caret);
     editor->MarkDirty();
-    wxMessageBox(wxString::Format("%ld", plan.count) + " instances of " + event.GetFindString() +
+    wxMessageBox(wxString::Format("%zu", matches.size()) + " instances of " + find +
                      " were replaced.",
                  "Message", wxOK | wxCENTRE);
 }

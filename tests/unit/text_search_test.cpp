@@ -90,6 +90,38 @@ wxString RandomText(std::mt19937& rng, size_t length)
     return text;
 }
 
+struct Replaced
+{
+    wxString text;
+    long count = 0;
+    long caret = 0;
+};
+
+// Replace All as the window does it: the matches, then the runs applied.
+Replaced ReplaceAll(const wxString& text, long selFrom, long selTo, const wxString& needle,
+                    const wxString& replacement, bool down, const SearchOptions& options,
+                    long runLength)
+{
+    Replaced result;
+    result.text = text;
+    const StringTextSource source(text);
+    const std::vector<long> matches =
+        FindAllForReplace(source, selFrom, selTo, needle, down, options);
+    long lastFrom = long(text.length()) + 1;
+    ReplaceInRuns(
+        source, matches, long(needle.length()), replacement,
+        [&](const ReplaceRun& run) {
+            EXPECT_LE(run.to, lastFrom) << "runs come last first";
+            lastFrom = run.from;
+            result.text.replace(size_t(run.from), size_t(run.to - run.from), run.text);
+        },
+        runLength);
+    result.count = long(matches.size());
+    result.caret = CaretAfterReplaceAll(matches, long(needle.length()),
+                                        long(replacement.length()), down);
+    return result;
+}
+
 } // namespace
 
 TEST(TextSearch, FindCases)
@@ -177,7 +209,9 @@ TEST(TextSearch, ReadsOnlyWhatItPassesOver)
         return s;
     }();
     CountingSource all(many);
-    EXPECT_EQ(10000, PlanReplaceAll(all, 0, 0, "ab", "xyz", true, options).count);
+    const std::vector<long> matches = FindAllForReplace(all, 0, 0, "ab", true, options);
+    EXPECT_EQ(10000u, matches.size());
+    ReplaceInRuns(all, matches, 2, "xyz", [](const ReplaceRun&) {}, 1000);
     EXPECT_LE(all.Read(), 3 * long(many.length()));
 }
 
@@ -220,19 +254,15 @@ TEST(ReplaceAll, Cases)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.why);
-        const wxString text(c.text);
         SearchOptions options;
         options.matchCase = c.matchCase;
-        const ReplacePlan plan = PlanReplaceAll(StringTextSource(text), c.selFrom, c.selTo,
-                                                c.needle, c.replacement, c.down, options);
-        wxString result = text;
-        if (plan.count)
-            result.replace(size_t(plan.from), size_t(plan.to - plan.from), plan.text);
-        EXPECT_EQ(wxString(c.expected), result);
-        EXPECT_EQ(c.count, plan.count);
-        if (plan.count)
+        const Replaced result = ReplaceAll(c.text, c.selFrom, c.selTo, c.needle, c.replacement,
+                                           c.down, options, 64 * 1024);
+        EXPECT_EQ(wxString(c.expected), result.text);
+        EXPECT_EQ(c.count, result.count);
+        if (result.count)
         {
-            EXPECT_EQ(c.caret, plan.caret);
+            EXPECT_EQ(c.caret, result.caret);
         }
     }
 }
@@ -254,17 +284,18 @@ TEST(ReplaceAll, EqualsTheOneAtATimeLoop)
                 SCOPED_TRACE(testing::Message() << "round " << round << " down " << down);
                 const LoopResult loop = ReferenceReplaceAll(text, std::min(a, b), std::max(a, b),
                                                             needle, replacement, down, matchCase);
-                const ReplacePlan plan =
-                    PlanReplaceAll(StringTextSource(text), std::min(a, b), std::max(a, b), needle,
-                                   replacement, down, SearchOptions{matchCase, 3});
-                wxString result = text;
-                if (plan.count)
-                    result.replace(size_t(plan.from), size_t(plan.to - plan.from), plan.text);
-                EXPECT_EQ(loop.count, plan.count);
-                EXPECT_EQ(loop.text, result);
-                if (loop.count)
+                // Runs of one match, of a few, and of everything.
+                for (long runLength : {1L, 7L, 1000L})
                 {
-                    EXPECT_EQ(loop.caret, plan.caret);
+                    const Replaced result =
+                        ReplaceAll(text, std::min(a, b), std::max(a, b), needle, replacement,
+                                   down, SearchOptions{matchCase, 3}, runLength);
+                    EXPECT_EQ(loop.count, result.count);
+                    EXPECT_EQ(loop.text, result.text);
+                    if (loop.count)
+                    {
+                        EXPECT_EQ(loop.caret, result.caret);
+                    }
                 }
             }
     }
