@@ -50,21 +50,27 @@ SearchOptions OptionsOf(const wxFindDialogEvent& event)
     return options;
 }
 
+// The toolkit's own dialog only hides itself when closed; it goes for good,
+// so that dialogs opened one after another do not pile up.
+void ShowFindDialog(wxFindReplaceDialog* dialog)
+{
+    dialog->Bind(wxEVT_FIND_CLOSE, [dialog](wxFindDialogEvent&) { dialog->Destroy(); });
+    dialog->Show();
+}
+
 } // namespace
 
 void CMainWindow::OnFind(wxCommandEvent&)
 {
     m_findData.SetFlags(wxFR_DOWN);
-    auto* dialog = new wxFindReplaceDialog(this, &m_findData, "Find text:", wxFR_NOWHOLEWORD);
-    dialog->Show();
+    ShowFindDialog(new wxFindReplaceDialog(this, &m_findData, "Find text:", wxFR_NOWHOLEWORD));
 }
 
 void CMainWindow::OnReplace(wxCommandEvent&)
 {
     m_findData.SetFlags(wxFR_DOWN);
-    auto* dialog = new wxFindReplaceDialog(this, &m_findData, "Replace text:",
-                                           wxFR_REPLACEDIALOG | wxFR_NOWHOLEWORD);
-    dialog->Show();
+    ShowFindDialog(new wxFindReplaceDialog(this, &m_findData, "Replace text:",
+                                           wxFR_REPLACEDIALOG | wxFR_NOWHOLEWORD));
 }
 
 void CMainWindow::OnFindDialogFind(wxFindDialogEvent& event)

@@ -138,6 +138,16 @@ TEST_F(FindReplaceTest, EveryCommandOpensAnotherDialogSharingTheData)
     }
 }
 
+TEST_F(FindReplaceTest, AClosedDialogGoes)
+{
+    Command(ID_FIND);
+    Command(ID_FIND);
+    ASSERT_EQ(2u, FindDialogs().size());
+    wxFindDialogEvent event(wxEVT_FIND_CLOSE, FindDialogs()[0]->GetId());
+    FindDialogs()[0]->Send(event);
+    EXPECT_TRUE(PumpUntil([&] { return FindDialogs().size() == 1; }));
+}
+
 TEST_F(FindReplaceTest, ReplaceAfterFindReplacesTheNextMatch)
 {
     SetDocument("cat cat cat", 0, 0);
