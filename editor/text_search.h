@@ -37,7 +37,8 @@ struct SearchOptions
     // Without it both texts are compared lower-cased, a character at a time,
     // as wxString::Lower does.
     bool matchCase = false;
-    // Characters read at a time; small values only for tests.
+    // Characters read at a time: small enough that the buffers are reused
+    // rather than taken afresh from the system, which costs more than the search.
     long chunkSize = 16 * 1024;
 };
 

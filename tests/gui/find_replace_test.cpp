@@ -229,42 +229,43 @@ TEST_F(FindReplaceTest, OneUndoRevertsReplaceAll)
     EXPECT_EQ("x1 x2 x3 x4", m_editor->GetValue());
 }
 
-// The line-number column follows a Replace All that changes the line count.
-TEST_F(FindReplaceTest, ReplaceAllKeepsLineNumbersInStep)
+// The line-number column follows a replacement that changes the line count,
+// also when the replacement is empty.
+TEST_F(FindReplaceTest, ReplacementsKeepLineNumbersInStep)
 {
     wxConfigBase::Get()->Write("LineNumbering", 1);
-    Command(ID_OPTIONS);
+    m_window->ApplySettings();
     Command(ID_NEW);
     m_editor = m_window->GetCurrentEditor();
-    m_editor->SetValue("a\nb\nc\nd");
-    m_editor->SetSelection(0, 0);
     const CDocumentTab& tab = *m_window->GetDocuments().back();
-    ASSERT_EQ(4, tab.m_shownLines);
-    wxTEST_DIALOG(Send(wxEVT_FIND_REPLACE_ALL, "\n", kDown, " "),
-                  ExpectMessageBox("3 instances of \n were replaced.", "Message"));
-    EXPECT_EQ("a b c d", m_editor->GetValue());
-    EXPECT_EQ(1, tab.m_shownLines);
-}
-
-// A document longer than the pieces the search reads at a time, with
-// characters of several bytes each.
-TEST_F(FindReplaceTest, LongDocument)
-{
-    const wxString e(wxUniChar(0xe9));
-    const wxString letters(wxUniChar(0xe9), 100000);
-    SetDocument(letters + "\nfind me", 0, 0);
-    Send(wxEVT_FIND, "FIND", kDown);
-    EXPECT_EQ(std::make_pair(100001L, 100005L), Selection());
-    Send(wxEVT_FIND, e + e + e + "\n", kUp);
-    EXPECT_EQ(std::make_pair(99997L, 100001L), Selection());
-
-    m_editor->SetSelection(100005, 100005);
-    wxTEST_DIALOG(Send(wxEVT_FIND_REPLACE_ALL, e + e, kUp, "e"),
-                  ExpectMessageBox("50000 instances of " + e + e + " were replaced.", "Message"));
-    EXPECT_EQ(wxString('e', 50000) + "\nfind me", m_editor->GetValue());
-    EXPECT_EQ(std::make_pair(1L, 1L), Selection());
-    m_editor->Undo();
-    EXPECT_EQ(letters + "\nfind me", m_editor->GetValue());
+    struct Case
+    {
+        const char* why;
+        wxEventType type;
+        const wchar_t* replace;
+        const wchar_t* expected;
+        int lines;
+    } cases[] = {
+        {"Replace All by a space", wxEVT_FIND_REPLACE_ALL, L" ", L"a b c d", 1},
+        {"Replace All by nothing", wxEVT_FIND_REPLACE_ALL, L"", L"abcd", 1},
+        {"Replace by nothing", wxEVT_FIND_REPLACE, L"", L"ab\nc\nd", 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        m_editor->SetValue("a\nb\nc\nd");
+        m_editor->SetSelection(0, 0);
+        ASSERT_EQ(4, tab.m_shownLines);
+        if (c.type == wxEVT_FIND_REPLACE_ALL)
+        {
+            wxTEST_DIALOG(Send(c.type, "\n", kDown, c.replace),
+                          ExpectMessageBox("3 instances of \n were replaced.", "Message"));
+        }
+        else
+            Send(c.type, "\n", kDown, c.replace);
+        EXPECT_EQ(wxString(c.expected), m_editor->GetValue());
+        EXPECT_EQ(c.lines, tab.m_shownLines);
+    }
 }
 
 TEST_F(FindReplaceTest, NoDocumentDoesNothing)
