@@ -268,6 +268,27 @@ TEST_F(FindReplaceTest, ReplacementsKeepLineNumbersInStep)
     }
 }
 
+// A document longer than the pieces the search reads at a time, with
+// characters of several bytes each.
+TEST_F(FindReplaceTest, LongDocument)
+{
+    const wxString e(wxUniChar(0xe9));
+    const wxString letters(wxUniChar(0xe9), 100000);
+    SetDocument(letters + "\nfind me", 0, 0);
+    Send(wxEVT_FIND, "FIND", kDown);
+    EXPECT_EQ(std::make_pair(100001L, 100005L), Selection());
+    Send(wxEVT_FIND, e + e + e + "\n", kUp);
+    EXPECT_EQ(std::make_pair(99997L, 100001L), Selection());
+
+    m_editor->SetSelection(100005, 100005);
+    wxTEST_DIALOG(Send(wxEVT_FIND_REPLACE_ALL, e + e, kUp, "e"),
+                  ExpectMessageBox("50000 instances of " + e + e + " were replaced.", "Message"));
+    EXPECT_EQ(wxString('e', 50000) + "\nfind me", m_editor->GetValue());
+    EXPECT_EQ(std::make_pair(1L, 1L), Selection());
+    m_editor->Undo();
+    EXPECT_EQ(letters + "\nfind me", m_editor->GetValue());
+}
+
 TEST_F(FindReplaceTest, NoDocumentDoesNothing)
 {
     Command(ID_CLOSE_ALL);
