@@ -124,7 +124,9 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     {
         UndoGroup group(editor);
         ReplaceInRuns(source, matches, long(find.length()), replacement,
-                      [editor](const ReplaceRun& run) { editor->Replace(run.from, run.to, run.text); });
+                      [editor](const ReplaceRun& run) {
+                          editor->Replace(run.from, run.to, run.text);
+                      });
     }
     const long caret =
         CaretAfterReplaceAll(matches, long(find.length()), long(replacement.length()), down);

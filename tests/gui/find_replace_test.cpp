@@ -109,9 +109,13 @@ TEST_F(FindReplaceTest, FindThenFindNextInOneDialog)
     };
     search("one");
     EXPECT_EQ(std::make_pair(0L, 3L), Selection());
-    wxTEST_DIALOG(search("one"), ExpectMessageBox(NotFound("No further occurences of ", "one"), "Error:"));
-    wxTEST_DIALOG(search("three"), ExpectMessageBox(NotFound("No occurences of ", "three"), "Error:"));
-    wxTEST_DIALOG(search("three"), ExpectMessageBox(NotFound("No further occurences of ", "three"), "Error:"));
+    // The first search of a text is a find, a repeat of it a find next.
+    wxTEST_DIALOG(search("one"),
+                  ExpectMessageBox(NotFound("No further occurences of ", "one"), "Error:"));
+    wxTEST_DIALOG(search("three"),
+                  ExpectMessageBox(NotFound("No occurences of ", "three"), "Error:"));
+    wxTEST_DIALOG(search("three"),
+                  ExpectMessageBox(NotFound("No further occurences of ", "three"), "Error:"));
     EXPECT_EQ("three", m_window->GetFindData().GetFindString());
 }
 
@@ -123,7 +127,8 @@ TEST_F(FindReplaceTest, EveryCommandOpensAnotherDialogSharingTheData)
     event.SetFlags(wxFR_MATCHCASE); // upwards
     event.SetFindString("zz");
     event.SetReplaceString("yy");
-    wxTEST_DIALOG(first->Send(event), ExpectMessageBox(NotFound("No occurences of ", "zz"), "Error:"));
+    wxTEST_DIALOG(first->Send(event),
+                  ExpectMessageBox(NotFound("No occurences of ", "zz"), "Error:"));
     EXPECT_EQ(wxFR_MATCHCASE, m_window->GetFindData().GetFlags());
 
     Command(ID_REPLACE);
