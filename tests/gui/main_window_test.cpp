@@ -42,7 +42,7 @@ protected:
     }
 };
 
-// Tests that type or use the clipboard share the display's keyboard.
+// Typed for real through the display's keyboard.
 class MainWindowTyping : public MainWindowTest
 {
 };
