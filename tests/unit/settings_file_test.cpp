@@ -222,19 +222,12 @@ TEST(SettingsFile, FailedWriteKeepsOldFile)
     // A write that breaks off half-way (past the file size limit here, as
     // permission bits do not stop root) leaves the old file whole.
     config->Write("file1", wxString(10000, 'x'));
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit;
-    getrlimit(RLIMIT_FSIZE, &limit);
-    rlimit small = limit;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
     bool ok;
     {
+        FileSizeLimit limit(4096);
         LogCapture log;
         ok = WriteSettings(*config, path);
     }
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(ok);
     EXPECT_EQ(old, ReadFileBytes(path));
 }
