@@ -3,9 +3,7 @@
 #include "gui/gui_test.h"
 #include "support/temp_dir.h"
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 
 #include <wx/filedlg.h>
 #include <wx/frame.h>

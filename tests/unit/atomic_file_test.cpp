@@ -1,9 +1,7 @@
 // The safe whole-file rewrite: permissions and links kept, and a failed
 // write leaving the original exactly as it was with no temporary file behind.
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,10 +1,8 @@
 // The settings file: byte-order marks, lines kept in place, escaping, the
 // CR LF format, and a failed write leaving the old file whole.
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include <gtest/gtest.h>
