@@ -89,9 +89,9 @@ void CFTPBrowser::EnumerateDirectory(const wxString& entry)
     m_dirList->Clear();
     m_fileList->Clear();
     wxArrayString names;
-    const bool listed = m_ftp->GetList(names, "", false);
-    // The listing leaves the connection in the ASCII type, in which servers
-    // may refuse SIZE; every name would then pass for a directory.
+    const bool listed = ListFtpNames(*m_ftp, names);
+    // A download may have left the connection in the ASCII type, in which
+    // servers may refuse SIZE; every name would then pass for a directory.
     m_ftp->SetTransferMode(wxFTP::BINARY);
     if (!listed)
     {

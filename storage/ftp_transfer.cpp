@@ -1,6 +1,7 @@
 // Whole-document transfers over a connected FTP client.
 #include "storage/ftp_transfer.h"
 
+#include <wx/arrstr.h>
 #include <wx/protocol/ftp.h>
 #include <wx/sckstrm.h>
 
@@ -26,6 +27,19 @@ struct OutputSocketAccess : wxSocketOutputStream
     }
 };
 
+// The client's data connection and reply reading, for a listing of our own:
+// its GetList can spin for ever once the server has closed the data
+// connection after the last name.
+struct FtpAccess : wxFTP
+{
+    static wxSocketBase* DataConnection(wxFTP& ftp)
+    {
+        wxSocketBase* socket = (ftp.*(&FtpAccess::GetPort))();
+        return socket ? (ftp.*(&FtpAccess::AcceptIfActive))(socket) : nullptr;
+    }
+    static char ReadReply(wxFTP& ftp) { return (ftp.*(&FtpAccess::GetResult))(); }
+};
+
 void LimitWaits(wxSocketBase* socket)
 {
     if (socket)
@@ -35,6 +49,22 @@ void LimitWaits(wxSocketBase* socket)
 bool ServerConfirmed(const wxFTP& ftp)
 {
     return ftp.GetLastResult().StartsWith("2");
+}
+
+// Reads a stream to its end; true when it ended rather than failed.
+bool ReadToEnd(wxInputStream& stream, std::string& bytes)
+{
+    bytes.clear();
+    char buffer[16384];
+    while (true)
+    {
+        stream.Read(buffer, sizeof buffer);
+        const size_t got = stream.LastRead();
+        bytes.append(buffer, got);
+        if (got == 0 || !stream.IsOk())
+            break;
+    }
+    return stream.GetLastError() == wxSTREAM_EOF;
 }
 
 } // namespace
@@ -48,22 +78,46 @@ bool ConnectFtp(wxFTP& ftp, const wxString& host, unsigned short port, const wxS
     return ftp.Connect(host, port);
 }
 
+bool ListFtpNames(wxFTP& ftp, wxArrayString& names)
+{
+    names.clear();
+    wxSocketBase* socket = FtpAccess::DataConnection(ftp);
+    if (!socket)
+        return false;
+    LimitWaits(socket);
+    if (ftp.SendCommand("NLST") != '1')
+    {
+        delete socket;
+        return false;
+    }
+    std::string bytes;
+    bool ended;
+    {
+        wxSocketInputStream stream(*socket);
+        ended = ReadToEnd(stream, bytes);
+    }
+    delete socket;
+    if (FtpAccess::ReadReply(ftp) != '2' || !ended)
+        return false;
+
+    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (text.empty() && !bytes.empty())
+        text = wxString::From8BitData(bytes.data(), bytes.size());
+    for (wxString line : wxSplit(text, '\n', '\0'))
+    {
+        if (line.EndsWith("\r"))
+            line.RemoveLast();
+        if (!line.empty())
+            names.push_back(line);
+    }
+    return true;
+}
+
 bool ReadFtpDownload(wxFTP& ftp, wxInputStream* stream, std::string& bytes)
 {
     if (auto* socketStream = dynamic_cast<wxSocketInputStream*>(stream))
         LimitWaits(InputSocketAccess::Of(*socketStream));
-
-    bytes.clear();
-    char buffer[16384];
-    while (true)
-    {
-        stream->Read(buffer, sizeof buffer);
-        const size_t got = stream->LastRead();
-        bytes.append(buffer, got);
-        if (got == 0 || !stream->IsOk())
-            break;
-    }
-    const bool ended = stream->GetLastError() == wxSTREAM_EOF;
+    const bool ended = ReadToEnd(*stream, bytes);
     // Deleting the stream reads the server's reply to the transfer.
     delete stream;
     return ended && ServerConfirmed(ftp);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+class wxArrayString;
 class wxFTP;
 class wxInputStream;
 class wxOutputStream;
@@ -16,6 +17,11 @@ constexpr int FTP_TIMEOUT_SECONDS = 10;
 // standard port), logging in.
 bool ConnectFtp(wxFTP& ftp, const wxString& host, unsigned short port, const wxString& user,
                 const wxString& password);
+
+// The plain name list of the current directory (NLST without argument), in
+// the server's order. Unlike the client's own listing, it never leaves the
+// connection in another transfer type and gives up after the time-out.
+bool ListFtpNames(wxFTP& ftp, wxArrayString& names);
 
 // Reads a download stream of `ftp` to its end and deletes it. True when the
 // data ended normally and the server then confirmed the transfer.
