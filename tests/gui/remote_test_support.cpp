@@ -112,6 +112,16 @@ int ExpectBrowser::OnInvoked(CFTPBrowser* dlg) const
     return m_steps.empty() ? 0 : dlg->GetReturnCode();
 }
 
+int ExpectRemoteMessage::OnInvoked(wxMessageDialog* dlg) const
+{
+    EXPECT_EQ(m_message.utf8_string(), dlg->GetMessage().utf8_string());
+    EXPECT_EQ("Message", dlg->GetTitle().utf8_string());
+    EXPECT_TRUE(dlg->GetMessageDialogStyle() & wxICON_INFORMATION);
+    EXPECT_EQ(!m_underNotice, m_frame->IsEnabled()) << m_message.utf8_string();
+    EXPECT_EQ(m_underNotice, !OtherShownWindows(m_frame).empty()) << m_message.utf8_string();
+    return wxID_OK;
+}
+
 void RemoteTest::SetUp()
 {
     GuiTest::SetUp();
@@ -124,6 +134,12 @@ void RemoteTest::TearDown()
 {
     ExpectWindowsRestored();
     GuiTest::TearDown();
+}
+
+void RemoteTest::TypeText(const wxString& text)
+{
+    m_editor->ChangeValue(text);
+    m_editor->MarkDirty();
 }
 
 void RemoteTest::ExpectWindowsRestored()

@@ -11,7 +11,9 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/filename.h>
 #include <wx/textdlg.h>
+#include <wx/uri.h>
 
 #include "editor/custom_text_ctrl.h"
 #include "gui/gui_test.h"
@@ -120,6 +122,30 @@ private:
 // list has no such entry.
 bool DoubleClick(CFTPBrowser* browser, wxWindowID list, const wxString& name);
 
+// Answers a message box of a remote operation (caption "Message") and
+// checks whether it came while the busy notice was up: the frame disabled
+// and the notice shown, or neither.
+class ExpectRemoteMessage : public wxExpectModalBase<wxMessageDialog, ExpectRemoteMessage>
+{
+public:
+    ExpectRemoteMessage(wxWindow* frame, const wxString& message, bool underNotice = false)
+        : m_frame(frame), m_message(message), m_underNotice(underNotice)
+    {
+    }
+
+protected:
+    wxString GetDefaultDescription() const override
+    {
+        return "message box \"" + m_message + "\"";
+    }
+    int OnInvoked(wxMessageDialog* dlg) const override;
+
+private:
+    wxWindow* m_frame;
+    wxString m_message;
+    bool m_underNotice;
+};
+
 // A frame holding one editor control, as a document tab would.
 class RemoteTest : public GuiTest
 {
@@ -129,6 +155,13 @@ protected:
 
     // The frame is enabled and no busy notice is left.
     void ExpectWindowsRestored();
+
+    ExpectRemoteMessage Message(const wxString& text, bool underNotice = false) const
+    {
+        return ExpectRemoteMessage(m_frame, text, underNotice);
+    }
+    // Gives the editor a text the user has changed.
+    void TypeText(const wxString& text);
 
     wxFrame* m_frame = nullptr;
     CCustomTextCtrl* m_editor = nullptr;
