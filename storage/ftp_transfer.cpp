@@ -8,9 +8,8 @@
 namespace
 {
 
-// The client opens its data connections with the socket default of ten
-// minutes. These reach the socket behind a transfer stream so that it gets
-// the control connection's time-out too.
+// These reach the data connection behind a transfer stream, to limit its
+// waits.
 struct InputSocketAccess : wxSocketInputStream
 {
     static wxSocketBase* Of(wxSocketInputStream& stream)
@@ -40,10 +39,14 @@ struct FtpAccess : wxFTP
     static char ReadReply(wxFTP& ftp) { return (ftp.*(&FtpAccess::GetResult))(); }
 };
 
+// The client makes its data connections blocking, which ignores any
+// time-out; waiting ones give up like the control connection does.
 void LimitWaits(wxSocketBase* socket)
 {
-    if (socket)
-        socket->SetTimeout(FTP_TIMEOUT_SECONDS);
+    if (!socket)
+        return;
+    socket->SetFlags(wxSOCKET_NONE);
+    socket->SetTimeout(FTP_TIMEOUT_SECONDS);
 }
 
 bool ServerConfirmed(const wxFTP& ftp)

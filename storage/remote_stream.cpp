@@ -220,7 +220,7 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
     const wxURI uri(address);
     const wxString messageText = "There was an error retrieving " + uri.GetPath();
 
-    // Raised for the whole operation, so M-http is shown while it is up.
+    // Raised for the whole operation, so a failure is reported under it.
     wxWindowDisabler disabler;
     wxBusyInfo notice("Please wait.\nDownloading file...");
 

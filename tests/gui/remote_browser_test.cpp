@@ -55,7 +55,8 @@ void Click(CFTPBrowser& browser, wxWindowID id)
 
 const std::vector<std::string> LOGIN_DIRS{"docs", "locked", "unlisted"};
 const std::vector<std::string> LOGIN_FILES{"cut.txt",      "full.txt",   "latin1.txt",
-                                           "readme.txt",   "readonly.txt", "secret.txt"};
+                                           "readme.txt",   "readonly.txt", "secret.txt",
+                                           "stall.txt"};
 
 class FtpBrowserTest : public RemoteTest
 {

@@ -218,6 +218,20 @@ TEST_F(RemoteFtpTest, StalledServerGivesUp)
     EXPECT_FALSE(ok);
 }
 
+TEST_F(RemoteFtpTest, StalledDownloadGivesUp)
+{
+    // The server starts the transfer and sends nothing: the data connection
+    // gives up too, and nothing reaches the editor.
+    CRemoteStream stream;
+    m_editor->ChangeValue("before");
+    bool ok = true;
+    wxTEST_DIALOG(ok = stream.OpenLocation(Url("/home/alice/stall.txt"), m_editor),
+                  UserPrompt("127.0.0.1", FTP_USER), PasswordPrompt("127.0.0.1", FTP_PASSWORD),
+                  Message("Error opening file."));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ("before", m_editor->GetValue());
+}
+
 TEST_F(RemoteFtpTest, PasswordIsWrittenNowhere)
 {
     const wxString settingsPath = Home() + "/scribbix.conf";

@@ -19,6 +19,7 @@ void MakeFtpTree(const std::string& root)
     WriteFileBytes(home + "/readme.txt", "first line\nsecond line\n");
     WriteFileBytes(home + "/latin1.txt", "caf\xe9 cr\xe8me\n");
     WriteFileBytes(home + "/secret.txt", "hidden\n");
+    WriteFileBytes(home + "/stall.txt", "never sent\n");
     WriteFileBytes(home + "/readonly.txt", "read only\n");
     WriteFileBytes(home + "/full.txt", "old full\n");
     WriteFileBytes(home + "/cut.txt", "old cut\n");
