@@ -46,7 +46,7 @@ void LimitWaits(wxSocketBase* socket)
     if (!socket)
         return;
     socket->SetFlags(wxSOCKET_NONE);
-    socket->SetTimeout(FTP_TIMEOUT_SECONDS);
+    socket->SetTimeout(REMOTE_TIMEOUT_SECONDS);
 }
 
 bool ServerConfirmed(const wxFTP& ftp)
@@ -77,7 +77,7 @@ bool ConnectFtp(wxFTP& ftp, const wxString& host, unsigned short port, const wxS
 {
     ftp.SetUser(user);
     ftp.SetPassword(password);
-    ftp.SetTimeout(FTP_TIMEOUT_SECONDS);
+    ftp.SetTimeout(REMOTE_TIMEOUT_SECONDS);
     return ftp.Connect(host, port);
 }
 

@@ -10,8 +10,8 @@ class wxInputStream;
 class wxOutputStream;
 class wxString;
 
-// Seconds any wait on an FTP connection may last before it counts as failed.
-constexpr int FTP_TIMEOUT_SECONDS = 10;
+// Seconds any wait on a server connection may last before it counts as failed.
+constexpr int REMOTE_TIMEOUT_SECONDS = 10;
 
 // Sets user, password and time-out and connects to host (port 0: the
 // standard port), logging in.

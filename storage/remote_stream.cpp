@@ -233,7 +233,7 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
         wxURL url(address);
         if (url.GetError() == wxURL_NOERR)
         {
-            url.GetProtocol().SetTimeout(FTP_TIMEOUT_SECONDS);
+            url.GetProtocol().SetTimeout(REMOTE_TIMEOUT_SECONDS);
             std::unique_ptr<wxInputStream> stream(url.GetInputStream());
             // Only a 2xx answer delivers the document; anything else is a page
             // about the failure.

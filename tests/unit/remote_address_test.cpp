@@ -2,6 +2,8 @@
 // parsing and the location string.
 #include <gtest/gtest.h>
 
+#include <wx/uri.h>
+
 #include "storage/remote_address.h"
 
 TEST(RemoteAddress, SchemeIsTheCaseSensitiveTextBeforeTheFirstSlash)
@@ -116,4 +118,12 @@ TEST(RemoteAddress, AnUnusablePortStaysInTheHost)
     const RemoteAddressParts parts = ParseRemoteAddress("ftp://host:99999/a.txt");
     EXPECT_EQ(0, parts.port);
     EXPECT_EQ("host:99999", parts.host);
+}
+
+TEST(RemoteAddress, NamesWithSpacesSurviveTheLocation)
+{
+    // Locations are built from names as they are on the server.
+    const RemoteAddressParts parts = ParseRemoteAddress("ftp://host/my docs/a b.txt");
+    EXPECT_EQ("host", parts.host);
+    EXPECT_EQ("/my docs/a b.txt", wxURI::Unescape(parts.path));
 }
