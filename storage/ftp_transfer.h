@@ -19,8 +19,9 @@ bool ConnectFtp(wxFTP& ftp, const wxString& host, unsigned short port, const wxS
                 const wxString& password);
 
 // The plain name list of the current directory (NLST without argument), in
-// the server's order. Unlike the client's own listing, it never leaves the
-// connection in another transfer type and gives up after the time-out.
+// the server's order. Used instead of the client's own listing, which can spin
+// for ever once the server has closed the data connection; this one keeps the
+// transfer type and gives up after the time-out.
 bool ListFtpNames(wxFTP& ftp, wxArrayString& names);
 
 // Reads a download stream of `ftp` to its end and deletes it. True when the
