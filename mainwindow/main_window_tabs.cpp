@@ -14,6 +14,7 @@
 #include "platform/text_view.h"
 #include "mainwindow/command_ids.h"
 #include "storage/file_stream.h"
+#include "storage/remote_address.h"
 #include "storage/remote_stream.h"
 #include "storage/stream.h"
 
@@ -132,18 +133,6 @@ void CMainWindow::OnSyncLineNumbers(wxCommandEvent&)
         SyncLineNumbers();
 }
 
-namespace
-{
-
-// Text before the first "/", compared case-sensitively.
-bool IsRemoteLocation(const wxString& location)
-{
-    const wxString scheme = location.BeforeFirst('/');
-    return scheme == "http:" || scheme == "ftp:";
-}
-
-} // namespace
-
 void CMainWindow::SaveDocument()
 {
     if (m_notebook->GetPageCount() == 0)
@@ -260,7 +249,7 @@ void CMainWindow::OnRecentFile(wxCommandEvent& event)
         return;
     bool created = false;
     const int index = TabForOpening(&created);
-    CStream* stream = IsRemoteLocation(entry) ? static_cast<CStream*>(new CRemoteStream)
+    CStream* stream = GetAddressScheme(entry) != SCHEME_OTHER ? static_cast<CStream*>(new CRemoteStream)
                                               : static_cast<CStream*>(new CFileStream);
     LoadIntoTab(index, stream, entry);
 }

@@ -1,13 +1,46 @@
-// Placeholder until remote documents arrive.
+// The stream of documents on servers: read and written over FTP, read only
+// over HTTP. Every operation opens its own connection.
 #pragma once
+
+#include <wx/string.h>
+
 #include "storage/stream.h"
+
+class wxFTP;
+
+enum RemoteProtocol
+{
+    PROTOCOL_NONE = 0,
+    PROTOCOL_HTTP = 1,
+    PROTOCOL_FTP = 2
+};
+
 class CRemoteStream : public CStream
 {
 public:
-    bool Open(wxWindow*, wxTextCtrl*) override { return false; }
-    bool Save(wxWindow*, wxTextCtrl*) override { return false; }
-    bool SaveAs(wxWindow*, wxTextCtrl*) override { return false; }
-    wxString GetLocation() const override { return wxString(); }
-    wxString GetDisplayName() const override { return "/"; }
-    bool OpenLocation(const wxString&, wxTextCtrl*) override { return false; }
+    CRemoteStream() = default;
+
+    bool Open(wxWindow* parent, wxTextCtrl* control) override;
+    bool Save(wxWindow* parent, wxTextCtrl* control) override;
+    bool SaveAs(wxWindow* parent, wxTextCtrl* control) override;
+    wxString GetLocation() const override;
+    wxString GetDisplayName() const override;
+    bool OpenLocation(const wxString& location, wxTextCtrl* control) override;
+
+private:
+    bool DownloadHTTP(const wxString& address, wxTextCtrl* control);
+    // Connects and logs in; shows the server message on failure.
+    bool ConnectFTP(wxFTP& ftp);
+    // The server as the user wrote it, for messages.
+    wxString GetServerText() const;
+
+    RemoteProtocol m_protocol = PROTOCOL_NONE;
+    wxString m_server;    // host name, without scheme or port
+    wxString m_directory; // always ends in "/"
+    wxString m_file;
+    // Kept in memory only, for later saves of the same document.
+    wxString m_user;
+    wxString m_password;
+    unsigned short m_port = 0; // 0: the protocol's standard port
+    wxString m_query;          // HTTP only, without the "?"
 };

@@ -1,0 +1,176 @@
+// The FTP browser: name list, one SIZE probe per name, and the download of
+// the chosen file.
+#include "storage/ftp_browser.h"
+
+#include <string>
+
+#include <wx/busyinfo.h>
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/protocol/ftp.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include "storage/ftp_transfer.h"
+#include "storage/text_format.h"
+
+namespace
+{
+
+void ShowMessage(const wxString& text)
+{
+    wxMessageBox(text, "Message", wxOK | wxICON_INFORMATION | wxCENTRE);
+}
+
+wxListBox* MakeList(wxWindow* parent, wxWindowID id)
+{
+    auto* list = new wxListBox(parent, id, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                               wxLB_SINGLE);
+    list->SetMinSize(wxSize(180, 200));
+    list->SetCursor(wxCursor(wxCURSOR_HAND));
+    return list;
+}
+
+} // namespace
+
+CFTPBrowser::CFTPBrowser(wxWindow* parent, wxFTP* ftp)
+    : wxDialog(parent, wxID_ANY, "Browse FTP Archive", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE, "dialogBox"),
+      m_ftp(ftp)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(new wxStaticText(this, wxID_ANY, "Please select a file:"), 0, wxALL, 10);
+
+    auto* labels = new wxBoxSizer(wxHORIZONTAL);
+    labels->Add(new wxStaticText(this, wxID_ANY, "Directories:"), 1, wxALL | wxEXPAND, 10);
+    labels->Add(new wxStaticText(this, wxID_ANY, "Files:"), 1, wxALL | wxEXPAND, 10);
+    top->Add(labels, 0, wxEXPAND);
+
+    auto* lists = new wxBoxSizer(wxHORIZONTAL);
+    m_dirList = MakeList(this, ID_DIRECTORIES);
+    m_fileList = MakeList(this, ID_FILES);
+    lists->Add(m_dirList, 0, wxALL, 10);
+    lists->Add(m_fileList, 0, wxALL, 10);
+    top->Add(lists, 0, wxALIGN_CENTER);
+
+    m_status = new wxStaticText(this, wxID_ANY, "Enumerating files...");
+    top->Add(m_status, 0, wxALL, 5);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, wxID_OK), 0, wxALL, 12);
+    buttons->Add(new wxButton(this, wxID_CANCEL), 0, wxALL, 12);
+    top->Add(buttons, 0, wxALIGN_CENTER);
+
+    SetSizer(top);
+    top->SetSizeHints(this);
+
+    Bind(wxEVT_BUTTON, &CFTPBrowser::OnOK, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &CFTPBrowser::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_LISTBOX_DCLICK, &CFTPBrowser::OnDirectoryDoubleClick, this, ID_DIRECTORIES);
+    Bind(wxEVT_LISTBOX_DCLICK, &CFTPBrowser::OnFileDoubleClick, this, ID_FILES);
+
+    // "/" after the server's current directory lists the login directory.
+    EnumerateDirectory("/");
+}
+
+void CFTPBrowser::EnumerateDirectory(const wxString& entry)
+{
+    m_status->SetLabel("Enumerating directory contents...");
+    const wxString target = m_ftp->Pwd() + "/" + entry;
+    if (!m_ftp->ChDir(target))
+    {
+        ShowMessage("There was an error enumerating the files in this directory.");
+        m_status->SetLabel("Error enumerating directory contents...");
+        return;
+    }
+
+    m_dirList->Clear();
+    m_fileList->Clear();
+    wxArrayString names;
+    const bool listed = ListFtpNames(*m_ftp, names);
+    // A download may have left the connection in the ASCII type, in which
+    // servers may refuse SIZE; every name would then pass for a directory.
+    m_ftp->SetTransferMode(wxFTP::BINARY);
+    if (!listed)
+    {
+        ShowMessage("Error enumerating the contents of this directory.");
+        m_status->SetLabel("Error enumerating directory contents...");
+        return;
+    }
+
+    m_dirList->Append("..");
+    for (const wxString& name : names)
+    {
+        if (m_ftp->SendCommand("SIZE " + name) == '2')
+            m_fileList->Append(name);
+        else
+            m_dirList->Append(name);
+    }
+    m_status->SetLabel("Done.");
+}
+
+bool CFTPBrowser::OpenFile(const wxString& name)
+{
+    m_contents.clear();
+    m_path = m_ftp->Pwd() + "/" + name;
+    m_ftp->SetTransferMode(wxFTP::ASCII);
+    wxInputStream* stream = m_ftp->GetInputStream(name);
+    if (!stream)
+    {
+        ShowMessage("Error opening file.");
+        return false;
+    }
+
+    std::string bytes;
+    bool received;
+    {
+        wxWindowDisabler disabler;
+        wxBusyInfo notice("Please wait.\nDownloading file...");
+        received = ReadFtpDownload(*m_ftp, stream, bytes);
+    }
+    if (!received)
+    {
+        // A download cut short must not pass for the document.
+        ShowMessage("Error opening file.");
+        return false;
+    }
+    m_contents = DecodeText(bytes);
+    return true;
+}
+
+void CFTPBrowser::OpenSelectedFile()
+{
+    // After a failed download the browser stays open for another choice.
+    if (OpenFile(m_fileList->GetStringSelection()))
+        End(1);
+}
+
+void CFTPBrowser::OnOK(wxCommandEvent&)
+{
+    OpenSelectedFile();
+}
+
+void CFTPBrowser::OnFileDoubleClick(wxCommandEvent&)
+{
+    OpenSelectedFile();
+}
+
+void CFTPBrowser::OnDirectoryDoubleClick(wxCommandEvent&)
+{
+    EnumerateDirectory(m_dirList->GetStringSelection());
+}
+
+void CFTPBrowser::OnCancel(wxCommandEvent&)
+{
+    End(0);
+}
+
+void CFTPBrowser::End(int code)
+{
+    if (IsModal())
+        EndModal(code);
+    else
+        SetReturnCode(code);
+}

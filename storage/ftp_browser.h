@@ -1,0 +1,47 @@
+// The dialog that walks the directories of an FTP server and downloads the
+// file the user picks. Files and directories are told apart by SIZE.
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxCommandEvent;
+class wxFTP;
+class wxListBox;
+class wxStaticText;
+
+enum
+{
+    ID_DIRECTORIES = 5555,
+    ID_FILES = 5556
+};
+
+class CFTPBrowser : public wxDialog
+{
+public:
+    // `ftp` is connected and logged in; it stays the caller's.
+    CFTPBrowser(wxWindow* parent, wxFTP* ftp);
+
+    wxListBox* GetDirectoryList() const { return m_dirList; }
+    wxListBox* GetFileList() const { return m_fileList; }
+    wxStaticText* GetStatus() const { return m_status; }
+
+    // Results, read after ShowModal() returned 1.
+    wxString m_contents; // text of the downloaded file
+    wxString m_path;     // server path of the chosen file
+
+private:
+    void OnOK(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnDirectoryDoubleClick(wxCommandEvent& event);
+    void OnFileDoubleClick(wxCommandEvent& event);
+
+    void EnumerateDirectory(const wxString& entry);
+    bool OpenFile(const wxString& name);
+    void OpenSelectedFile();
+    void End(int code);
+
+    wxListBox* m_dirList;
+    wxListBox* m_fileList;
+    wxStaticText* m_status;
+    wxFTP* m_ftp;
+};

@@ -1,0 +1,273 @@
+// The stream of documents on FTP and HTTP servers.
+#include "storage/remote_stream.h"
+
+#include <memory>
+#include <string>
+
+#include <wx/busyinfo.h>
+#include <wx/msgdlg.h>
+#include <wx/protocol/ftp.h>
+#include <wx/protocol/http.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/uri.h>
+#include <wx/url.h>
+#include <wx/utils.h>
+
+#include "storage/ftp_browser.h"
+#include "storage/ftp_transfer.h"
+#include "storage/open_remote_dialog.h"
+#include "storage/remote_address.h"
+#include "storage/text_format.h"
+
+namespace
+{
+
+void ShowMessage(const wxString& text)
+{
+    wxMessageBox(text, "Message", wxOK | wxICON_INFORMATION | wxCENTRE);
+}
+
+// Replaces the whole text; the document starts unmodified at its start.
+void LoadText(wxTextCtrl* control, const wxString& text)
+{
+    control->ChangeValue(text);
+    control->DiscardEdits();
+    control->SetInsertionPoint(0);
+}
+
+// Reads an HTTP body to its end.
+bool ReadBody(wxInputStream* stream, std::string& bytes)
+{
+    char buffer[16384];
+    while (true)
+    {
+        stream->Read(buffer, sizeof buffer);
+        const size_t got = stream->LastRead();
+        bytes.append(buffer, got);
+        if (got == 0 || !stream->IsOk())
+            break;
+    }
+    return stream->GetLastError() == wxSTREAM_EOF || stream->GetLastError() == wxSTREAM_NO_ERROR;
+}
+
+} // namespace
+
+bool CRemoteStream::Open(wxWindow* parent, wxTextCtrl* control)
+{
+    COpenRemoteDialog dialog(parent);
+    if (dialog.ShowModal() == 0)
+        return false;
+
+    if (dialog.m_protocol != 1)
+    {
+        m_protocol = PROTOCOL_HTTP;
+        m_server = dialog.m_url;
+        return DownloadHTTP(dialog.m_url, control);
+    }
+
+    m_protocol = PROTOCOL_FTP;
+    m_user = dialog.m_user;
+    m_password = dialog.m_password;
+    SplitHostPort(dialog.m_url, m_server, m_port);
+
+    wxFTP ftp;
+    if (!ConnectFTP(ftp))
+        return false;
+
+    CFTPBrowser browser(parent, &ftp);
+    if (browser.ShowModal() == 0)
+        return false;
+
+    SplitServerPath(browser.m_path, m_directory, m_file);
+    LoadText(control, browser.m_contents);
+    ftp.Close();
+    return true;
+}
+
+bool CRemoteStream::Save(wxWindow*, wxTextCtrl* control)
+{
+    if (m_protocol == PROTOCOL_HTTP)
+    {
+        ShowMessage("You cannot save files opened over an HTTP connection.");
+        return false;
+    }
+    if (m_protocol == PROTOCOL_NONE)
+    {
+        ShowMessage("An internal error occured while trying to save the document.");
+        return false;
+    }
+
+    wxFTP ftp;
+    if (!ConnectFTP(ftp))
+        return false;
+    if (!ftp.ChDir(m_directory))
+    {
+        ShowMessage("There was an error accessing the directory " + m_directory);
+        ftp.Close();
+        return false;
+    }
+
+    const std::string bytes = EncodeBytes(control->GetValue());
+    wxOutputStream* stream = ftp.GetOutputStream(m_file);
+    if (!stream)
+    {
+        ShowMessage("There was an error opening the file " + m_file);
+        ftp.Close();
+        return false;
+    }
+
+    bool stored;
+    {
+        wxWindowDisabler disabler;
+        wxBusyInfo notice("Please wait.\nUploading file...");
+        stored = WriteFtpUpload(ftp, stream, bytes);
+        ftp.Close();
+    }
+    if (!stored)
+    {
+        ShowMessage("There was an error uploading the file " + m_file +
+                    ".\n\nThe copy on the server may be incomplete; the document is "
+                    "still unsaved.");
+        return false;
+    }
+    return true;
+}
+
+bool CRemoteStream::SaveAs(wxWindow*, wxTextCtrl*)
+{
+    // No command saves a remote document under a new name; refusing keeps
+    // the promise that true means stored.
+    ShowMessage("Remote documents can't be saved under a new name.\n\n"
+                "Save a local copy with a file stream instead.");
+    return false;
+}
+
+wxString CRemoteStream::GetLocation() const
+{
+    return BuildRemoteLocation(m_protocol == PROTOCOL_FTP ? SCHEME_FTP : SCHEME_HTTP, m_server,
+                               m_port, m_directory, m_file,
+                               m_protocol == PROTOCOL_FTP ? wxString() : m_query);
+}
+
+wxString CRemoteStream::GetDisplayName() const
+{
+    return m_file.empty() ? wxString("/") : m_file;
+}
+
+bool CRemoteStream::OpenLocation(const wxString& location, wxTextCtrl* control)
+{
+    const RemoteScheme scheme = GetAddressScheme(location);
+    if (scheme == SCHEME_HTTP)
+    {
+        m_protocol = PROTOCOL_HTTP;
+        return DownloadHTTP(location, control);
+    }
+    if (scheme != SCHEME_FTP)
+        return false;
+
+    m_protocol = PROTOCOL_FTP;
+    const RemoteAddressParts parts = ParseRemoteAddress(location);
+    m_server = parts.host;
+    m_port = parts.port;
+    m_query.clear();
+    // Names are kept as they are on the server, not in their escaped form.
+    SplitServerPath(wxURI::Unescape(parts.path), m_directory, m_file);
+
+    m_user = wxGetTextFromUser("Please enter a username for " + m_server, "Input Text", "",
+                               nullptr, wxDefaultCoord, wxDefaultCoord, true);
+    m_password = wxGetPasswordFromUser("Please enter a password for " + m_server,
+                                       "Enter Password", "", nullptr, wxDefaultCoord,
+                                       wxDefaultCoord, true);
+
+    wxFTP ftp;
+    if (!ConnectFTP(ftp))
+        return false;
+    if (!ftp.ChDir(m_directory))
+    {
+        ShowMessage("There was an error accessing the directory " + m_directory);
+        ftp.Close();
+        return false;
+    }
+    wxInputStream* stream = ftp.GetInputStream(m_file);
+    if (!stream)
+    {
+        ShowMessage("Error opening file.");
+        return false;
+    }
+
+    std::string bytes;
+    bool received;
+    {
+        wxWindowDisabler disabler;
+        wxBusyInfo notice("Please wait.\nDownloading file...");
+        received = ReadFtpDownload(ftp, stream, bytes);
+        ftp.Close();
+    }
+    if (!received)
+    {
+        // A document cut short must not reach the editor, where a later Save
+        // would store it over the whole one.
+        ShowMessage("Error opening file.");
+        return false;
+    }
+    LoadText(control, DecodeText(bytes));
+    return true;
+}
+
+bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
+{
+    const wxURI uri(address);
+    const wxString messageText = "There was an error retrieving " + uri.GetPath();
+
+    // Raised for the whole operation, so a failure is reported under it.
+    wxWindowDisabler disabler;
+    wxBusyInfo notice("Please wait.\nDownloading file...");
+
+    std::string bytes;
+    bool received = false;
+    // Only HTTP addresses: the URL class would also fetch other schemes, and
+    // the location is rebuilt as an HTTP one.
+    if (uri.GetScheme().Lower() == "http")
+    {
+        wxURL url(address);
+        if (url.GetError() == wxURL_NOERR)
+        {
+            url.GetProtocol().SetTimeout(REMOTE_TIMEOUT_SECONDS);
+            std::unique_ptr<wxInputStream> stream(url.GetInputStream());
+            // Only a 2xx answer delivers the document; anything else is a page
+            // about the failure.
+            const auto* http = wxDynamicCast(&url.GetProtocol(), wxHTTP);
+            const int status = http ? http->GetResponse() : 200;
+            if (stream && status >= 200 && status < 300)
+                received = ReadBody(stream.get(), bytes);
+        }
+    }
+    if (!received)
+    {
+        ShowMessage(messageText);
+        return false;
+    }
+
+    LoadText(control, DecodeText(bytes));
+    const RemoteAddressParts parts = ParseRemoteAddress(address);
+    m_server = parts.host;
+    m_port = parts.port;
+    m_query = parts.query;
+    SplitServerPath(parts.path, m_directory, m_file);
+    return true;
+}
+
+bool CRemoteStream::ConnectFTP(wxFTP& ftp)
+{
+    if (ConnectFtp(ftp, m_server, m_port, m_user, m_password))
+        return true;
+    ShowMessage("There was an error accessing " + GetServerText() +
+                ".\n\nThe server is either busy or unavailable.");
+    return false;
+}
+
+wxString CRemoteStream::GetServerText() const
+{
+    return JoinHostPort(m_server, m_port);
+}

@@ -1,0 +1,218 @@
+// The FTP browser against a real FTP server: listings told apart by SIZE,
+// navigation, refusals with their messages and status lines, downloads.
+#include "gui/remote_test_support.h"
+
+#include <algorithm>
+
+#include <wx/protocol/ftp.h>
+#include <wx/stattext.h>
+
+#include "storage/ftp_transfer.h"
+
+namespace
+{
+
+std::vector<std::string> Entries(wxListBox* list)
+{
+    std::vector<std::string> entries;
+    for (const wxString& s : list->GetStrings())
+        entries.push_back(s.utf8_string());
+    return entries;
+}
+
+// The entries after "..", sorted: the server's order is its own.
+std::vector<std::string> SortedDirectories(CFTPBrowser& browser)
+{
+    std::vector<std::string> dirs = Entries(browser.GetDirectoryList());
+    EXPECT_FALSE(dirs.empty());
+    if (!dirs.empty())
+    {
+        EXPECT_EQ("..", dirs.front());
+        dirs.erase(dirs.begin());
+    }
+    std::sort(dirs.begin(), dirs.end());
+    return dirs;
+}
+
+std::vector<std::string> SortedFiles(CFTPBrowser& browser)
+{
+    std::vector<std::string> files = Entries(browser.GetFileList());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string Status(CFTPBrowser& browser)
+{
+    return browser.GetStatus()->GetLabel().utf8_string();
+}
+
+void Click(CFTPBrowser& browser, wxWindowID id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(browser.FindWindow(id));
+    browser.GetEventHandler()->ProcessEvent(click);
+}
+
+const std::vector<std::string> LOGIN_DIRS{"docs", "locked", "unlisted"};
+const std::vector<std::string> LOGIN_FILES{"cut.txt",      "full.txt",   "latin1.txt",
+                                           "readme.txt",   "readonly.txt", "secret.txt",
+                                           "stall.txt"};
+
+class FtpBrowserTest : public RemoteTest
+{
+protected:
+    void SetUp() override
+    {
+        RemoteTest::SetUp();
+        MakeFtpTree(m_root.Path());
+        m_server = std::make_unique<FtpTestServer>(m_root.Path(), FTP_LOGIN_DIR, FTP_USER,
+                                                   FTP_PASSWORD);
+        ASSERT_NE(0, m_server->Port());
+        ASSERT_TRUE(ConnectFtp(m_ftp, "127.0.0.1", m_server->Port(), FTP_USER, FTP_PASSWORD));
+    }
+
+    void TearDown() override
+    {
+        m_ftp.Close();
+        m_server.reset();
+        RemoteTest::TearDown();
+    }
+
+    TempDir m_root;
+    std::unique_ptr<FtpTestServer> m_server;
+    wxFTP m_ftp;
+};
+
+} // namespace
+
+TEST_F(FtpBrowserTest, LayoutAndTexts)
+{
+    CFTPBrowser browser(m_frame, &m_ftp);
+    EXPECT_EQ("Browse FTP Archive", browser.GetTitle());
+    EXPECT_EQ("dialogBox", browser.GetName());
+    EXPECT_FALSE(browser.HasFlag(wxRESIZE_BORDER));
+    EXPECT_EQ(ID_DIRECTORIES, browser.GetDirectoryList()->GetId());
+    EXPECT_EQ(ID_FILES, browser.GetFileList()->GetId());
+    EXPECT_EQ(5555, ID_DIRECTORIES);
+    EXPECT_EQ(5556, ID_FILES);
+    EXPECT_EQ("Please select a file:\nDirectories:\nFiles:\nDone.", StaticTextOf(&browser));
+    for (wxListBox* list : {browser.GetDirectoryList(), browser.GetFileList()})
+    {
+        EXPECT_GE(list->GetSize().x, 180);
+        EXPECT_GE(list->GetSize().y, 200);
+        EXPECT_FALSE(list->HasFlag(wxLB_SORT));
+        EXPECT_FALSE(list->HasFlag(wxLB_MULTIPLE) || list->HasFlag(wxLB_EXTENDED));
+    }
+    EXPECT_NE(nullptr, browser.FindWindow(wxID_OK));
+    EXPECT_NE(nullptr, browser.FindWindow(wxID_CANCEL));
+}
+
+TEST_F(FtpBrowserTest, FirstListingIsTheLoginDirectoryToldApartBySize)
+{
+    // Files answer SIZE, directories do not.
+    CFTPBrowser browser(m_frame, &m_ftp);
+    EXPECT_EQ(LOGIN_DIRS, SortedDirectories(browser));
+    EXPECT_EQ(LOGIN_FILES, SortedFiles(browser));
+    EXPECT_EQ("Done.", Status(browser));
+    EXPECT_EQ(FTP_LOGIN_DIR, m_ftp.Pwd());
+}
+
+TEST_F(FtpBrowserTest, WalksDownAndUpToTheRoot)
+{
+    CFTPBrowser browser(m_frame, &m_ftp);
+    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, "docs"));
+    EXPECT_EQ(std::vector<std::string>{"inner"}, SortedDirectories(browser));
+    EXPECT_EQ(std::vector<std::string>{"a.txt"}, SortedFiles(browser));
+    EXPECT_EQ("/home/alice/docs", m_ftp.Pwd());
+
+    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, ".."));
+    EXPECT_EQ(LOGIN_DIRS, SortedDirectories(browser));
+    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, ".."));
+    EXPECT_EQ(std::vector<std::string>{"alice"}, SortedDirectories(browser));
+    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, ".."));
+    EXPECT_EQ("/", m_ftp.Pwd());
+    // The root lists ".." too.
+    EXPECT_EQ(std::vector<std::string>{"home"}, SortedDirectories(browser));
+    EXPECT_EQ(std::vector<std::string>{"top.txt"}, SortedFiles(browser));
+
+    // A file chosen in the root gets "//" before its name.
+    ASSERT_TRUE(DoubleClick(&browser, ID_FILES, "top.txt"));
+    EXPECT_EQ(1, browser.GetReturnCode());
+    EXPECT_EQ("//top.txt", browser.m_path);
+    EXPECT_EQ("top\n", browser.m_contents);
+}
+
+TEST_F(FtpBrowserTest, RefusedDirectoryChangeKeepsTheListsAndTheDirectory)
+{
+    CFTPBrowser browser(m_frame, &m_ftp);
+    wxTEST_DIALOG(
+        DoubleClick(&browser, ID_DIRECTORIES, "locked"),
+        ExpectMessageBox("There was an error enumerating the files in this directory.",
+                         "Message"));
+    EXPECT_EQ("Error enumerating directory contents...", Status(browser));
+    EXPECT_EQ(LOGIN_DIRS, SortedDirectories(browser));
+    EXPECT_EQ(LOGIN_FILES, SortedFiles(browser));
+    EXPECT_EQ(FTP_LOGIN_DIR, m_ftp.Pwd());
+
+    // A second try starts from the same directory.
+    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, "docs"));
+    EXPECT_EQ("/home/alice/docs", m_ftp.Pwd());
+    EXPECT_EQ("Done.", Status(browser));
+}
+
+TEST_F(FtpBrowserTest, RefusedNameListEmptiesBothLists)
+{
+    CFTPBrowser browser(m_frame, &m_ftp);
+    wxTEST_DIALOG(DoubleClick(&browser, ID_DIRECTORIES, "unlisted"),
+                  ExpectMessageBox("Error enumerating the contents of this directory.",
+                                   "Message"));
+    EXPECT_EQ("Error enumerating directory contents...", Status(browser));
+    EXPECT_EQ(0u, browser.GetDirectoryList()->GetCount());
+    EXPECT_EQ(0u, browser.GetFileList()->GetCount());
+}
+
+TEST_F(FtpBrowserTest, OkDownloadsTheSelectedFileInTheAsciiType)
+{
+    CFTPBrowser browser(m_frame, &m_ftp);
+    browser.SetReturnCode(-1);
+    browser.GetFileList()->SetStringSelection("readme.txt");
+    Click(browser, wxID_OK);
+    EXPECT_EQ(1, browser.GetReturnCode());
+    EXPECT_EQ("/home/alice/readme.txt", browser.m_path);
+    // The server sends CR LF in the ASCII type; each pair is one line break.
+    EXPECT_EQ("first line\nsecond line\n", browser.m_contents);
+}
+
+TEST_F(FtpBrowserTest, FailedDownloadsKeepTheBrowserOpen)
+{
+    CFTPBrowser browser(m_frame, &m_ftp);
+    browser.SetReturnCode(-1);
+    // A refused RETR, and OK with nothing selected.
+    wxTEST_DIALOG(
+        {
+            DoubleClick(&browser, ID_FILES, "secret.txt");
+            browser.GetFileList()->SetSelection(wxNOT_FOUND);
+            Click(browser, wxID_OK);
+        },
+        ExpectMessageBox("Error opening file.", "Message"),
+        ExpectMessageBox("Error opening file.", "Message"));
+    EXPECT_EQ(-1, browser.GetReturnCode());
+    EXPECT_EQ("", browser.m_contents);
+    EXPECT_EQ("Done.", Status(browser));
+
+    // The failed download left the ASCII type, in which this server refuses
+    // SIZE: listing again must still find the files.
+    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, "docs"));
+    EXPECT_EQ(std::vector<std::string>{"a.txt"}, SortedFiles(browser));
+    ASSERT_TRUE(DoubleClick(&browser, ID_FILES, "a.txt"));
+    EXPECT_EQ(1, browser.GetReturnCode());
+    EXPECT_EQ("A text\n", browser.m_contents);
+}
+
+TEST_F(FtpBrowserTest, CancelAnswersZero)
+{
+    CFTPBrowser browser(m_frame, &m_ftp);
+    browser.SetReturnCode(-1);
+    Click(browser, wxID_CANCEL);
+    EXPECT_EQ(0, browser.GetReturnCode());
+}

@@ -1,0 +1,178 @@
+// Remote documents over HTTP against a real server on 127.0.0.1: opening,
+// the failures that show the retrieval message, locations, refused saves.
+#include "gui/remote_test_support.h"
+
+#include <wx/url.h>
+
+#include "storage/remote_stream.h"
+
+namespace
+{
+
+class RemoteHttpTest : public RemoteTest
+{
+protected:
+    void SetUp() override
+    {
+        RemoteTest::SetUp();
+        // Requests must reach the server on 127.0.0.1, never a proxy.
+        wxURL::SetDefaultProxy(wxEmptyString);
+        wxFileName::Mkdir(m_root.File("docs"), wxS_DIR_DEFAULT, 0);
+        WriteFileBytes(m_root.File("docs/a.txt"), "Hello caf\xe9\r\nworld\n");
+        m_server = std::make_unique<HttpTestServer>(m_root.Path());
+        ASSERT_NE(0, m_server->Port());
+        m_base = "http://" + m_server->Address();
+    }
+
+    void TearDown() override
+    {
+        m_server.reset();
+        RemoteTest::TearDown();
+    }
+
+    TempDir m_root;
+    std::unique_ptr<HttpTestServer> m_server;
+    wxString m_base;
+};
+
+// The text of docs/a.txt: CR LF as one break, the Latin-1 byte kept.
+const wxString A_TEXT = wxString("Hello caf") + wxUniChar(0x1000E9) + "\nworld\n";
+
+} // namespace
+
+TEST_F(RemoteHttpTest, OpensThroughTheDialog)
+{
+    CRemoteStream stream;
+    bool ok = false;
+    wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor),
+                  ExpectOpenRemote::Http(m_base + "/docs/a.txt"));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(A_TEXT, m_editor->GetValue());
+    EXPECT_FALSE(m_editor->IsModified());
+    EXPECT_EQ(0, m_editor->GetInsertionPoint());
+    EXPECT_EQ(m_base + "/docs/a.txt", stream.GetLocation());
+    EXPECT_EQ("a.txt", stream.GetDisplayName());
+}
+
+TEST_F(RemoteHttpTest, FailuresShowTheRetrievalMessageUnderTheNotice)
+{
+    const struct
+    {
+        wxString address;
+        const char* message;
+    } cases[] = {
+        {m_base + "/docs/missing.txt", "There was an error retrieving /docs/missing.txt"},
+        {m_base + "/status/404", "There was an error retrieving /status/404"},
+        {m_base + "/status/500", "There was an error retrieving /status/500"},
+        {wxString::Format("http://127.0.0.1:%d/docs/a.txt", UnusedPort()),
+         "There was an error retrieving /docs/a.txt"},
+        {"http://nosuchhost.invalid/docs/a.txt", "There was an error retrieving /docs/a.txt"},
+    };
+    for (const auto& c : cases)
+    {
+        CRemoteStream stream;
+        TypeText("keep me");
+        bool ok = true;
+        wxTEST_DIALOG(ok = stream.OpenLocation(c.address, m_editor), Message(c.message, true));
+        EXPECT_FALSE(ok) << c.message;
+        EXPECT_EQ("keep me", m_editor->GetValue());
+        EXPECT_TRUE(m_editor->IsModified());
+        // Nothing of the address was recorded.
+        EXPECT_EQ("/", stream.GetDisplayName());
+        ExpectWindowsRestored();
+    }
+
+    // The same through the dialog, also for an address of another scheme.
+    for (const wxString& address : {m_base + "/status/404", wxString("ftp://127.0.0.1:1/x/b.txt")})
+    {
+        CRemoteStream stream;
+        bool ok = true;
+        wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor),
+                      ExpectOpenRemote::Http(address),
+                      Message("There was an error retrieving " + wxURI(address).GetPath(), true));
+        EXPECT_FALSE(ok);
+    }
+}
+
+TEST_F(RemoteHttpTest, LocationKeepsPortAndQuery)
+{
+    const wxString address = m_base + "/echo?x=1&y=two";
+    CRemoteStream stream;
+    ASSERT_TRUE(stream.OpenLocation(address, m_editor));
+    // The server saw the full address.
+    EXPECT_EQ("/echo?x=1&y=two", m_editor->GetValue());
+    EXPECT_EQ(address, stream.GetLocation());
+    EXPECT_EQ("echo", stream.GetDisplayName());
+
+    // The recent entry reopens the same document.
+    CRemoteStream reopened;
+    m_editor->ChangeValue("");
+    ASSERT_TRUE(reopened.OpenLocation(stream.GetLocation(), m_editor));
+    EXPECT_EQ("/echo?x=1&y=two", m_editor->GetValue());
+}
+
+TEST_F(RemoteHttpTest, EmptyFilePartShowsSlash)
+{
+    CRemoteStream stream;
+    ASSERT_TRUE(stream.OpenLocation(m_base + "/", m_editor));
+    EXPECT_EQ("/", stream.GetDisplayName());
+    EXPECT_EQ(m_base + "/", stream.GetLocation());
+}
+
+TEST_F(RemoteHttpTest, SaveIsRefusedAndTheDocumentStaysModified)
+{
+    CRemoteStream stream;
+    ASSERT_TRUE(stream.OpenLocation(m_base + "/docs/a.txt", m_editor));
+    TypeText("changed");
+    bool ok = true;
+    wxTEST_DIALOG(ok = stream.Save(m_frame, m_editor),
+                  Message("You cannot save files opened over an HTTP connection."));
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(m_editor->IsModified());
+    EXPECT_EQ("Hello caf\xe9\r\nworld\n", ReadFileBytes(m_root.File("docs/a.txt")));
+}
+
+TEST_F(RemoteHttpTest, OnlyTheExactSchemesAreRemote)
+{
+    // Not remote addresses for a recent entry: false, nothing shown.
+    const wxString addresses[] = {
+        "HTTP://" + m_server->Address() + "/docs/a.txt",
+        "Ftp://" + m_server->Address() + "/docs/a.txt",
+        "https://" + m_server->Address() + "/docs/a.txt",
+        m_root.File("docs/a.txt"),
+    };
+    for (const wxString& address : addresses)
+    {
+        CRemoteStream stream;
+        m_editor->ChangeValue("unchanged");
+        EXPECT_FALSE(stream.OpenLocation(address, m_editor)) << address.utf8_string();
+        EXPECT_EQ("unchanged", m_editor->GetValue());
+    }
+}
+
+TEST_F(RemoteHttpTest, UnboundStreamRefusesToSave)
+{
+    CRemoteStream stream;
+    TypeText("text");
+    bool saved = true;
+    bool savedAs = true;
+    wxTEST_DIALOG(
+        {
+            saved = stream.Save(m_frame, m_editor);
+            savedAs = stream.SaveAs(m_frame, m_editor);
+        },
+        Message("An internal error occured while trying to save the document."),
+        Message("Remote documents can't be saved under a new name.\n\n"
+                "Save a local copy with a file stream instead."));
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(savedAs);
+    EXPECT_TRUE(m_editor->IsModified());
+}
+
+TEST_F(RemoteHttpTest, CancelledDialogOpensNothing)
+{
+    CRemoteStream stream;
+    bool ok = true;
+    wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor), ExpectOpenRemote::Cancel());
+    EXPECT_FALSE(ok);
+}

@@ -1,0 +1,151 @@
+// Shared pieces of the remote-document tests.
+#include "gui/remote_test_support.h"
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/stattext.h>
+
+const char* const FTP_USER = "alice";
+const char* const FTP_PASSWORD = "Wonder-Land-7431";
+const char* const FTP_LOGIN_DIR = "/home/alice";
+
+void MakeFtpTree(const std::string& root)
+{
+    const std::string home = root + FTP_LOGIN_DIR;
+    for (const char* dir : {"/home/alice/docs/inner", "/home/alice/locked",
+                            "/home/alice/unlisted"})
+        wxFileName::Mkdir(root + dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    WriteFileBytes(root + "/top.txt", "top\n");
+    WriteFileBytes(home + "/readme.txt", "first line\nsecond line\n");
+    WriteFileBytes(home + "/latin1.txt", "caf\xe9 cr\xe8me\n");
+    WriteFileBytes(home + "/secret.txt", "hidden\n");
+    WriteFileBytes(home + "/stall.txt", "never sent\n");
+    WriteFileBytes(home + "/readonly.txt", "read only\n");
+    WriteFileBytes(home + "/full.txt", "old full\n");
+    WriteFileBytes(home + "/cut.txt", "old cut\n");
+    WriteFileBytes(home + "/docs/a.txt", "A text\n");
+    WriteFileBytes(home + "/locked/x.txt", "x\n");
+    WriteFileBytes(home + "/unlisted/y.txt", "y\n");
+}
+
+std::vector<wxWindow*> OtherShownWindows(wxWindow* except)
+{
+    std::vector<wxWindow*> shown;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w != except && w->IsShown() && !wxPendingDelete.Member(w))
+            shown.push_back(w);
+    return shown;
+}
+
+wxString StaticTextOf(wxWindow* window)
+{
+    wxString text;
+    for (wxWindow* child : window->GetChildren())
+    {
+        wxString part;
+        if (auto* label = wxDynamicCast(child, wxStaticText))
+            part = label->GetLabel();
+        else
+            part = StaticTextOf(child);
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n") + part;
+    }
+    return text;
+}
+
+ExpectOpenRemote ExpectOpenRemote::Http(const wxString& address)
+{
+    ExpectOpenRemote e;
+    e.m_page = 0;
+    e.m_address = address;
+    return e;
+}
+
+ExpectOpenRemote ExpectOpenRemote::Ftp(const wxString& server, const wxString& user,
+                                       const wxString& password)
+{
+    ExpectOpenRemote e;
+    e.m_page = 1;
+    e.m_address = server;
+    e.m_user = user;
+    e.m_password = password;
+    return e;
+}
+
+ExpectOpenRemote ExpectOpenRemote::Cancel()
+{
+    ExpectOpenRemote e;
+    e.m_button = wxID_CANCEL;
+    return e;
+}
+
+int ExpectOpenRemote::OnInvoked(COpenRemoteDialog* dlg) const
+{
+    dlg->GetNotebook()->SetSelection(m_page);
+    (m_page == 1 ? dlg->GetFtpAddressField() : dlg->GetHttpAddressField())->SetValue(m_address);
+    dlg->GetUserField()->SetValue(m_user);
+    dlg->GetPasswordField()->SetValue(m_password);
+    wxCommandEvent click(wxEVT_BUTTON, m_button);
+    click.SetEventObject(dlg->FindWindow(m_button));
+    dlg->GetEventHandler()->ProcessEvent(click);
+    return dlg->GetReturnCode();
+}
+
+bool DoubleClick(CFTPBrowser* browser, wxWindowID list, const wxString& name)
+{
+    wxListBox* box = list == ID_FILES ? browser->GetFileList() : browser->GetDirectoryList();
+    const int index = box->FindString(name, true);
+    if (index == wxNOT_FOUND)
+        return false;
+    box->SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX_DCLICK, list);
+    event.SetEventObject(box);
+    event.SetInt(index);
+    event.SetString(name);
+    box->GetEventHandler()->ProcessEvent(event);
+    return true;
+}
+
+int ExpectBrowser::OnInvoked(CFTPBrowser* dlg) const
+{
+    for (const Step& step : m_steps)
+        EXPECT_TRUE(DoubleClick(dlg, step.list, step.name)) << step.name.utf8_string();
+    return m_steps.empty() ? 0 : dlg->GetReturnCode();
+}
+
+int ExpectRemoteMessage::OnInvoked(wxMessageDialog* dlg) const
+{
+    EXPECT_EQ(m_message.utf8_string(), dlg->GetMessage().utf8_string());
+    EXPECT_EQ("Message", dlg->GetTitle().utf8_string());
+    EXPECT_TRUE(dlg->GetMessageDialogStyle() & wxICON_INFORMATION);
+    EXPECT_EQ(!m_underNotice, m_frame->IsEnabled()) << m_message.utf8_string();
+    EXPECT_EQ(m_underNotice, !OtherShownWindows(m_frame).empty()) << m_message.utf8_string();
+    return wxID_OK;
+}
+
+void RemoteTest::SetUp()
+{
+    GuiTest::SetUp();
+    m_frame = new wxFrame(nullptr, wxID_ANY, "Remote test");
+    m_editor = new CCustomTextCtrl(m_frame, wxID_ANY, wxTE_MULTILINE | wxTE_RICH2);
+    m_frame->Show();
+}
+
+void RemoteTest::TearDown()
+{
+    ExpectWindowsRestored();
+    GuiTest::TearDown();
+}
+
+void RemoteTest::TypeText(const wxString& text)
+{
+    m_editor->ChangeValue(text);
+    m_editor->MarkDirty();
+}
+
+void RemoteTest::ExpectWindowsRestored()
+{
+    PumpEvents(20);
+    EXPECT_TRUE(m_frame->IsEnabled());
+    EXPECT_TRUE(OtherShownWindows(m_frame).empty());
+}

@@ -1,0 +1,126 @@
+// Real FTP and HTTP servers on 127.0.0.1, run as child processes.
+#include "support/servers.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+const char* const PYTHON = "/usr/bin/python3";
+const int START_DEADLINE_MS = 30000;
+
+std::string FixturePath(const std::string& script)
+{
+    return std::string(SX_TEST_FIXTURES) + "/" + script;
+}
+
+// Reads the first line the child prints, or gives up at the deadline.
+std::string ReadFirstLine(int fd)
+{
+    std::string line;
+    while (line.find('\n') == std::string::npos)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, START_DEADLINE_MS) <= 0)
+            break;
+        char buffer[64];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        line.append(buffer, static_cast<size_t>(got));
+    }
+    return line;
+}
+
+} // namespace
+
+TestServer::TestServer(const std::string& script, const std::vector<std::string>& args)
+{
+    std::vector<std::string> words{PYTHON, FixturePath(script)};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        // Only async-signal-safe calls between fork and exec.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execv(PYTHON, argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    if (pid < 0)
+    {
+        close(pipeFds[0]);
+        return;
+    }
+    m_pid = pid;
+    m_port = std::atoi(ReadFirstLine(pipeFds[0]).c_str());
+    close(pipeFds[0]);
+}
+
+TestServer::~TestServer()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+}
+
+std::string TestServer::Address() const
+{
+    return "127.0.0.1:" + std::to_string(m_port);
+}
+
+FtpTestServer::FtpTestServer(const std::string& root, const std::string& loginDir,
+                             const std::string& user, const std::string& password)
+    : TestServer("ftp_server.py", {"--root", root, "--login-dir", loginDir, "--user", user,
+                                   "--password", password})
+{
+}
+
+StalledFtpServer::StalledFtpServer() : TestServer("ftp_server.py", {"--stall"}) {}
+
+HttpTestServer::HttpTestServer(const std::string& root)
+    : TestServer("http_server.py", {"--root", root})
+{
+}
+
+int UnusedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    // Closed without listening: connections to it are refused.
+    close(fd);
+    return port;
+}

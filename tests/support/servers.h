@@ -1,0 +1,53 @@
+// Real FTP and HTTP servers on 127.0.0.1 for the tests: the Python scripts
+// of the fixtures folder, run as child processes on free ports.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A fixture script run with /usr/bin/python3; it prints its port on stdout.
+// The process is stopped when the object goes, and dies with the test run.
+class TestServer
+{
+public:
+    TestServer(const std::string& script, const std::vector<std::string>& args);
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    // 0 when the server did not start.
+    int Port() const { return m_port; }
+    // "127.0.0.1:" followed by the port.
+    std::string Address() const;
+
+private:
+    int m_pid = -1;
+    int m_port = 0;
+};
+
+// The FTP server: `root` is its file system root, the user starts in
+// `loginDir` (a path inside it, such as "/home/alice").
+class FtpTestServer : public TestServer
+{
+public:
+    FtpTestServer(const std::string& root, const std::string& loginDir, const std::string& user,
+                  const std::string& password);
+};
+
+// An FTP server that accepts connections and never answers.
+class StalledFtpServer : public TestServer
+{
+public:
+    StalledFtpServer();
+};
+
+// The HTTP server, serving the files under `root`, plus "/status/<code>"
+// and "/echo".
+class HttpTestServer : public TestServer
+{
+public:
+    explicit HttpTestServer(const std::string& root);
+};
+
+// A port on 127.0.0.1 that nothing listens on.
+int UnusedPort();
