@@ -51,6 +51,18 @@ int CMainWindow::NewTab()
     // Same font in both, so their lines line up.
     lineNumbers->SetFont(editor->GetFont());
     TextView::MakeExternallyScrolled(lineNumbers);
+    // The column moves on its own too: the widget scrolls to the end after an
+    // append, and its height grows in steps while its lines are laid out. Put
+    // it back beside the editor afterwards.
+    TextView::OnVerticalScroll(
+        lineNumbers,
+        [editor, lineNumbers] {
+            lineNumbers->CallAfter([editor, lineNumbers] {
+                if (TextView::GetScrollY(lineNumbers) != TextView::GetScrollY(editor))
+                    TextView::SetScrollY(lineNumbers, TextView::GetScrollY(editor));
+            });
+        },
+        true);
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(lineNumbers, 0, wxEXPAND, 0);
@@ -340,6 +352,11 @@ void CMainWindow::OnCloseWindow(wxCloseEvent& event)
 
 void CMainWindow::OnPageClose(wxAuiNotebookEvent& event)
 {
-    if (!CloseDocument(event.GetSelection()))
+    // The close button of a tab does not select it, but the prompt's Yes
+    // saves the selected document: show the tab being closed first.
+    const int index = event.GetSelection();
+    if (index != m_notebook->GetSelection())
+        m_notebook->SetSelection(index);
+    if (!CloseDocument(index))
         event.Veto();
 }

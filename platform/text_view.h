@@ -34,8 +34,9 @@ void SetScrollY(wxTextCtrl* control, int y);
 // program, and never asks for the height of its whole text.
 void MakeExternallyScrolled(wxTextCtrl* control);
 
-// Calls `onScrolled` whenever the vertical position changes, whatever moved it.
-void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled);
+// Calls `onScrolled` whenever the vertical position changes, whatever moved it;
+// with `rangeToo`, also whenever the height of the scrollable text changes.
+void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled, bool rangeToo = false);
 
 // Reports every change of the control's text to `observer` until the
 // control is destroyed.

@@ -118,7 +118,7 @@ void MakeExternallyScrolled(wxTextCtrl* control)
                                        GTK_POLICY_EXTERNAL);
 }
 
-void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled)
+void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled, bool rangeToo)
 {
     Hooks* hooks = HooksOf(control);
     GtkAdjustment* adj = VerticalAdjustment(control);
@@ -127,6 +127,9 @@ void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled)
     hooks->onScrolled = std::move(onScrolled);
     hooks->connections.emplace_back(
         adj, g_signal_connect(adj, "value-changed", G_CALLBACK(OnValueChanged), hooks));
+    if (rangeToo)
+        hooks->connections.emplace_back(
+            adj, g_signal_connect(adj, "changed", G_CALLBACK(OnValueChanged), hooks));
 }
 
 void ObserveChanges(wxTextCtrl* control, ChangeObserver* observer)
