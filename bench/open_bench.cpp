@@ -134,11 +134,11 @@ Timing TimeBare(const wxString& text)
     return timing;
 }
 
-Timing TimeScribbix(const wxString& path)
+Timing TimeScribbix(const wxString& path, bool lineNumbering)
 {
     wxMemoryInputStream empty("", 0);
     auto* config = new wxFileConfig(empty);
-    config->Write("LineNumbering", 1L);
+    config->Write("LineNumbering", lineNumbering ? 1L : 0L);
     config->Write("file1", path);
     delete wxConfigBase::Set(config);
 
@@ -196,10 +196,15 @@ int main(int argc, char** argv)
         std::printf("open_bench: %d lines, %.1f MB, line numbering on\n", kLines, bytes.size() / 1e6);
         const Timing bare = TimeBare(text);
         text.clear();
-        const Timing ours = TimeScribbix(path);
-        std::printf("  %-34s %10s %10s\n", "", "shown (s)", "idle (s)");
-        std::printf("  %-34s %10.2f %10.2f\n", "bare text control, text in memory", bare.shown, bare.settled);
-        std::printf("  %-34s %10.2f %10.2f\n", "open with line numbers", ours.shown, ours.settled);
+        // Without the column, for where the time goes: reading and decoding
+        // the file, the editor, the column.
+        const Timing plain = TimeScribbix(path, false);
+        const Timing ours = TimeScribbix(path, true);
+        std::printf("  %-38s %10s %10s\n", "", "shown (s)", "idle (s)");
+        std::printf("  %-38s %10.2f %10.2f\n", "bare text control, text in memory", bare.shown, bare.settled);
+        std::printf("  %-38s %10.2f %10.2f\n", "open, line numbering off (reference)", plain.shown,
+                    plain.settled);
+        std::printf("  %-38s %10.2f %10.2f\n", "open, line numbering on", ours.shown, ours.settled);
         const double ratio = ours.shown / bare.shown;
         std::printf("  ratio %.2f (shown), %.2f (idle); target at most %.1f: %s\n", ratio,
                     ours.settled / bare.settled, kTarget, ratio <= kTarget ? "met" : "MISSED");

@@ -2,6 +2,9 @@
 // line-number column.
 #include "mainwindow/main_window.h"
 
+#include <charconv>
+#include <string>
+
 #include <wx/aui/auibook.h>
 #include <wx/config.h>
 #include <wx/filename.h>
@@ -98,14 +101,16 @@ void CMainWindow::UpdateLineNumbers()
     {
         // The whole difference goes in with one call: one call per line
         // would take tens of seconds on a million-line file.
-        wxString numbers;
-        numbers.reserve(size_t(n - s) * 8);
+        std::string numbers;
+        numbers.reserve(size_t(n - s) * 9);
+        char digits[16];
         for (int k = s + 1; k <= n; ++k)
         {
-            numbers << k;
+            const auto end = std::to_chars(digits, digits + sizeof digits, k).ptr;
+            numbers.append(digits, end);
             numbers += " \n";
         }
-        doc->m_lineNumbers->AppendText(numbers);
+        doc->m_lineNumbers->AppendText(wxString::FromAscii(numbers.data(), numbers.size()));
     }
     else if (n < s)
     {

@@ -19,6 +19,9 @@ struct ChangeObserver
     virtual ~ChangeObserver() = default;
     virtual void OnBeforeInsert(long pos, const wxString& text) = 0;
     virtual void OnBeforeDelete(long from, long to) = 0;
+    // False while the changes are of no interest (a whole text being loaded),
+    // which spares copying them.
+    virtual bool IsObserving() const { return true; }
 };
 
 // Wraps long lines at the window edge (at word boundaries, and inside a word

@@ -64,7 +64,7 @@ void OnValueChanged(GtkAdjustment*, gpointer data)
 void OnInsertText(GtkTextBuffer*, GtkTextIter* location, gchar* text, gint len, gpointer data)
 {
     auto* hooks = static_cast<Hooks*>(data);
-    if (hooks->observer)
+    if (hooks->observer && hooks->observer->IsObserving())
         hooks->observer->OnBeforeInsert(gtk_text_iter_get_offset(location),
                                         wxString::FromUTF8(text, size_t(len)));
 }
@@ -72,7 +72,7 @@ void OnInsertText(GtkTextBuffer*, GtkTextIter* location, gchar* text, gint len, 
 void OnDeleteRange(GtkTextBuffer*, GtkTextIter* start, GtkTextIter* end, gpointer data)
 {
     auto* hooks = static_cast<Hooks*>(data);
-    if (hooks->observer)
+    if (hooks->observer && hooks->observer->IsObserving())
     {
         long from = gtk_text_iter_get_offset(start), to = gtk_text_iter_get_offset(end);
         if (from > to)
