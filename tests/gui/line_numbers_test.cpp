@@ -1,7 +1,7 @@
 // The line-number column of a document tab: its text after loads and edits,
 // how many changes each update makes, and its scroll position following the
 // editor's.
-#include "gui/main_window_fixture.h"
+#include "gui/document_window_fixture.h"
 
 #include <wx/uiaction.h>
 
@@ -36,12 +36,12 @@ struct ChangeCounter : TextView::ChangeObserver
     void OnBeforeDelete(long, long) override { ++deletes; }
 };
 
-class LineNumbersTest : public MainWindowFixture
+class LineNumbersTest : public DocumentWindowFixture
 {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
+        DocumentWindowFixture::SetUp();
         InstallSettings({{"LineNumbering", 1}});
     }
 
@@ -49,7 +49,7 @@ protected:
     {
         if (m_observed)
             TextView::Detach(m_observed);
-        MainWindowFixture::TearDown();
+        DocumentWindowFixture::TearDown();
     }
 
     void CountChanges(wxTextCtrl* column)

@@ -1,7 +1,7 @@
 // Document tabs and the file commands on a real main window: records in step
 // with the pages, the reuse rule, the unsaved-changes prompt, Close All, the
 // recent-file list and the command-line file.
-#include "gui/main_window_fixture.h"
+#include "gui/document_window_fixture.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/filename.h>
@@ -20,7 +20,7 @@ ExpectMessageBox Prompt(int answer)
     return ExpectMessageBox(kPrompt, "Warning:", answer);
 }
 
-using TabsTest = MainWindowFixture;
+using TabsTest = DocumentWindowFixture;
 
 // The notebook's row of tabs (one while no tab has been split off).
 wxAuiTabCtrl* TabRow(wxAuiNotebook* notebook)

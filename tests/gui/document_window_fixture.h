@@ -56,7 +56,7 @@ private:
     bool* m_deleted;
 };
 
-class MainWindowFixture : public GuiTest
+class DocumentWindowFixture : public GuiTest
 {
 protected:
     void SetUp() override
