@@ -38,7 +38,9 @@ test: build
 
 bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
-	cd $(BUILD_DIR) && NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24" ./bench/run_benchmarks
+	cd $(BUILD_DIR) && for b in bin/*_bench; do \
+	  NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24" ./$$b || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -47,6 +47,37 @@ public:
     wxMBConv* Clone() const override { return new CSettingsWriteConv; }
 };
 
+// The store drops blank lines, so they travel through it as comment lines
+// holding this (a non-character no real file has on a line of its own).
+const char kBlankLine[] = "#\xF4\x8F\xBF\xBF";
+
+// Marks every blank line; line ends are CR LF, LF or CR.
+std::string MarkBlankLines(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    bool lineEmpty = true;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\r' || c == '\n')
+        {
+            if (lineEmpty)
+                out += kBlankLine;
+            out += c;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                out += text[++i];
+            lineEmpty = true;
+        }
+        else
+        {
+            out += c;
+            lineEmpty = false;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 wxString GetSettingsPath()
@@ -66,7 +97,7 @@ std::unique_ptr<wxFileConfig> ReadSettings(const wxString& path)
     // Whatever the mark says, the store reads UTF-8 in which every byte that
     // is not text stands for itself, so unknown lines are written back as
     // they came.
-    const std::string utf8 = EncodeBytes(DecodeBytes(bytes));
+    const std::string utf8 = MarkBlankLines(EncodeBytes(DecodeBytes(bytes)));
     wxMemoryInputStream in(utf8.data(), utf8.size());
     return std::make_unique<wxFileConfig>(in, CLosslessUTF8Conv());
 }
@@ -86,10 +117,13 @@ bool WriteSettings(wxFileConfig& config, const wxString& path)
     // feed only ever ends a line.
     std::string bytes;
     bytes.reserve(lines.size() + lines.size() / 16);
+    const std::string blank = kBlankLine;
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const char c = lines[i];
-        if (c == '\x01' && i + 1 < lines.size())
+        if ((i == 0 || lines[i - 1] == '\n') && lines.compare(i, blank.size() + 1, blank + "\n") == 0)
+            i += blank.size() - 1;
+        else if (c == '\x01' && i + 1 < lines.size())
             bytes += lines[++i] == '\x02' ? '\0' : '\x01';
         else if (c == '\n')
             bytes += "\r\n";

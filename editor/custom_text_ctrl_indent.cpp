@@ -1,6 +1,26 @@
 // Block indent and unindent of the selected lines.
 #include "editor/custom_text_ctrl.h"
 
-void CCustomTextCtrl::IndentSelection(bool)
+#include "editor/indent.h"
+
+void CCustomTextCtrl::IndentSelection(bool indent)
 {
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    long column = 0, line = 0;
+    PositionToXY(from, &column, &line);
+    const long start = from - column;
+
+    SetSelection(start, to);
+    // The block alone, not the whole document as the stock range read would.
+    const IndentResult result = IndentBlock(TextView::GetRange(this, start, to), indent);
+
+    // One step for undo, though the control sees a deletion and an insertion.
+    {
+        UndoGroup group(this);
+        Remove(start, to);
+        SetSelection(start, start);
+        WriteText(result.text);
+    }
+    SetSelection(start, indent ? to + result.count : to - result.count);
 }

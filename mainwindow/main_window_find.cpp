@@ -1,10 +1,163 @@
 // Find and replace: the modeless dialogs and the search of the current document.
 #include "mainwindow/main_window.h"
 
-void CMainWindow::OnFind(wxCommandEvent&) {}
-void CMainWindow::OnReplace(wxCommandEvent&) {}
-void CMainWindow::OnFindDialogFind(wxFindDialogEvent&) {}
-void CMainWindow::OnFindDialogNext(wxFindDialogEvent&) {}
-void CMainWindow::OnFindDialogReplace(wxFindDialogEvent&) {}
-void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent&) {}
-bool CMainWindow::FindInDocument(wxFindDialogEvent&, const wxString&) { return false; }
+#include <wx/msgdlg.h>
+
+#include "editor/custom_text_ctrl.h"
+#include "editor/text_search.h"
+#include "platform/text_view.h"
+
+namespace
+{
+
+// The editor's text read straight from the native widget, a range at a time:
+// reading the whole rest of a large document on every search would stall.
+class EditorTextSource : public TextSource
+{
+public:
+    explicit EditorTextSource(CCustomTextCtrl* editor)
+        : m_editor(editor), m_length(editor->GetLastPosition())
+    {
+    }
+    long Length() const override { return m_length; }
+    wxString Read(long from, long to) const override
+    {
+        return TextView::GetRange(m_editor, from, to);
+    }
+
+private:
+    CCustomTextCtrl* m_editor;
+    long m_length;
+};
+
+wxString NotFoundText(const wxString& prefix, const wxFindDialogEvent& event)
+{
+    return prefix + "\"" + event.GetFindString() + "\"" + " were found in the document.";
+}
+
+// The selection, or the caret as an empty one.
+void GetSearchStart(CCustomTextCtrl* editor, long* from, long* to)
+{
+    editor->GetSelection(from, to);
+    if (*from == *to)
+        *from = *to = editor->GetInsertionPoint();
+}
+
+SearchOptions OptionsOf(const wxFindDialogEvent& event)
+{
+    SearchOptions options;
+    options.matchCase = (event.GetFlags() & wxFR_MATCHCASE) != 0;
+    return options;
+}
+
+// The toolkit's own dialog only hides itself when closed; it goes for good,
+// so that dialogs opened one after another do not pile up.
+void ShowFindDialog(wxFindReplaceDialog* dialog)
+{
+    dialog->Bind(wxEVT_FIND_CLOSE, [dialog](wxFindDialogEvent&) { dialog->Destroy(); });
+    dialog->Show();
+}
+
+} // namespace
+
+void CMainWindow::OnFind(wxCommandEvent&)
+{
+    m_findData.SetFlags(wxFR_DOWN);
+    ShowFindDialog(new wxFindReplaceDialog(this, &m_findData, "Find text:", wxFR_NOWHOLEWORD));
+}
+
+void CMainWindow::OnReplace(wxCommandEvent&)
+{
+    m_findData.SetFlags(wxFR_DOWN);
+    ShowFindDialog(new wxFindReplaceDialog(this, &m_findData, "Replace text:",
+                                           wxFR_REPLACEDIALOG | wxFR_NOWHOLEWORD));
+}
+
+void CMainWindow::OnFindDialogFind(wxFindDialogEvent& event)
+{
+    FindInDocument(event, NotFoundText("No occurences of ", event));
+}
+
+void CMainWindow::OnFindDialogNext(wxFindDialogEvent& event)
+{
+    FindInDocument(event, NotFoundText("No further occurences of ", event));
+}
+
+void CMainWindow::OnFindDialogReplace(wxFindDialogEvent& event)
+{
+    if (!FindInDocument(event, NotFoundText("No occurences of ", event)))
+        return;
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+    {
+        long from = 0, to = 0;
+        editor->GetSelection(&from, &to);
+        {
+            UndoGroup group(editor);
+            editor->Replace(from, to, event.GetReplaceString());
+        }
+        editor->MarkDirty();
+    }
+}
+
+void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
+{
+    CCustomTextCtrl* editor = GetCurrentEditor();
+    if (!editor)
+        return;
+
+    // The matches are those a loop of find and replace would reach; they are
+    // replaced a run at a time, all one step for undo.
+    long from = 0, to = 0;
+    GetSearchStart(editor, &from, &to);
+    const wxString find = event.GetFindString();
+    const wxString replacement = event.GetReplaceString();
+    const bool down = (event.GetFlags() & wxFR_DOWN) != 0;
+    const EditorTextSource source(editor);
+    const std::vector<long> matches =
+        FindAllForReplace(source, from, to, find, down, OptionsOf(event));
+    if (matches.empty())
+    {
+        wxMessageBox(NotFoundText("No occurences of ", event), "Message", wxOK | wxCENTRE);
+        return;
+    }
+
+    {
+        UndoGroup group(editor);
+        ReplaceInRuns(source, matches, long(find.length()), replacement,
+                      [editor](const ReplaceRun& run) {
+                          editor->Replace(run.from, run.to, run.text);
+                      });
+    }
+    const long caret =
+        CaretAfterReplaceAll(matches, long(find.length()), long(replacement.length()), down);
+    editor->SetSelection(caret, caret);
+    editor->ShowPosition(caret);
+    editor->MarkDirty();
+    wxMessageBox(wxString::Format("%zu", matches.size()) + " instances of " + find +
+                     " were replaced.",
+                 "Message", wxOK | wxCENTRE);
+}
+
+bool CMainWindow::FindInDocument(wxFindDialogEvent& event, const wxString& notFoundMessage)
+{
+    CCustomTextCtrl* editor = GetCurrentEditor();
+    if (!editor)
+        return false;
+
+    long from = 0, to = 0;
+    GetSearchStart(editor, &from, &to);
+    const wxString needle = event.GetFindString();
+    const EditorTextSource source(editor);
+    const long found = (event.GetFlags() & wxFR_DOWN)
+                           ? FindForward(source, to, needle, OptionsOf(event))
+                           : FindBackward(source, from, needle, OptionsOf(event));
+    if (found >= 0)
+    {
+        editor->SetSelection(found, found + long(needle.length()));
+        editor->ShowPosition(found);
+        return true;
+    }
+    if (!notFoundMessage.empty())
+        wxMessageDialog(this, notFoundMessage, "Error:", wxOK | wxICON_EXCLAMATION).ShowModal();
+    return false;
+}

@@ -127,7 +127,9 @@ void CMainWindow::SyncLineNumbers()
 
 void CMainWindow::OnTextUpdated(wxCommandEvent& event)
 {
-    if (!m_notebook || m_notebook->GetPageCount() == 0)
+    // A page being added is selected a moment before its record exists.
+    if (!m_notebook || m_notebook->GetPageCount() == 0 ||
+        size_t(m_notebook->GetSelection()) >= m_documents.size())
         return;
     if (event.GetEventObject() != GetCurrentDocument()->m_lineNumbers)
         UpdateLineNumbers();

@@ -1,6 +1,8 @@
 // The native text widget on GTK: a GtkTextView inside a GtkScrolledWindow.
 #include "platform/text_view.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,36 @@ Hooks* HooksOf(wxTextCtrl* control)
     return hooks;
 }
 
+// Appends the widget's UTF-8, which is always valid, a piece at a time: the
+// general converter checks it and builds its result in two passes, which
+// costs seconds on a large document.
+void AppendUtf8(wxString& out, const char* text, size_t bytes)
+{
+    wchar_t piece[4096];
+    size_t n = 0;
+    const char* end = text + bytes;
+    for (const char* p = text; p < end;)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80)
+        {
+            piece[n++] = wchar_t(c);
+            ++p;
+        }
+        else
+        {
+            piece[n++] = wchar_t(g_utf8_get_char(p));
+            p = g_utf8_next_char(p);
+        }
+        if (n == sizeof piece / sizeof piece[0])
+        {
+            out.append(piece, n);
+            n = 0;
+        }
+    }
+    out.append(piece, n);
+}
+
 void OnValueChanged(GtkAdjustment*, gpointer data)
 {
     auto* hooks = static_cast<Hooks*>(data);
@@ -65,8 +97,13 @@ void OnInsertText(GtkTextBuffer*, GtkTextIter* location, gchar* text, gint len, 
 {
     auto* hooks = static_cast<Hooks*>(data);
     if (hooks->observer && hooks->observer->IsObserving())
-        hooks->observer->OnBeforeInsert(gtk_text_iter_get_offset(location),
-                                        wxString::FromUTF8(text, size_t(len)));
+    {
+        const size_t bytes = len < 0 ? std::strlen(text) : size_t(len);
+        wxString inserted;
+        inserted.reserve(bytes);
+        AppendUtf8(inserted, text, bytes);
+        hooks->observer->OnBeforeInsert(gtk_text_iter_get_offset(location), inserted);
+    }
 }
 
 void OnDeleteRange(GtkTextBuffer*, GtkTextIter* start, GtkTextIter* end, gpointer data)
@@ -157,12 +194,22 @@ wxString GetRange(wxTextCtrl* control, long from, long to)
     if (!view || to <= from)
         return wxString();
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
-    GtkTextIter start, end;
-    gtk_text_buffer_get_iter_at_offset(buffer, &start, int(from));
-    gtk_text_buffer_get_iter_at_offset(buffer, &end, int(to));
-    gchar* text = gtk_text_buffer_get_slice(buffer, &start, &end, TRUE);
-    wxString result = wxString::FromUTF8(text);
-    g_free(text);
+    to = std::min(to, long(gtk_text_buffer_get_char_count(buffer)));
+    if (to <= from)
+        return wxString();
+    // Small pieces: one copy of a large range costs far more than its parts.
+    const long piece = 16 * 1024;
+    wxString result;
+    result.reserve(size_t(to - from));
+    for (long pos = from; pos < to; pos += piece)
+    {
+        GtkTextIter start, end;
+        gtk_text_buffer_get_iter_at_offset(buffer, &start, int(pos));
+        gtk_text_buffer_get_iter_at_offset(buffer, &end, int(std::min(to, pos + piece)));
+        gchar* text = gtk_text_buffer_get_slice(buffer, &start, &end, TRUE);
+        AppendUtf8(result, text, std::strlen(text));
+        g_free(text);
+    }
     return result;
 }
 

@@ -14,7 +14,7 @@
 namespace
 {
 
-class EditorTest : public GuiTest
+class EditorTyping : public GuiTest
 {
 protected:
     void SetUp() override
@@ -80,7 +80,7 @@ protected:
 
 } // namespace
 
-TEST_F(EditorTest, ReturnWithAutoIndentCopiesTheLinesLeadingBlanks)
+TEST_F(EditorTyping, ReturnWithAutoIndentCopiesTheLinesLeadingBlanks)
 {
     struct Case
     {
@@ -104,21 +104,21 @@ TEST_F(EditorTest, ReturnWithAutoIndentCopiesTheLinesLeadingBlanks)
     }
 }
 
-TEST_F(EditorTest, ReturnWithoutAutoIndentIsAPlainLineBreak)
+TEST_F(EditorTyping, ReturnWithoutAutoIndentIsAPlainLineBreak)
 {
     Load("\tword", 5);
     Key(WXK_RETURN);
     EXPECT_EQ("\tword\n", m_editor->GetValue());
 }
 
-TEST_F(EditorTest, TabInsertsATabOnlyWithoutSelection)
+TEST_F(EditorTyping, TabInsertsATabOnlyWithoutSelection)
 {
     Load("abc\ndef", 1);
     Key(WXK_TAB);
     EXPECT_EQ("a\tbc\ndef", m_editor->GetValue());
 }
 
-TEST_F(EditorTest, CtrlVPastesPlainTextOnly)
+TEST_F(EditorTyping, CtrlVPastesPlainTextOnly)
 {
     {
         wxClipboardLocker lock;
@@ -140,7 +140,7 @@ TEST_F(EditorTest, CtrlVPastesPlainTextOnly)
     EXPECT_EQ("[]", m_editor->GetValue()) << "an image-only clipboard inserts nothing";
 }
 
-TEST_F(EditorTest, ArrowKeysNotifyAndOtherNavigationKeysDoNot)
+TEST_F(EditorTyping, ArrowKeysNotifyAndOtherNavigationKeysDoNot)
 {
     struct Case
     {
@@ -158,7 +158,7 @@ TEST_F(EditorTest, ArrowKeysNotifyAndOtherNavigationKeysDoNot)
     }
 }
 
-TEST_F(EditorTest, WordWrapSwitchesOnAControlThatHoldsText)
+TEST_F(EditorTyping, WordWrapSwitchesOnAControlThatHoldsText)
 {
     wxString text = wxString('x', 300) + " ";
     for (int i = 0; i < 100; ++i)
@@ -178,7 +178,7 @@ TEST_F(EditorTest, WordWrapSwitchesOnAControlThatHoldsText)
     EXPECT_FALSE(TextView::GetWordWrap(m_editor));
 }
 
-TEST_F(EditorTest, UndoAndRedoTypingAsOneStep)
+TEST_F(EditorTyping, UndoAndRedoTypingAsOneStep)
 {
     Load("", 0);
     Type("hello world");
@@ -195,7 +195,7 @@ TEST_F(EditorTest, UndoAndRedoTypingAsOneStep)
     EXPECT_FALSE(m_editor->CanRedo());
 }
 
-TEST_F(EditorTest, UndoOfPasteAndProgrammaticChangesFromTheKeyboard)
+TEST_F(EditorTyping, UndoOfPasteAndProgrammaticChangesFromTheKeyboard)
 {
     {
         wxClipboardLocker lock;
@@ -226,7 +226,7 @@ TEST_F(EditorTest, UndoOfPasteAndProgrammaticChangesFromTheKeyboard)
     EXPECT_FALSE(m_editor->IsModified());
 }
 
-TEST_F(EditorTest, UndoGroupIsOneStep)
+TEST_F(EditorTyping, UndoGroupIsOneStep)
 {
     Load("a b a", 0);
     {

@@ -3,9 +3,7 @@
 #include "gui/gui_test.h"
 #include "support/temp_dir.h"
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -182,17 +180,12 @@ TEST_F(FileStreamTest, FailedSaveKeepsModifiedFlagAndOriginal)
     WriteFileBytes(path, "original");
     ASSERT_TRUE(stream.OpenLocation(wxString::FromUTF8(path), m_editor));
     Edit(wxString(100000, 'n'));
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit;
-    getrlimit(RLIMIT_FSIZE, &limit);
-    rlimit small = limit;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
     saved = true;
-    wxTEST_DIALOG(saved = stream.Save(m_frame, m_editor),
-                  ExpectMessageBox(kSaveError, "Scribbix Error"));
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, oldHandler);
+    {
+        FileSizeLimit limit(4096);
+        wxTEST_DIALOG(saved = stream.Save(m_frame, m_editor),
+                      ExpectMessageBox(kSaveError, "Scribbix Error"));
+    }
     EXPECT_FALSE(saved);
     EXPECT_TRUE(m_editor->IsModified());
     EXPECT_EQ("original", ReadFileBytes(path));

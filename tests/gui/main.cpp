@@ -3,6 +3,7 @@
 #include "gui/gui_test.h"
 #include "support/temp_dir.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -126,7 +127,11 @@ int main(int argc, char** argv)
 
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    {
+        fprintf(stderr, "The toolkit could not start (no display? DISPLAY=%s)\n",
+                getenv("DISPLAY") ? getenv("DISPLAY") : "");
         return 1;
+    }
     wxSetAssertHandler(OnAssert);
     UnexpectedDialogHook hook;
     hook.Register();

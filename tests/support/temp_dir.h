@@ -18,6 +18,21 @@ private:
     std::string m_path;
 };
 
+// While alive, a write past `bytes` into any file fails (EFBIG) instead of
+// ending the process: a disk that fills up half-way through a write.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*m_oldHandler)(int);
+    unsigned long m_oldSoft;
+};
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);

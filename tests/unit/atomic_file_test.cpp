@@ -1,9 +1,7 @@
 // The safe whole-file rewrite: permissions and links kept, and a failed
 // write leaving the original exactly as it was with no temporary file behind.
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,16 +125,12 @@ TEST(AtomicFile, FailedWriteLeavesOriginal)
     const std::string original(100, 'o');
     WriteFileBytes(path, original);
 
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit old;
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
     wxString error;
-    const bool ok = Write(path, std::string(100000, 'n'), &error);
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
+    bool ok;
+    {
+        FileSizeLimit limit(4096);
+        ok = Write(path, std::string(100000, 'n'), &error);
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_NE(wxNOT_FOUND, error.Find("f.txt")) << error;

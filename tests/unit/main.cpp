@@ -1,11 +1,18 @@
 // Entry point of the unit tests: wxBase only, no display.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "support/temp_dir.h"
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // No test may touch the real user's files.
+    TempDir home;
+    setenv("HOME", home.Path().c_str(), 1);
     wxInitializer initializer;
     if (!initializer.IsOk())
         return 1;

@@ -1,10 +1,8 @@
 // The settings file: byte-order marks, lines kept in place, escaping, the
 // CR LF format, and a failed write leaving the old file whole.
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -96,6 +94,8 @@ const SettingsCase kCases[] = {
          c.Write("AutoUpdate", 0L);
      },
      "; comment\r\n# other\r\nWordWrap=1\r\nUnknown=x\r\nAutoUpdate=0\r\n[Group]\r\nk=v\r\n"},
+    {"blank lines stay in place", "\r\n; c\r\n\r\nWordWrap=1\n\n[G]\r\rk=v\r\n\r\n", nullptr,
+     "\r\n; c\r\n\r\nWordWrap=1\r\n\r\n[G]\r\n\r\nk=v\r\n\r\n"},
     {"new key first when no key line", "; only\r\n[Group]\r\nk=v\r\n",
      [](wxFileConfig& c) { c.Write("TextLabels", 1L); },
      "TextLabels=1\r\n; only\r\n[Group]\r\nk=v\r\n"},
@@ -220,19 +220,12 @@ TEST(SettingsFile, FailedWriteKeepsOldFile)
     // A write that breaks off half-way (past the file size limit here, as
     // permission bits do not stop root) leaves the old file whole.
     config->Write("file1", wxString(10000, 'x'));
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit;
-    getrlimit(RLIMIT_FSIZE, &limit);
-    rlimit small = limit;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
     bool ok;
     {
+        FileSizeLimit limit(4096);
         LogCapture log;
         ok = WriteSettings(*config, path);
     }
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(ok);
     EXPECT_EQ(old, ReadFileBytes(path));
 }

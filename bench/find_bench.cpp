@@ -1,0 +1,203 @@
+// Speed of Find Next in a 50 MB document and of Replace All of 100,000
+// matches in a 10 MB one with the line-number column on. Run under Xvfb.
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/fdrepdlg.h>
+#include <wx/fileconf.h>
+#include <wx/modalhook.h>
+#include <wx/mstream.h>
+
+#include "editor/custom_text_ctrl.h"
+#include "mainwindow/main_window.h"
+
+namespace
+{
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override
+    {
+        SetAppName("Scribbix");
+        return true;
+    }
+};
+
+// Answers every message box at once and counts them.
+class AnswerDialogs : public wxModalDialogHook
+{
+public:
+    int shown = 0;
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        ++shown;
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+double CpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
+// Wall-clock time; the processor time of this process goes to `cpu`, a
+// steadier figure on a machine shared with other work.
+double Milliseconds(const std::function<void()>& work, double* cpu = nullptr)
+{
+    const double cpuStart = CpuMilliseconds();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (cpu)
+        *cpu = CpuMilliseconds() - cpuStart;
+    return wall;
+}
+
+void Pump()
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+    }
+}
+
+void Send(CMainWindow* window, wxEventType type, const wxString& find, int flags,
+          const wxString& replace = "")
+{
+    wxFindDialogEvent event(type, wxID_ANY);
+    event.SetFlags(flags);
+    event.SetFindString(find);
+    event.SetReplaceString(replace);
+    window->ProcessWindowEvent(event);
+}
+
+// Lines of 100 characters, each holding `word` once.
+wxString MakeDocument(long lines, const wxString& word)
+{
+    const wxString filler = "The quick brown fox jumps over the lazy dog while ";
+    wxString line = filler + word + " ";
+    line += wxString('x', 99 - line.length()) + "\n";
+    wxString text;
+    text.reserve(size_t(lines) * line.length());
+    for (long i = 0; i < lines; ++i)
+        text += line;
+    return text;
+}
+
+CMainWindow* MakeWindow()
+{
+    static wchar_t arg0[] = L"scribbix";
+    static wchar_t* argv[] = {arg0, nullptr};
+    auto* window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, argv);
+    window->Show();
+    Pump();
+    return window;
+}
+
+void BenchFindNext(AnswerDialogs& dialogs)
+{
+    CMainWindow* window = MakeWindow();
+    CCustomTextCtrl* editor = window->GetCurrentEditor();
+    wxString text = MakeDocument(500000, "word"); // 50 MB
+    const long length = long(text.length());
+    text += "target\n";
+    const double load = Milliseconds([&] { editor->ChangeValue(text); });
+    Pump();
+    std::printf("find: %ld characters loaded in %.0f ms\n", editor->GetLastPosition(), load);
+
+    editor->SetSelection(length - 1000, length - 1000);
+    double cpu = 0;
+    double ms = Milliseconds([&] { Send(window, wxEVT_FIND_NEXT, "target", wxFR_DOWN); }, &cpu);
+    long from = 0, to = 0;
+    editor->GetSelection(&from, &to);
+    std::printf("Find Next, match 1 KB after the caret near the end: %.1f ms, cpu %.1f ms "
+                "(found at %ld)\n", ms, cpu, from);
+    Pump();
+
+    editor->SetSelection(length - 100000, length - 100000);
+    dialogs.shown = 0;
+    ms = Milliseconds([&] { Send(window, wxEVT_FIND_NEXT, "absent", wxFR_DOWN); }, &cpu);
+    std::printf("Find Next, no match in the last 100 KB: %.1f ms, cpu %.1f ms (%d message)\n",
+                ms, cpu, dialogs.shown);
+
+    editor->SetSelection(length - 1000, length - 1000);
+    ms = Milliseconds([&] { Send(window, wxEVT_FIND_NEXT, "WORD", 0); }, &cpu);
+    std::printf("Find Next backwards, ignoring case, match just before: %.1f ms, cpu %.1f ms\n",
+                ms, cpu);
+    Pump();
+
+    editor->SetSelection(0, 0);
+    ms = Milliseconds(
+        [&] { Send(window, wxEVT_FIND_NEXT, "target", wxFR_DOWN | wxFR_MATCHCASE); }, &cpu);
+    std::printf("Find Next over the whole 50 MB to a match at the end: %.0f ms, cpu %.0f ms\n",
+                ms, cpu);
+    editor->SetSelection(0, 0);
+    ms = Milliseconds([&] { Send(window, wxEVT_FIND_NEXT, "TARGET", wxFR_DOWN); }, &cpu);
+    std::printf("the same, ignoring case: %.0f ms, cpu %.0f ms\n", ms, cpu);
+    Pump();
+    window->Destroy();
+    Pump();
+}
+
+void BenchReplaceAll(AnswerDialogs& dialogs)
+{
+    wxConfigBase::Get()->Write("LineNumbering", 1);
+    CMainWindow* window = MakeWindow();
+    CCustomTextCtrl* editor = window->GetCurrentEditor();
+    editor->ChangeValue(MakeDocument(100000, "needle")); // 10 MB, 100,000 matches
+    window->UpdateLineNumbers();
+    Pump();
+    std::printf("replace: %ld characters, %d lines, line numbers %s\n", editor->GetLastPosition(),
+                editor->GetNumberOfLines(), window->IsLineNumbering() ? "on" : "off");
+
+    editor->SetSelection(0, 0);
+    dialogs.shown = 0;
+    double cpu = 0;
+    const double ms = Milliseconds(
+        [&] { Send(window, wxEVT_FIND_REPLACE_ALL, "needle", wxFR_DOWN, "pin"); }, &cpu);
+    std::printf("Replace All of 100,000 matches: %.0f ms, cpu %.0f ms (%d message, %ld "
+                "characters after)\n", ms, cpu, dialogs.shown, editor->GetLastPosition());
+    const double undo = Milliseconds([&] { editor->Undo(); }, &cpu);
+    std::printf("its undo: %.0f ms, cpu %.0f ms (%ld characters after)\n", undo, cpu,
+                editor->GetLastPosition());
+    Pump();
+    window->Destroy();
+    Pump();
+}
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    wxMemoryInputStream empty("", 0);
+    wxConfigBase::Set(new wxFileConfig(empty));
+    AnswerDialogs dialogs;
+    dialogs.Register();
+
+    BenchFindNext(dialogs);
+    BenchReplaceAll(dialogs);
+
+    dialogs.Unregister();
+    delete wxConfigBase::Set(nullptr);
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,16 @@
+// Block indent and unindent worked out on the text of the block: the control
+// applies the result (CCustomTextCtrl::IndentSelection).
+#pragma once
+
+#include <wx/string.h>
+
+struct IndentResult
+{
+    wxString text; // what replaces the block
+    long count;    // tabs inserted or removed
+};
+
+// `block` runs from the start of the first touched line to the selection end.
+// Indent puts a tab after the block's start and after every line break in it;
+// unindent drops the tab that follows the block's start or a line break.
+IndentResult IndentBlock(const wxString& block, bool indent);

@@ -1,0 +1,81 @@
+// Plain substring search over a document read in chunks, and the planning of
+// Replace All, so that a search costs only the text it passes over.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <wx/string.h>
+
+// A document's text, read a range at a time; positions count characters.
+struct TextSource
+{
+    virtual ~TextSource() = default;
+    virtual long Length() const = 0;
+    // The text from `from` to `to`, with 0 <= from <= to <= Length().
+    virtual wxString Read(long from, long to) const = 0;
+};
+
+// A TextSource over a copy of a string.
+class StringTextSource : public TextSource
+{
+public:
+    explicit StringTextSource(wxString text) : m_text(std::move(text)) {}
+    long Length() const override { return long(m_text.length()); }
+    wxString Read(long from, long to) const override
+    {
+        return m_text.Mid(size_t(from), size_t(to - from));
+    }
+
+private:
+    wxString m_text;
+};
+
+struct SearchOptions
+{
+    // Without it both texts are compared lower-cased, a character at a time,
+    // as wxString::Lower does.
+    bool matchCase = false;
+    // Characters read at a time: small enough that the buffers are reused
+    // rather than taken afresh from the system, which costs more than the search.
+    long chunkSize = 16 * 1024;
+};
+
+// The first match starting at or after `from`, or -1.
+long FindForward(const TextSource& source, long from, const wxString& needle,
+                 const SearchOptions& options = {});
+
+// The last match lying wholly before `before`, or -1.
+long FindBackward(const TextSource& source, long before, const wxString& needle,
+                  const SearchOptions& options = {});
+
+// Every match a Replace All would replace, starting from the selection
+// [selFrom, selTo]: forwards, the consecutive non-overlapping matches after
+// selTo; backwards, the last match before selFrom, then the last one before
+// that match, and so on, so that no search covers text just inserted.
+// Positions ascend in both directions. Empty when the needle is empty.
+std::vector<long> FindAllForReplace(const TextSource& source, long selFrom, long selTo,
+                                    const wxString& needle, bool down,
+                                    const SearchOptions& options = {});
+
+// A span [from, to) of the old text and the text that replaces it.
+struct ReplaceRun
+{
+    long from = 0;
+    long to = 0;
+    wxString text;
+};
+
+// Hands `apply` the replacement of `matches` (ascending, non-overlapping) in
+// runs of neighbouring matches, each spanning at most about `runLength`
+// characters of old text, the last run first: a run's positions stay valid
+// while the runs after it are applied. Small runs keep every copy small.
+void ReplaceInRuns(const TextSource& source, const std::vector<long>& matches, long needleLength,
+                   const wxString& replacement, const std::function<void(const ReplaceRun&)>& apply,
+                   long runLength = 16 * 1024);
+
+// Where a Replace All of `matches` leaves the caret: after the last
+// replacement made, the rightmost forwards and the leftmost backwards.
+long CaretAfterReplaceAll(const std::vector<long>& matches, long needleLength,
+                          long replacementLength, bool down);
