@@ -108,7 +108,7 @@ struct Timing
     double settled; // the toolkit went idle
 };
 
-Timing TimeBare(const wxString& text)
+Timing TimeBare(const wxString& text, bool append = false)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bare", wxPoint(50, 50), wxSize(550, 400));
     auto* control = new wxTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -121,13 +121,16 @@ Timing TimeBare(const wxString& text)
     WaitShown(frame);
 
     const Clock::time_point start = Clock::now();
-    control->ChangeValue(text);
+    if (append)
+        control->AppendText(text);
+    else
+        control->ChangeValue(text);
     Paint(frame);
     Timing timing{Seconds(start), 0};
     Settle();
     timing.settled = Seconds(start);
 
-    if (control->GetNumberOfLines() != kLines)
+    if (control->GetNumberOfLines() < kLines)
         std::fprintf(stderr, "bare control holds %d lines\n", control->GetNumberOfLines());
     frame->Destroy();
     Settle();
@@ -190,19 +193,27 @@ int main(int argc, char** argv)
             file.Write(bytes.data(), bytes.size());
         }
         wxString text;
+        const Clock::time_point readStart = Clock::now();
         LoadTextFile(path, text);
+        const double read = Seconds(readStart);
+        // What the column holds, taken by a bare control the same way.
+        std::string numbers;
+        for (int k = 1; k <= kLines; ++k)
+            numbers += std::to_string(k) + " \n";
+        const Timing column = TimeBare(wxString::FromAscii(numbers.data(), numbers.size()), true);
 
         std::printf("open_bench: %d lines, %.1f MB, line numbering on\n", kLines, bytes.size() / 1e6);
         const Timing bare = TimeBare(text);
         text.clear();
-        // Without the column, for where the time goes: reading and decoding
-        // the file, the editor, the column.
+        // With the column hidden (it is still filled), for where the time goes.
         const Timing plain = TimeScribbix(path, false);
         const Timing ours = TimeScribbix(path, true);
         std::printf("  %-38s %10s %10s\n", "", "shown (s)", "idle (s)");
         std::printf("  %-38s %10.2f %10.2f\n", "bare text control, text in memory", bare.shown, bare.settled);
-        std::printf("  %-38s %10.2f %10.2f\n", "open, line numbering off (reference)", plain.shown,
-                    plain.settled);
+        std::printf("  %-38s %10.2f\n", "reading and decoding the file", read);
+        std::printf("  %-38s %10.2f %10.2f\n", "bare text control, the column's text", column.shown,
+                    column.settled);
+        std::printf("  %-38s %10.2f %10.2f\n", "open, line numbering off", plain.shown, plain.settled);
         std::printf("  %-38s %10.2f %10.2f\n", "open, line numbering on", ours.shown, ours.settled);
         const double ratio = ours.shown / bare.shown;
         std::printf("  ratio %.2f (shown), %.2f (idle); target at most %.1f: %s\n", ratio,
