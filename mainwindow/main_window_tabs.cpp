@@ -66,6 +66,12 @@ int CMainWindow::NewTab()
             });
         },
         true);
+    lineNumbers->Bind(wxEVT_DESTROY, [lineNumbers](wxWindowDestroyEvent& event) {
+        // The hook must not call into a control that is going away.
+        if (event.GetEventObject() == lineNumbers)
+            TextView::Detach(lineNumbers);
+        event.Skip();
+    });
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(lineNumbers, 0, wxEXPAND, 0);
