@@ -52,6 +52,7 @@ private:
     // TextView::ChangeObserver
     void OnBeforeInsert(long pos, const wxString& text) override;
     void OnBeforeDelete(long from, long to) override;
+    bool IsObserving() const override { return !m_replaying && !m_loading; }
     // TextChangeTarget
     void InsertText(long pos, const wxString& text) override;
     void DeleteText(long from, long to) override;

@@ -2,6 +2,9 @@
 // line-number column.
 #include "mainwindow/main_window.h"
 
+#include <charconv>
+#include <string>
+
 #include <wx/aui/auibook.h>
 #include <wx/config.h>
 #include <wx/filename.h>
@@ -52,6 +55,24 @@ int CMainWindow::NewTab()
     // Same font in both, so their lines line up.
     lineNumbers->SetFont(editor->GetFont());
     TextView::MakeExternallyScrolled(lineNumbers);
+    // The column moves on its own too: the widget scrolls to the end after an
+    // append, and its height grows in steps while its lines are laid out. Put
+    // it back beside the editor afterwards.
+    TextView::OnVerticalScroll(
+        lineNumbers,
+        [editor, lineNumbers] {
+            lineNumbers->CallAfter([editor, lineNumbers] {
+                if (TextView::GetScrollY(lineNumbers) != TextView::GetScrollY(editor))
+                    TextView::SetScrollY(lineNumbers, TextView::GetScrollY(editor));
+            });
+        },
+        true);
+    lineNumbers->Bind(wxEVT_DESTROY, [lineNumbers](wxWindowDestroyEvent& event) {
+        // The hook must not call into a control that is going away.
+        if (event.GetEventObject() == lineNumbers)
+            TextView::Detach(lineNumbers);
+        event.Skip();
+    });
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(lineNumbers, 0, wxEXPAND, 0);
@@ -87,14 +108,16 @@ void CMainWindow::UpdateLineNumbers()
     {
         // The whole difference goes in with one call: one call per line
         // would take tens of seconds on a million-line file.
-        wxString numbers;
-        numbers.reserve(size_t(n - s) * 8);
+        std::string numbers;
+        numbers.reserve(size_t(n - s) * 9);
+        char digits[16];
         for (int k = s + 1; k <= n; ++k)
         {
-            numbers << k;
+            const auto end = std::to_chars(digits, digits + sizeof digits, k).ptr;
+            numbers.append(digits, end);
             numbers += " \n";
         }
-        doc->m_lineNumbers->AppendText(numbers);
+        doc->m_lineNumbers->AppendText(wxString::FromAscii(numbers.data(), numbers.size()));
     }
     else if (n < s)
     {
@@ -331,6 +354,11 @@ void CMainWindow::OnCloseWindow(wxCloseEvent& event)
 
 void CMainWindow::OnPageClose(wxAuiNotebookEvent& event)
 {
-    if (!CloseDocument(event.GetSelection()))
+    // The close button of a tab does not select it, but the prompt's Yes
+    // saves the selected document: show the tab being closed first.
+    const int index = event.GetSelection();
+    if (index != m_notebook->GetSelection())
+        m_notebook->SetSelection(index);
+    if (!CloseDocument(index))
         event.Veto();
 }

@@ -19,6 +19,9 @@ struct ChangeObserver
     virtual ~ChangeObserver() = default;
     virtual void OnBeforeInsert(long pos, const wxString& text) = 0;
     virtual void OnBeforeDelete(long from, long to) = 0;
+    // False while the changes are of no interest (a whole text being loaded),
+    // which spares copying them.
+    virtual bool IsObserving() const { return true; }
 };
 
 // Wraps long lines at the window edge (at word boundaries, and inside a word
@@ -34,8 +37,9 @@ void SetScrollY(wxTextCtrl* control, int y);
 // program, and never asks for the height of its whole text.
 void MakeExternallyScrolled(wxTextCtrl* control);
 
-// Calls `onScrolled` whenever the vertical position changes, whatever moved it.
-void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled);
+// Calls `onScrolled` whenever the vertical position changes, whatever moved it;
+// with `rangeToo`, also whenever the height of the scrollable text changes.
+void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled, bool rangeToo = false);
 
 // Reports every change of the control's text to `observer` until the
 // control is destroyed.

@@ -96,7 +96,7 @@ void OnValueChanged(GtkAdjustment*, gpointer data)
 void OnInsertText(GtkTextBuffer*, GtkTextIter* location, gchar* text, gint len, gpointer data)
 {
     auto* hooks = static_cast<Hooks*>(data);
-    if (hooks->observer)
+    if (hooks->observer && hooks->observer->IsObserving())
     {
         const size_t bytes = len < 0 ? std::strlen(text) : size_t(len);
         wxString inserted;
@@ -109,7 +109,7 @@ void OnInsertText(GtkTextBuffer*, GtkTextIter* location, gchar* text, gint len, 
 void OnDeleteRange(GtkTextBuffer*, GtkTextIter* start, GtkTextIter* end, gpointer data)
 {
     auto* hooks = static_cast<Hooks*>(data);
-    if (hooks->observer)
+    if (hooks->observer && hooks->observer->IsObserving())
     {
         long from = gtk_text_iter_get_offset(start), to = gtk_text_iter_get_offset(end);
         if (from > to)
@@ -155,7 +155,7 @@ void MakeExternallyScrolled(wxTextCtrl* control)
                                        GTK_POLICY_EXTERNAL);
 }
 
-void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled)
+void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled, bool rangeToo)
 {
     Hooks* hooks = HooksOf(control);
     GtkAdjustment* adj = VerticalAdjustment(control);
@@ -164,6 +164,9 @@ void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled)
     hooks->onScrolled = std::move(onScrolled);
     hooks->connections.emplace_back(
         adj, g_signal_connect(adj, "value-changed", G_CALLBACK(OnValueChanged), hooks));
+    if (rangeToo)
+        hooks->connections.emplace_back(
+            adj, g_signal_connect(adj, "changed", G_CALLBACK(OnValueChanged), hooks));
 }
 
 void ObserveChanges(wxTextCtrl* control, ChangeObserver* observer)

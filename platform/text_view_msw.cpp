@@ -35,7 +35,7 @@ void SetScrollY(wxTextCtrl* control, int y)
 void MakeExternallyScrolled(wxTextCtrl*) {}
 
 // The rich-edit control reports scrolling through the scroll-window events.
-void OnVerticalScroll(wxTextCtrl*, std::function<void()>) {}
+void OnVerticalScroll(wxTextCtrl*, std::function<void()>, bool) {}
 
 // The rich-edit control keeps its own undo history.
 void ObserveChanges(wxTextCtrl*, ChangeObserver*) {}

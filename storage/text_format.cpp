@@ -97,27 +97,85 @@ std::wstring DecodeUTF32(const unsigned char* p, size_t size, bool bigEndian)
     return out;
 }
 
-std::wstring DecodeUTF8(const char* p, size_t size)
+// Appends characters to a string through a small buffer, so that a large
+// text is written once, straight into its final place.
+class WideAppender
 {
-    if (size == 0)
-        return std::wstring();
-    const CLosslessUTF8Conv conv;
-    const size_t len = conv.ToWChar(nullptr, 0, p, size);
-    if (len == wxCONV_FAILED)
+public:
+    explicit WideAppender(wxString& out) : m_out(out) {}
+    ~WideAppender() { Flush(); }
+    WideAppender(const WideAppender&) = delete;
+    WideAppender& operator=(const WideAppender&) = delete;
+
+    void Put(wchar_t c)
     {
-        // Cannot happen with invalid bytes mapped; keep the bytes regardless.
-        std::wstring out;
-        for (size_t i = 0; i < size; ++i)
-            AppendByte(out, static_cast<unsigned char>(p[i]));
-        return out;
+        if (m_count == kSize)
+            Flush();
+        m_buffer[m_count++] = c;
     }
-    std::wstring out(len, L'\0');
-    conv.ToWChar(out.data(), len, p, size);
-    // A NUL at the very end looks like a terminator to the converter, but
-    // here it is the file's last byte.
-    if (!out.empty() && out.back() == L'\0')
-        out.back() = kByteBase;
-    return out;
+
+private:
+    void Flush()
+    {
+        m_out.append(m_buffer, m_count);
+        m_count = 0;
+    }
+
+    static constexpr size_t kSize = 8192;
+    wxString& m_out;
+    wchar_t m_buffer[kSize];
+    size_t m_count = 0;
+};
+
+// ASCII is copied as it is (a NUL becoming its byte stand-in, and with
+// `foldCrLf` each CR LF becoming LF); only the runs of other bytes go through
+// the converter. No UTF-8 sequence holds an ASCII byte, so decoding the runs
+// apart gives what decoding the whole would, in a fraction of the time and
+// memory on large files.
+wxString DecodeUTF8(const char* p, size_t size, bool foldCrLf)
+{
+    const CLosslessUTF8Conv conv;
+    wxString text;
+    text.reserve(size);
+    WideAppender out(text);
+    std::vector<wchar_t> run;
+    size_t i = 0;
+    while (i < size)
+    {
+        const auto byte = static_cast<unsigned char>(p[i]);
+        if (byte == 0)
+        {
+            out.Put(kByteBase);
+            ++i;
+            continue;
+        }
+        if (byte < 0x80)
+        {
+            if (!(foldCrLf && byte == '\r' && i + 1 < size && p[i + 1] == '\n'))
+                out.Put(static_cast<wchar_t>(byte));
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < size && static_cast<unsigned char>(p[end]) >= 0x80)
+            ++end;
+        const size_t len = conv.ToWChar(nullptr, 0, p + i, end - i);
+        if (len == wxCONV_FAILED)
+        {
+            // Cannot happen with invalid bytes mapped; keep the bytes regardless.
+            for (size_t k = i; k < end; ++k)
+                out.Put(static_cast<wchar_t>(kByteBase + static_cast<unsigned char>(p[k])));
+        }
+        else
+        {
+            run.resize(len);
+            conv.ToWChar(run.data(), len, p + i, end - i);
+            for (wchar_t c : run)
+                out.Put(c);
+        }
+        i = end;
+    }
+    return text;
 }
 
 void AppendUTF8(std::string& out, uint32_t c)
@@ -249,6 +307,8 @@ wxString DecodeBytes(const std::string& bytes, TextEncoding* encoding)
         *encoding = found;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + mark;
     const size_t size = bytes.size() - mark;
+    if (found == TextEncoding::UTF8 || found == TextEncoding::UTF8Mark)
+        return DecodeUTF8(reinterpret_cast<const char*>(p), size, false);
     std::wstring text;
     switch (found)
     {
@@ -262,7 +322,6 @@ wxString DecodeBytes(const std::string& bytes, TextEncoding* encoding)
         break;
     case TextEncoding::UTF8:
     case TextEncoding::UTF8Mark:
-        text = DecodeUTF8(reinterpret_cast<const char*>(p), size);
         break;
     }
     return wxString(text.data(), text.size());
@@ -275,6 +334,15 @@ std::string EncodeBytes(const wxString& text)
 
 wxString DecodeText(const std::string& bytes, TextEncoding* encoding)
 {
+    size_t mark = 0;
+    const TextEncoding found = DetectEncoding(bytes, &mark);
+    if (found == TextEncoding::UTF8 || found == TextEncoding::UTF8Mark)
+    {
+        if (encoding)
+            *encoding = found;
+        // The common case in one pass.
+        return DecodeUTF8(bytes.data() + mark, bytes.size() - mark, true);
+    }
     wxString text = DecodeBytes(bytes, encoding);
     text.Replace("\r\n", "\n");
     return text;

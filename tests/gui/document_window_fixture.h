@@ -1,0 +1,158 @@
+// A real main window for the document, line-number and Options tests: a
+// settings store of the test's choosing, commands sent as from the menu, and
+// a stream whose answers the test sets.
+#pragma once
+
+#include "gui/gui_test.h"
+#include "support/temp_dir.h"
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include <wx/aui/auibook.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/filedlg.h>
+#include <wx/mstream.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include "editor/custom_text_ctrl.h"
+#include "mainwindow/command_ids.h"
+#include "mainwindow/main_window.h"
+#include "storage/stream.h"
+
+// A stream that opens or fails as told and says when it is deleted.
+class FakeStream : public CStream
+{
+public:
+    FakeStream(bool opens, const wxString& location, bool* deleted = nullptr)
+        : m_opens(opens), m_location(location), m_deleted(deleted)
+    {
+    }
+    ~FakeStream() override
+    {
+        if (m_deleted)
+            *m_deleted = true;
+    }
+
+    bool Open(wxWindow*, wxTextCtrl* control) override
+    {
+        if (m_opens)
+            control->ChangeValue("fake text");
+        return m_opens;
+    }
+    bool Save(wxWindow*, wxTextCtrl*) override { return m_opens; }
+    bool SaveAs(wxWindow*, wxTextCtrl*) override { return m_opens; }
+    wxString GetLocation() const override { return m_location; }
+    wxString GetDisplayName() const override { return m_location.AfterLast('/'); }
+    bool OpenLocation(const wxString&, wxTextCtrl*) override { return m_opens; }
+
+private:
+    bool m_opens;
+    wxString m_location;
+    bool* m_deleted;
+};
+
+class DocumentWindowFixture : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        InstallSettings({});
+    }
+
+    void TearDown() override
+    {
+        CCustomTextCtrl::SetAutoIndent(false);
+        CCustomTextCtrl::SetWordWrap(false);
+        GuiTest::TearDown();
+    }
+
+    // A fresh store holding just these keys.
+    static void InstallSettings(std::initializer_list<std::pair<const char*, long>> values)
+    {
+        wxMemoryInputStream empty("", 0);
+        auto* config = new wxFileConfig(empty);
+        for (const auto& [key, value] : values)
+            config->Write(key, value);
+        delete wxConfigBase::Set(config);
+    }
+
+    CMainWindow* MakeWindow(const wxString& argument = wxString())
+    {
+        static wchar_t arg0[] = L"scribbix";
+        static std::wstring arg1;
+        static wchar_t* argv[] = {arg0, nullptr, nullptr};
+        arg1 = argument.ToStdWstring();
+        argv[1] = arg1.data();
+        m_window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400),
+                                   argument.empty() ? 1 : 2, argv);
+        m_window->Show();
+        PumpUntil([&] { return m_window->IsShownOnScreen(); });
+        return m_window;
+    }
+
+    // Destroys the window as the toolkit does after a close, running its destructor.
+    void DestroyWindow()
+    {
+        wxWeakRef<CMainWindow> ref(m_window);
+        m_window->Destroy();
+        EXPECT_TRUE(PumpUntil([&] { return !ref; }));
+        m_window = nullptr;
+    }
+
+    // Sends a menu command as the menu bar would.
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_window);
+        m_window->ProcessWindowEvent(event);
+    }
+
+    wxAuiNotebook* Notebook() const { return m_window->GetNotebook(); }
+    size_t PageCount() const { return Notebook()->GetPageCount(); }
+    const CDocumentTab& Doc(size_t i) const { return *m_window->GetDocuments().at(i); }
+    wxString Label(size_t i) const { return Notebook()->GetPageText(i); }
+
+    // Each record belongs to the page at its own index, and there are as many
+    // records as pages.
+    ::testing::AssertionResult InStep() const
+    {
+        const auto& docs = m_window->GetDocuments();
+        if (docs.size() != PageCount())
+            return ::testing::AssertionFailure()
+                   << docs.size() << " records for " << PageCount() << " pages";
+        for (size_t i = 0; i < docs.size(); ++i)
+            if (docs[i]->m_editor->GetParent() != Notebook()->GetPage(i) ||
+                docs[i]->m_lineNumbers->GetParent() != Notebook()->GetPage(i))
+                return ::testing::AssertionFailure() << "record " << i << " is not on page " << i;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Puts text into the current editor as if typed: the tab is then modified.
+    void TypeInto(size_t index, const wxString& text)
+    {
+        Doc(index).m_editor->ChangeValue(text);
+        Doc(index).m_editor->MarkDirty();
+    }
+
+    wxString File(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = m_dir.File(name);
+        WriteFileBytes(path, bytes);
+        return wxString::FromUTF8(path);
+    }
+
+    // Opens a local file through the Open command and its dialog.
+    void OpenFile(const wxString& path)
+    {
+        wxTEST_DIALOG(Command(ID_OPEN), wxExpectModal<wxFileDialog>(path));
+    }
+
+    CMainWindow* m_window = nullptr;
+    TempDir m_dir;
+};

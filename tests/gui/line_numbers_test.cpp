@@ -1,0 +1,256 @@
+// The line-number column of a document tab: its text after loads and edits,
+// how many changes each update makes, and its scroll position following the
+// editor's.
+#include "gui/document_window_fixture.h"
+
+#include <wx/uiaction.h>
+
+#include "platform/text_view.h"
+
+namespace
+{
+
+// The column's text for n lines.
+wxString Numbers(int n)
+{
+    wxString text;
+    for (int k = 1; k <= n; ++k)
+        text << k << " \n";
+    return text;
+}
+
+std::string Lines(int n, const char* eol = "\r\n")
+{
+    std::string text;
+    for (int k = 1; k <= n; ++k)
+        text += "line " + std::to_string(k) + (k < n ? eol : "");
+    return text;
+}
+
+// Counts the changes made to a control's text.
+struct ChangeCounter : TextView::ChangeObserver
+{
+    int inserts = 0;
+    int deletes = 0;
+    void OnBeforeInsert(long, const wxString&) override { ++inserts; }
+    void OnBeforeDelete(long, long) override { ++deletes; }
+};
+
+class LineNumbersTest : public DocumentWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocumentWindowFixture::SetUp();
+        InstallSettings({{"LineNumbering", 1}});
+    }
+
+    void TearDown() override
+    {
+        if (m_observed)
+            TextView::Detach(m_observed);
+        DocumentWindowFixture::TearDown();
+    }
+
+    void CountChanges(wxTextCtrl* column)
+    {
+        m_observed = column;
+        m_changes = ChangeCounter();
+        TextView::ObserveChanges(column, &m_changes);
+    }
+
+    CCustomTextCtrl* Editor() { return m_window->GetCurrentDocument()->m_editor; }
+    wxTextCtrl* Column() { return m_window->GetCurrentDocument()->m_lineNumbers; }
+
+    // Types through the real input path and waits until the editor has it.
+    void Key(int keycode, int modifiers = wxMOD_NONE)
+    {
+        const int before = m_keyUps;
+        wxUIActionSimulator sim;
+        sim.Char(keycode, modifiers);
+        EXPECT_TRUE(PumpUntil([&] { return m_keyUps > before; })) << "key " << keycode;
+        PumpEvents(20);
+    }
+
+    void PrepareTyping()
+    {
+        Editor()->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+            if (e.GetKeyCode() != WXK_CONTROL && e.GetKeyCode() != WXK_SHIFT)
+                ++m_keyUps;
+            e.Skip();
+        });
+        m_window->Raise();
+        FocusForTyping(Editor());
+    }
+
+    // The column has caught up with the editor's vertical position, once the
+    // editor has come to rest (the widget may glide to a new position).
+    ::testing::AssertionResult Follows()
+    {
+        for (int i = 0; i < 50; ++i)
+        {
+            const int before = TextView::GetScrollY(Editor());
+            PumpEvents(60);
+            if (TextView::GetScrollY(Editor()) == before)
+                break;
+        }
+        PumpUntil([&] { return TextView::GetScrollY(Column()) == TextView::GetScrollY(Editor()); });
+        PumpEvents(30);
+        const int editor = TextView::GetScrollY(Editor()), column = TextView::GetScrollY(Column());
+        if (editor == column)
+            return ::testing::AssertionSuccess() << "both at " << editor;
+        return ::testing::AssertionFailure() << "editor at " << editor << ", column at " << column;
+    }
+
+    wxTextCtrl* m_observed = nullptr;
+    ChangeCounter m_changes;
+    int m_keyUps = 0;
+};
+
+} // namespace
+
+TEST_F(LineNumbersTest, NewTabShowsOneAndReturnAddsALine)
+{
+    MakeWindow();
+    EXPECT_EQ(Numbers(1), Column()->GetValue());
+    EXPECT_TRUE(Column()->IsShownOnScreen());
+    // Both controls use one font, so their lines line up.
+    EXPECT_EQ(Editor()->GetFont(), Column()->GetFont());
+
+    PrepareTyping();
+    Key('a');
+    Key(WXK_RETURN);
+    EXPECT_EQ("a\n", Editor()->GetValue());
+    EXPECT_EQ(Numbers(2), Column()->GetValue());
+    Key(WXK_BACK);
+    EXPECT_EQ("a", Editor()->GetValue());
+    EXPECT_EQ(Numbers(1), Column()->GetValue());
+}
+
+TEST_F(LineNumbersTest, ColumnAfterLoadAndEdits)
+{
+    const wxString ten = File("ten.txt", Lines(10));
+    MakeWindow();
+    CountChanges(Column());
+    OpenFile(ten);
+    EXPECT_EQ(Numbers(10), Column()->GetValue());
+    // The difference goes in at once.
+    EXPECT_EQ(1, m_changes.inserts);
+    EXPECT_EQ(0, m_changes.deletes);
+
+    // Deleting three whole lines takes three numbers out, at once.
+    m_changes = ChangeCounter();
+    Editor()->Remove(Editor()->XYToPosition(0, 2), Editor()->XYToPosition(0, 5));
+    EXPECT_EQ(7, Editor()->GetNumberOfLines());
+    EXPECT_EQ(Numbers(7), Column()->GetValue());
+    EXPECT_EQ(0, m_changes.inserts);
+    EXPECT_EQ(1, m_changes.deletes);
+
+    // Text replaced by a shorter one.
+    Editor()->SetValue("a\nb\nc");
+    EXPECT_EQ(Numbers(3), Column()->GetValue());
+
+    // An edit that keeps the count leaves the column alone.
+    m_changes = ChangeCounter();
+    Editor()->AppendText("more");
+    EXPECT_EQ(Numbers(3), Column()->GetValue());
+    EXPECT_EQ(0, m_changes.inserts + m_changes.deletes);
+}
+
+TEST_F(LineNumbersTest, ColumnOfAFileEndingInALineBreak)
+{
+    // The editor's last, empty line has a number too.
+    MakeWindow();
+    OpenFile(File("two.txt", "a\r\nb\r\n"));
+    EXPECT_EQ(Numbers(3), Column()->GetValue());
+}
+
+TEST_F(LineNumbersTest, EachTabKeepsItsOwnCount)
+{
+    MakeWindow();
+    OpenFile(File("five.txt", Lines(5)));
+    Command(ID_NEW);
+    EXPECT_EQ(Numbers(1), Column()->GetValue());
+    Editor()->SetValue("x\ny");
+    EXPECT_EQ(Numbers(2), Column()->GetValue());
+    Notebook()->SetSelection(0);
+    EXPECT_EQ(Numbers(5), Column()->GetValue());
+    Editor()->AppendText("\nsix");
+    EXPECT_EQ(Numbers(6), Column()->GetValue());
+    EXPECT_EQ(Numbers(2), Doc(1).m_lineNumbers->GetValue());
+}
+
+TEST_F(LineNumbersTest, HiddenColumnIsKeptUpToDate)
+{
+    InstallSettings({});
+    MakeWindow();
+    EXPECT_FALSE(Column()->IsShown());
+    Editor()->SetValue("1\n2\n3\n4");
+    EXPECT_EQ(Numbers(4), Column()->GetValue());
+}
+
+TEST_F(LineNumbersTest, ColumnScrollsWithTheEditor)
+{
+    MakeWindow();
+    OpenFile(File("long.txt", Lines(500)));
+    ASSERT_EQ(Numbers(500), Column()->GetValue());
+    PrepareTyping();
+
+    auto toTop = [&] {
+        Editor()->SetInsertionPoint(0);
+        TextView::SetScrollY(Editor(), 0);
+        ASSERT_TRUE(PumpUntil([&] { return TextView::GetScrollY(Column()) == 0; }));
+    };
+    const long line400 = Editor()->XYToPosition(0, 400);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        {"selection set far down", [&] {
+             Editor()->SetSelection(line400, line400 + 4);
+             Editor()->ShowPosition(line400);
+         }},
+        {"scroll bar moved", [&] { TextView::SetScrollY(Editor(), 2500); }},
+        {"Page Down", [&] { Key(WXK_PAGEDOWN); }},
+        {"Ctrl+End to the last line", [&] { Key(WXK_END, wxMOD_CONTROL); }},
+        {"typing that scrolls", [&] {
+             Editor()->SetInsertionPoint(line400);
+             TextView::SetScrollY(Editor(), 0);
+             PumpEvents(30);
+             Key('x');
+         }},
+        {"Return at the bottom of the view", [&] {
+             Key(WXK_PAGEDOWN);
+             for (int i = 0; i < 5; ++i)
+                 Key(WXK_RETURN);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        toTop();
+        c.move();
+        EXPECT_TRUE(PumpUntil([&] { return TextView::GetScrollY(Editor()) > 0; }));
+        EXPECT_TRUE(Follows());
+    }
+
+    // Back to the top by the scroll bar.
+    TextView::SetScrollY(Editor(), 0);
+    EXPECT_TRUE(Follows());
+}
+
+TEST_F(LineNumbersTest, ColumnFollowsAfterALoad)
+{
+    MakeWindow();
+    const wxString path = File("long.txt", Lines(300));
+    OpenFile(path);
+    TextView::SetScrollY(Editor(), 2000);
+    ASSERT_TRUE(Follows());
+    // Reloading the same document into a new tab starts both at the top.
+    OpenFile(path);
+    EXPECT_EQ(0, TextView::GetScrollY(Editor()));
+    EXPECT_TRUE(Follows());
+}
