@@ -192,10 +192,13 @@ int main(int argc, char** argv)
             wxFile file(path, wxFile::write);
             file.Write(bytes.data(), bytes.size());
         }
-        wxString text;
+        std::string utf8;
         const Clock::time_point readStart = Clock::now();
-        LoadTextFile(path, text);
+        LoadTextFileUtf8(path, utf8);
         const double read = Seconds(readStart);
+        wxString text = wxString::FromUTF8(utf8.data(), utf8.size());
+        utf8.clear();
+        utf8.shrink_to_fit();
         // What the column holds, taken by a bare control the same way.
         std::string numbers;
         for (int k = 1; k <= kLines; ++k)

@@ -147,6 +147,28 @@ void CCustomTextCtrl::ChangeValue(const wxString& value)
     DiscardEdits();
 }
 
+void CCustomTextCtrl::ChangeValueUtf8(const std::string& text)
+{
+    m_loading = true;
+    TextView::SetTextUtf8(this, text);
+    m_loading = false;
+    m_history.Clear();
+    SetInsertionPoint(0);
+    DiscardEdits();
+}
+
+void LoadTextInto(wxTextCtrl* control, const std::string& text)
+{
+    if (auto* editor = dynamic_cast<CCustomTextCtrl*>(control))
+        editor->ChangeValueUtf8(text);
+    else
+    {
+        control->ChangeValue(wxString::FromUTF8(text.data(), text.size()));
+        control->SetInsertionPoint(0);
+        control->DiscardEdits();
+    }
+}
+
 void CCustomTextCtrl::Undo()
 {
     m_replaying = true;

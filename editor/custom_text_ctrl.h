@@ -3,6 +3,8 @@
 // and a notification whenever its view may have moved.
 #pragma once
 
+#include <string>
+
 #include <wx/textctrl.h>
 
 #include "editor/undo_history.h"
@@ -29,8 +31,12 @@ public:
     void IndentSelection(bool indent);
     void NotifyScrolled();
 
-    // Replaces the whole text without a change notification; the history starts afresh.
+    // Replaces the whole text without a change notification; the history
+    // starts afresh, the caret goes to the start and the text is unmodified.
     void ChangeValue(const wxString& value) override;
+    // The same for valid UTF-8 text (a loaded document), without a detour
+    // through a wide string.
+    void ChangeValueUtf8(const std::string& text);
 
     void Undo() override;
     void Redo() override;
@@ -68,6 +74,9 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// Puts a loaded document's UTF-8 text into an editor, or into any text control.
+void LoadTextInto(wxTextCtrl* control, const std::string& text);
 
 // Holds an undo group open for its lifetime.
 class UndoGroup

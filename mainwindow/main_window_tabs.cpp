@@ -117,7 +117,7 @@ void CMainWindow::UpdateLineNumbers()
             numbers.append(digits, end);
             numbers += " \n";
         }
-        doc->m_lineNumbers->AppendText(wxString::FromAscii(numbers.data(), numbers.size()));
+        TextView::AppendTextUtf8(doc->m_lineNumbers, numbers);
     }
     else if (n < s)
     {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <wx/string.h>
 
@@ -47,6 +48,13 @@ void ObserveChanges(wxTextCtrl* control, ChangeObserver* observer);
 
 // Drops the hooks above; called before the control goes away.
 void Detach(wxTextCtrl* control);
+
+// Replaces the whole text with UTF-8 `text` (valid, no NUL) without a change
+// event, caret at the start. Handing the widget UTF-8 directly spares the
+// toolkit's conversion of a wide string, which dominates on large documents.
+void SetTextUtf8(wxTextCtrl* control, const std::string& text);
+// Appends UTF-8 `text` without a change event and without scrolling.
+void AppendTextUtf8(wxTextCtrl* control, const std::string& text);
 
 // The text from `from` to `to` without reading the rest of the document.
 wxString GetRange(wxTextCtrl* control, long from, long to);

@@ -8,6 +8,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/textctrl.h>
+#include <wx/window.h>
 
 namespace
 {
@@ -186,6 +187,31 @@ void Detach(wxTextCtrl* control)
 {
     if (GtkTextView* view = View(control))
         g_object_set_data(G_OBJECT(view), "sx-hooks", nullptr);
+}
+
+void SetTextUtf8(wxTextCtrl* control, const std::string& text)
+{
+    GtkTextView* view = View(control);
+    if (!view)
+        return;
+    wxEventBlocker quiet(control, wxEVT_TEXT);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    gtk_text_buffer_set_text(buffer, text.data(), int(text.size()));
+    GtkTextIter start;
+    gtk_text_buffer_get_start_iter(buffer, &start);
+    gtk_text_buffer_place_cursor(buffer, &start);
+}
+
+void AppendTextUtf8(wxTextCtrl* control, const std::string& text)
+{
+    GtkTextView* view = View(control);
+    if (!view)
+        return;
+    wxEventBlocker quiet(control, wxEVT_TEXT);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    gtk_text_buffer_insert(buffer, &end, text.data(), int(text.size()));
 }
 
 wxString GetRange(wxTextCtrl* control, long from, long to)

@@ -42,6 +42,17 @@ void ObserveChanges(wxTextCtrl*, ChangeObserver*) {}
 
 void Detach(wxTextCtrl*) {}
 
+void SetTextUtf8(wxTextCtrl* control, const std::string& text)
+{
+    control->ChangeValue(wxString::FromUTF8(text.data(), text.size()));
+}
+
+void AppendTextUtf8(wxTextCtrl* control, const std::string& text)
+{
+    wxEventBlocker quiet(control, wxEVT_TEXT);
+    control->AppendText(wxString::FromUTF8(text.data(), text.size()));
+}
+
 wxString GetRange(wxTextCtrl* control, long from, long to)
 {
     return control->GetRange(from, to);

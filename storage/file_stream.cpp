@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
+#include "editor/custom_text_ctrl.h"
 #include "storage/text_format.h"
 
 namespace
@@ -83,16 +84,14 @@ bool CFileStream::IsBound() const
 
 void CFileStream::Load(wxTextCtrl* control)
 {
-    wxString text;
-    if (!LoadTextFile(m_path.GetFullPath(), text))
+    std::string text;
+    if (!LoadTextFileUtf8(m_path.GetFullPath(), text))
     {
         ShowError("File couldn't be loaded.");
         return;
     }
-    // The editor's ChangeValue also starts its undo history afresh.
-    control->ChangeValue(text);
-    control->SetInsertionPoint(0);
-    control->DiscardEdits();
+    // The editor also starts its undo history afresh.
+    LoadTextInto(control, text);
 }
 
 bool CFileStream::Write(wxTextCtrl* control)

@@ -14,6 +14,7 @@
 #include <wx/url.h>
 #include <wx/utils.h>
 
+#include "editor/custom_text_ctrl.h"
 #include "storage/ftp_browser.h"
 #include "storage/ftp_transfer.h"
 #include "storage/open_remote_dialog.h"
@@ -26,14 +27,6 @@ namespace
 void ShowMessage(const wxString& text)
 {
     wxMessageBox(text, "Message", wxOK | wxICON_INFORMATION | wxCENTRE);
-}
-
-// Replaces the whole text; the document starts unmodified at its start.
-void LoadText(wxTextCtrl* control, const wxString& text)
-{
-    control->ChangeValue(text);
-    control->DiscardEdits();
-    control->SetInsertionPoint(0);
 }
 
 // Reads an HTTP body to its end.
@@ -80,7 +73,7 @@ bool CRemoteStream::Open(wxWindow* parent, wxTextCtrl* control)
         return false;
 
     SplitServerPath(browser.m_path, m_directory, m_file);
-    LoadText(control, browser.m_contents);
+    LoadTextInto(control, browser.m_contents.utf8_string());
     ftp.Close();
     return true;
 }
@@ -211,7 +204,7 @@ bool CRemoteStream::OpenLocation(const wxString& location, wxTextCtrl* control)
         ShowMessage("Error opening file.");
         return false;
     }
-    LoadText(control, DecodeText(bytes));
+    LoadTextInto(control, DecodeTextToUtf8(std::move(bytes)));
     return true;
 }
 
@@ -249,7 +242,7 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
         return false;
     }
 
-    LoadText(control, DecodeText(bytes));
+    LoadTextInto(control, DecodeTextToUtf8(std::move(bytes)));
     const RemoteAddressParts parts = ParseRemoteAddress(address);
     m_server = parts.host;
     m_port = parts.port;

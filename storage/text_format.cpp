@@ -348,6 +348,85 @@ wxString DecodeText(const std::string& bytes, TextEncoding* encoding)
     return text;
 }
 
+namespace
+{
+
+// Strictly valid UTF-8 with nothing the lossless decoding would change: no
+// NUL, no encoded surrogate and no character of the range that stands for bytes.
+bool IsPlainUTF8(const unsigned char* p, size_t size)
+{
+    size_t i = 0;
+    while (i < size)
+    {
+        const unsigned c = p[i];
+        if (c < 0x80)
+        {
+            if (c == 0)
+                return false;
+            ++i;
+            continue;
+        }
+        size_t len;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2;
+        else if (c >= 0xE0 && c <= 0xEF)
+            len = 3;
+        else if (c >= 0xF0 && c <= 0xF4)
+            len = 4;
+        else
+            return false;
+        if (size - i < len)
+            return false;
+        uint32_t cp = c & (0x7Fu >> len);
+        for (size_t k = 1; k < len; ++k)
+        {
+            const unsigned b = p[i + k];
+            if ((b & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (len == 3 && (cp < 0x800 || IsSurrogate(cp)))
+            return false;
+        if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF || (cp >= kByteBase && cp <= kByteBase + 0xFF)))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string DecodeTextToUtf8(std::string bytes)
+{
+    size_t mark = 0;
+    const TextEncoding found = DetectEncoding(bytes, &mark);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    if ((found != TextEncoding::UTF8 && found != TextEncoding::UTF8Mark) ||
+        !IsPlainUTF8(p + mark, bytes.size() - mark))
+        return DecodeText(bytes).utf8_string();
+
+    // Drop the mark and fold each CR LF into LF, in place.
+    size_t out = 0;
+    const size_t size = bytes.size();
+    for (size_t i = mark; i < size; ++i)
+    {
+        if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+            continue;
+        bytes[out++] = bytes[i];
+    }
+    bytes.resize(out);
+    return bytes;
+}
+
+bool LoadTextFileUtf8(const wxString& path, std::string& text, wxString* error)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error))
+        return false;
+    text = DecodeTextToUtf8(std::move(bytes));
+    return true;
+}
+
 std::string EncodeText(const wxString& text)
 {
     return Encode(text, true);

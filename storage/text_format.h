@@ -48,7 +48,14 @@ wxString DecodeText(const std::string& bytes, TextEncoding* encoding = nullptr);
 // A document's bytes for the file: as EncodeBytes, each "\n" written as CR LF.
 std::string EncodeText(const wxString& text);
 
+// The same text as DecodeText, as UTF-8. Plain UTF-8 (the common case) is
+// used in place, without a detour through a wide string: on large files that
+// detour costs more than the rest of the load.
+std::string DecodeTextToUtf8(std::string bytes);
+
 // Reads a whole document file; false (and `error`) when it cannot be read.
 bool LoadTextFile(const wxString& path, wxString& text, wxString* error = nullptr);
+// Reads a whole document file as UTF-8 text (see DecodeTextToUtf8).
+bool LoadTextFileUtf8(const wxString& path, std::string& text, wxString* error = nullptr);
 // Writes a document file all at once; on failure the old file is untouched.
 bool SaveTextFile(const wxString& path, const wxString& text, wxString* error = nullptr);

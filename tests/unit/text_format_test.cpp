@@ -105,6 +105,7 @@ TEST_P(TextFormatCases, DecodesAndSaves)
     EXPECT_EQ(Codes(wxString(c.text)), Codes(text));
     EXPECT_EQ(static_cast<int>(c.encoding), static_cast<int>(encoding));
     EXPECT_EQ(Hex(c.saved), Hex(EncodeText(text)));
+    EXPECT_EQ(Hex(text.utf8_string()), Hex(DecodeTextToUtf8(c.bytes))) << "the UTF-8 load path";
     // Nothing the GTK text widget would refuse.
     for (wxUniChar ch : text)
     {
