@@ -1,0 +1,91 @@
+// Remote documents through the main window: Open Remote File, the recent
+// entry it leaves, reopening it after a restart, and the password kept out
+// of every file the program writes.
+#include "gui/remote_test_support.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/config.h>
+#include <wx/dir.h>
+
+#include "app/settings_file.h"
+#include "app/startup.h"
+#include "mainwindow/command_ids.h"
+#include "mainwindow/main_window.h"
+
+namespace
+{
+
+wchar_t g_arg0[] = L"scribbix";
+wchar_t* g_argv[] = {g_arg0, nullptr};
+
+class RemoteWindowTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        MakeFtpTree(m_root.Path());
+        m_server = std::make_unique<FtpTestServer>(m_root.Path(), FTP_LOGIN_DIR, FTP_USER,
+                                                   FTP_PASSWORD);
+        ASSERT_NE(0, m_server->Port());
+    }
+
+    void Command(CMainWindow* window, int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        window->ProcessWindowEvent(event);
+    }
+
+    // Closes the window as Exit does and writes the settings file.
+    void Exit(CMainWindow* window)
+    {
+        window->Close();
+        PumpUntil([] { return wxTopLevelWindows.empty(); });
+        ShutDown();
+    }
+
+    TempDir m_root;
+    std::unique_ptr<FtpTestServer> m_server;
+};
+
+} // namespace
+
+TEST_F(RemoteWindowTest, OpenRemoteThenReopenFromTheRecentListAfterARestart)
+{
+    const wxString location = "ftp://" + m_server->Address() + "/home/alice/readme.txt";
+
+    CMainWindow* window = StartUp(1, g_argv);
+    wxTEST_DIALOG(Command(window, ID_OPEN_REMOTE),
+                  ExpectOpenRemote::Ftp(m_server->Address(), FTP_USER, FTP_PASSWORD),
+                  ExpectBrowser({{ID_FILES, "readme.txt"}}));
+    ASSERT_EQ(1u, window->GetNotebook()->GetPageCount()) << "the untitled tab is reused";
+    EXPECT_EQ("readme.txt", window->GetNotebook()->GetPageText(0));
+    ASSERT_EQ(1u, window->GetFileHistory().GetCount());
+    EXPECT_EQ(location, window->GetFileHistory().GetHistoryFile(0));
+
+    // Saved back over FTP with the password kept in memory.
+    window->GetCurrentEditor()->SetValue("changed\n");
+    Command(window, ID_SAVE);
+    EXPECT_FALSE(window->GetCurrentEditor()->IsModified());
+    EXPECT_EQ("changed\n", ReadFileBytes(m_root.Path() + "/home/alice/readme.txt"));
+    Exit(window);
+
+    for (const std::string& folder : {Home(), m_root.Path()})
+    {
+        wxArrayString files;
+        wxDir::GetAllFiles(folder, &files, "", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        for (const wxString& file : files)
+            EXPECT_EQ(std::string::npos, ReadFileBytes(file.utf8_string()).find(FTP_PASSWORD))
+                << file.utf8_string();
+    }
+    EXPECT_NE(std::string::npos, ReadFileBytes(Home() + "/scribbix.conf").find(location.utf8_string()));
+
+    // The next start asks for the user name and password again.
+    window = StartUp(1, g_argv);
+    wxTEST_DIALOG(Command(window, ID_RECENT_FIRST), UserPrompt("127.0.0.1", FTP_USER),
+                  PasswordPrompt("127.0.0.1", FTP_PASSWORD));
+    EXPECT_EQ("readme.txt", window->GetNotebook()->GetPageText(0));
+    EXPECT_EQ("changed\n", window->GetCurrentEditor()->GetValue());
+    EXPECT_EQ(location, window->GetFileHistory().GetHistoryFile(0)) << "the entry keeps its place";
+    Exit(window);
+}
