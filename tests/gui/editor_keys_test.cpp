@@ -2,6 +2,8 @@
 // typed for real through the UI simulator.
 #include "gui/gui_test.h"
 
+#include <memory>
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
@@ -30,40 +32,22 @@ protected:
         sizer->Add(m_editor, 1, wxEXPAND);
         m_frame->SetSizer(sizer);
         m_frame->Bind(EVT_EDITOR_SCROLLED, [this](wxCommandEvent&) { ++m_notifications; });
-        m_editor->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
-            // Only the key itself counts, not the modifiers released after it.
-            if (e.GetKeyCode() != WXK_CONTROL && e.GetKeyCode() != WXK_SHIFT)
-                ++m_keyUps;
-            e.Skip();
-        });
         m_frame->Show();
         m_frame->Raise();
         ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
-        FocusForTyping(m_editor);
+        m_keyboard = std::make_unique<Keyboard>(m_editor);
     }
 
     void TearDown() override
     {
+        m_keyboard.reset();
         CCustomTextCtrl::SetAutoIndent(false);
         CCustomTextCtrl::SetWordWrap(false);
         GuiTest::TearDown();
     }
 
-    // Types through the real input path and waits until the control has it.
-    void Key(int keycode, int modifiers = wxMOD_NONE)
-    {
-        const int before = m_keyUps;
-        wxUIActionSimulator sim;
-        sim.Char(keycode, modifiers);
-        EXPECT_TRUE(PumpUntil([&] { return m_keyUps > before; })) << "key " << keycode;
-        PumpEvents(20);
-    }
-
-    void Type(const char* text)
-    {
-        for (const char* c = text; *c; ++c)
-            Key(*c);
-    }
+    void Key(int keycode, int modifiers = wxMOD_NONE) { m_keyboard->Key(keycode, modifiers); }
+    void Type(const char* text) { m_keyboard->Type(text); }
 
     void Load(const wxString& text, long caret)
     {
@@ -75,7 +59,7 @@ protected:
     wxFrame* m_frame = nullptr;
     CCustomTextCtrl* m_editor = nullptr;
     int m_notifications = 0;
-    int m_keyUps = 0;
+    std::unique_ptr<Keyboard> m_keyboard;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,22 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 void PumpEvents(int ms = 50);
 // Gives the keyboard to `window` (there is no window manager under Xvfb to do it).
 void FocusForTyping(wxWindow* window);
+
+// Types into a window through the display's real keyboard, each key waited
+// for until the window has seen it released.
+class Keyboard
+{
+public:
+    // Gives `window` the keyboard focus and starts counting its key releases.
+    explicit Keyboard(wxWindow* window);
+
+    void Key(int keycode, int modifiers = 0);
+    void Type(const char* text);
+
+private:
+    // Shared with the window's handler, which may outlive this object.
+    std::shared_ptr<int> m_keyUps = std::make_shared<int>(0);
+};
 
 // Answers a message box and checks its text and caption.
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox>

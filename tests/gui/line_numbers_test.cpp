@@ -1,6 +1,8 @@
 // The line-number column of a document tab: its text after loads and edits,
 // how many changes each update makes, and its scroll position following the
 // editor's.
+#include <memory>
+
 #include "gui/document_window_fixture.h"
 
 #include <wx/uiaction.h>
@@ -62,25 +64,12 @@ protected:
     CCustomTextCtrl* Editor() { return m_window->GetCurrentDocument()->m_editor; }
     wxTextCtrl* Column() { return m_window->GetCurrentDocument()->m_lineNumbers; }
 
-    // Types through the real input path and waits until the editor has it.
-    void Key(int keycode, int modifiers = wxMOD_NONE)
-    {
-        const int before = m_keyUps;
-        wxUIActionSimulator sim;
-        sim.Char(keycode, modifiers);
-        EXPECT_TRUE(PumpUntil([&] { return m_keyUps > before; })) << "key " << keycode;
-        PumpEvents(20);
-    }
+    void Key(int keycode, int modifiers = wxMOD_NONE) { m_keyboard->Key(keycode, modifiers); }
 
     void PrepareTyping()
     {
-        Editor()->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
-            if (e.GetKeyCode() != WXK_CONTROL && e.GetKeyCode() != WXK_SHIFT)
-                ++m_keyUps;
-            e.Skip();
-        });
         m_window->Raise();
-        FocusForTyping(Editor());
+        m_keyboard = std::make_unique<Keyboard>(Editor());
     }
 
     // The column has caught up with the editor's vertical position, once the
@@ -104,7 +93,7 @@ protected:
 
     wxTextCtrl* m_observed = nullptr;
     ChangeCounter m_changes;
-    int m_keyUps = 0;
+    std::unique_ptr<Keyboard> m_keyboard;
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/stdpaths.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <gdk/gdkx.h>
@@ -98,6 +99,31 @@ void FocusForTyping(wxWindow* window)
     window->SetFocus();
     PumpUntil([&] { return wxWindow::FindFocus() == window; });
     PumpEvents(20);
+}
+
+Keyboard::Keyboard(wxWindow* window)
+{
+    window->Bind(wxEVT_KEY_UP, [keyUps = m_keyUps](wxKeyEvent& e) {
+        // Only the key itself counts, not the modifiers released after it.
+        if (e.GetKeyCode() != WXK_CONTROL && e.GetKeyCode() != WXK_SHIFT)
+            ++*keyUps;
+        e.Skip();
+    });
+    FocusForTyping(window);
+}
+
+void Keyboard::Key(int keycode, int modifiers)
+{
+    const int before = *m_keyUps;
+    wxUIActionSimulator().Char(keycode, modifiers);
+    EXPECT_TRUE(PumpUntil([&] { return *m_keyUps > before; })) << "key " << keycode;
+    PumpEvents(20);
+}
+
+void Keyboard::Type(const char* text)
+{
+    for (const char* c = text; *c; ++c)
+        Key(*c);
 }
 
 void GuiTest::SetUp()

@@ -241,19 +241,8 @@ TEST_F(MainWindowTyping, UndoAndRedoFromTheKeyboardAndTheMenu)
 {
     CMainWindow* window = MakeWindow();
     CCustomTextCtrl* editor = window->GetCurrentEditor();
-    FocusForTyping(editor);
-    int keyUps = 0;
-    editor->Bind(wxEVT_KEY_UP, [&](wxKeyEvent& e) {
-        if (e.GetKeyCode() != WXK_CONTROL)
-            ++keyUps;
-        e.Skip();
-    });
-    auto key = [&](int code, int modifiers) {
-        const int before = keyUps;
-        wxUIActionSimulator().Char(code, modifiers);
-        EXPECT_TRUE(PumpUntil([&] { return keyUps > before; }));
-        PumpEvents(20);
-    };
+    Keyboard keyboard(editor);
+    auto key = [&](int code, int modifiers) { keyboard.Key(code, modifiers); };
     key('a', wxMOD_NONE);
     key('b', wxMOD_NONE);
     EXPECT_EQ("ab", editor->GetValue());
