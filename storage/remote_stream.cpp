@@ -92,14 +92,8 @@ bool CRemoteStream::Save(wxWindow*, wxTextCtrl* control)
     }
 
     wxFTP ftp;
-    if (!ConnectFTP(ftp))
+    if (!ConnectToDirectory(ftp))
         return false;
-    if (!ftp.ChDir(m_directory))
-    {
-        ShowMessage("There was an error accessing the directory " + m_directory);
-        ftp.Close();
-        return false;
-    }
 
     const std::string bytes = EncodeBytes(control->GetValue());
     wxOutputStream* stream = ftp.GetOutputStream(m_file);
@@ -174,14 +168,8 @@ bool CRemoteStream::OpenLocation(const wxString& location, wxTextCtrl* control)
                                        wxDefaultCoord, true);
 
     wxFTP ftp;
-    if (!ConnectFTP(ftp))
+    if (!ConnectToDirectory(ftp))
         return false;
-    if (!ftp.ChDir(m_directory))
-    {
-        ShowMessage("There was an error accessing the directory " + m_directory);
-        ftp.Close();
-        return false;
-    }
     wxInputStream* stream = ftp.GetInputStream(m_file);
     if (!stream)
     {
@@ -258,6 +246,19 @@ bool CRemoteStream::ConnectFTP(wxFTP& ftp)
     ShowMessage("There was an error accessing " + GetServerText() +
                 ".\n\nThe server is either busy or unavailable.");
     return false;
+}
+
+bool CRemoteStream::ConnectToDirectory(wxFTP& ftp)
+{
+    if (!ConnectFTP(ftp))
+        return false;
+    if (!ftp.ChDir(m_directory))
+    {
+        ShowMessage("There was an error accessing the directory " + m_directory);
+        ftp.Close();
+        return false;
+    }
+    return true;
 }
 
 wxString CRemoteStream::GetServerText() const

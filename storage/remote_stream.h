@@ -31,6 +31,8 @@ private:
     bool DownloadHTTP(const wxString& address, wxTextCtrl* control);
     // Connects and logs in; shows the server message on failure.
     bool ConnectFTP(wxFTP& ftp);
+    // Connects and changes to the document's directory, with the messages.
+    bool ConnectToDirectory(wxFTP& ftp);
     // The server as the user wrote it, for messages.
     wxString GetServerText() const;
 
