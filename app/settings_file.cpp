@@ -85,15 +85,18 @@ wxString GetSettingsPath()
     return wxGetHomeDir() + "/scribbix.conf";
 }
 
-std::unique_ptr<wxFileConfig> ReadSettings(const wxString& path)
+std::unique_ptr<wxFileConfig> ReadSettings(const wxString& path, bool* readable)
 {
     std::string bytes;
     wxString error;
-    if (!ReadWholeFile(path, bytes, &error))
+    const bool read = ReadWholeFile(path, bytes, &error);
+    if (!read)
     {
         wxLogError("%s", error);
         bytes.clear();
     }
+    if (readable)
+        *readable = read;
     // Whatever the mark says, the store reads UTF-8 in which every byte that
     // is not text stands for itself, so unknown lines are written back as
     // they came.

@@ -12,8 +12,8 @@
 wxString GetSettingsPath();
 
 // Builds a store from the file; a file that cannot be read gives an empty
-// store (the failure goes to the toolkit's log).
-std::unique_ptr<wxFileConfig> ReadSettings(const wxString& path);
+// store (the failure goes to the toolkit's log) and `readable` false.
+std::unique_ptr<wxFileConfig> ReadSettings(const wxString& path, bool* readable = nullptr);
 
 // Writes every line of the store to the file. On failure the old file is
 // left exactly as it was, the toolkit's log says why, and the result is false.

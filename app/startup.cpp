@@ -3,17 +3,27 @@
 
 #include <wx/config.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/wfstream.h>
 
 #include "app/settings_file.h"
 #include "mainwindow/main_window.h"
+
+namespace
+{
+
+// A settings file that could not be read is not replaced by the defaults the
+// program ran with: the user's settings are still in it.
+bool s_settingsReadable = true;
+
+} // namespace
 
 CMainWindow* StartUp(int argc, wchar_t** argv)
 {
     const wxString path = GetSettingsPath();
     if (!wxFileExists(path))
         wxFileOutputStream create(path);
-    wxConfigBase::Set(ReadSettings(path).release());
+    wxConfigBase::Set(ReadSettings(path, &s_settingsReadable).release());
 
     auto* window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), argc, argv);
     window->Show(true);
@@ -22,6 +32,12 @@ CMainWindow* StartUp(int argc, wchar_t** argv)
 
 void ShutDown()
 {
+    if (!s_settingsReadable)
+    {
+        wxLogError("The settings file \"%s\" could not be read at start-up; it is left as it was.",
+                   GetSettingsPath());
+        return;
+    }
     if (auto* config = dynamic_cast<wxFileConfig*>(wxConfigBase::Get(false)))
         WriteSettings(*config, GetSettingsPath());
 }

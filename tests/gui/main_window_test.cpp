@@ -6,6 +6,8 @@
 #include <wx/aui/auibook.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/uiaction.h>
@@ -90,6 +92,24 @@ TEST_F(MainWindowTest, SettingsFileDeletedWhileRunningIsCreatedAgain)
     ShutDown();
     const std::string written = ReadFileBytes(Home() + "/scribbix.conf");
     EXPECT_EQ(0u, written.find("; mine\r\nTextLabels=1\r\nfile1=\r\n")) << written;
+}
+
+TEST_F(MainWindowTest, SettingsFileThatCannotBeReadIsLeftAsItWas)
+{
+    // Root reads any file, so the unreadable file here is a folder in its place.
+    wxMkdir(Home() + "/scribbix.conf");
+    WriteFileBytes(Home() + "/scribbix.conf/keep", "mine");
+    wxLogBuffer* log = new wxLogBuffer;
+    wxLog* old = wxLog::SetActiveTarget(log);
+    CMainWindow* window = StartUp(1, g_argv);
+    EXPECT_EQ(1u, window->GetNotebook()->GetPageCount()) << "the window opens all the same";
+    window->Close();
+    PumpUntil([] { return wxTopLevelWindows.empty(); });
+    ShutDown();
+    const wxString messages = log->GetBuffer();
+    delete wxLog::SetActiveTarget(old);
+    EXPECT_NE(wxNOT_FOUND, messages.Find("could not be read at start-up")) << messages;
+    EXPECT_EQ("mine", ReadFileBytes(Home() + "/scribbix.conf/keep"));
 }
 
 TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder)

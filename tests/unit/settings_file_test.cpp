@@ -187,11 +187,13 @@ TEST(SettingsFile, UnreadableFileGivesEmptyStoreAndIsCreatedAgain)
     TempDir dir;
     const std::string path = dir.File("scribbix.conf");
     std::unique_ptr<wxFileConfig> config;
+    bool readable = true;
     {
         LogCapture log;
-        config = ReadSettings(path);
+        config = ReadSettings(path, &readable);
         EXPECT_EQ(1u, log.errors.size());
     }
+    EXPECT_FALSE(readable);
     ASSERT_TRUE(config);
     EXPECT_EQ(0u, config->GetNumberOfEntries(true));
     config->Write("WordWrap", 1L);
