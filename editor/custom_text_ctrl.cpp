@@ -171,6 +171,8 @@ void LoadTextInto(wxTextCtrl* control, const std::string& text)
 
 void CCustomTextCtrl::Undo()
 {
+    if (TextView::KeepsOwnUndoHistory())
+        return wxTextCtrl::Undo();
     m_replaying = true;
     m_history.Undo(*this);
     m_replaying = false;
@@ -178,6 +180,8 @@ void CCustomTextCtrl::Undo()
 
 void CCustomTextCtrl::Redo()
 {
+    if (TextView::KeepsOwnUndoHistory())
+        return wxTextCtrl::Redo();
     m_replaying = true;
     m_history.Redo(*this);
     m_replaying = false;
@@ -185,12 +189,12 @@ void CCustomTextCtrl::Redo()
 
 bool CCustomTextCtrl::CanUndo() const
 {
-    return m_history.CanUndo();
+    return TextView::KeepsOwnUndoHistory() ? wxTextCtrl::CanUndo() : m_history.CanUndo();
 }
 
 bool CCustomTextCtrl::CanRedo() const
 {
-    return m_history.CanRedo();
+    return TextView::KeepsOwnUndoHistory() ? wxTextCtrl::CanRedo() : m_history.CanRedo();
 }
 
 void CCustomTextCtrl::OnBeforeInsert(long pos, const wxString& text)

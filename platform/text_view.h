@@ -42,6 +42,10 @@ void MakeExternallyScrolled(wxTextCtrl* control);
 // with `rangeToo`, also whenever the height of the scrollable text changes.
 void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled, bool rangeToo = false);
 
+// Whether the native control keeps an undo history of its own (the GTK one
+// keeps none, so the editor keeps its own from the change reports below).
+bool KeepsOwnUndoHistory();
+
 // Reports every change of the control's text to `observer` until the
 // control is destroyed.
 void ObserveChanges(wxTextCtrl* control, ChangeObserver* observer);

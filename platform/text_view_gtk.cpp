@@ -170,6 +170,11 @@ void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled, boo
             adj, g_signal_connect(adj, "changed", G_CALLBACK(OnValueChanged), hooks));
 }
 
+bool KeepsOwnUndoHistory()
+{
+    return false;
+}
+
 void ObserveChanges(wxTextCtrl* control, ChangeObserver* observer)
 {
     Hooks* hooks = HooksOf(control);

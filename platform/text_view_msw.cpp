@@ -37,7 +37,11 @@ void MakeExternallyScrolled(wxTextCtrl*) {}
 // The rich-edit control reports scrolling through the scroll-window events.
 void OnVerticalScroll(wxTextCtrl*, std::function<void()>, bool) {}
 
-// The rich-edit control keeps its own undo history.
+bool KeepsOwnUndoHistory()
+{
+    return true;
+}
+
 void ObserveChanges(wxTextCtrl*, ChangeObserver*) {}
 
 void Detach(wxTextCtrl*) {}
