@@ -4,25 +4,18 @@
 
 #include <string>
 
-#include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
-#include <wx/msgdlg.h>
 #include <wx/protocol/ftp.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 
 #include "storage/ftp_transfer.h"
+#include "storage/remote_messages.h"
 #include "storage/text_format.h"
 
 namespace
 {
-
-void ShowMessage(const wxString& text)
-{
-    wxMessageBox(text, "Message", wxOK | wxICON_INFORMATION | wxCENTRE);
-}
 
 wxListBox* MakeList(wxWindow* parent, wxWindowID id)
 {
@@ -81,7 +74,7 @@ void CFTPBrowser::EnumerateDirectory(const wxString& entry)
     const wxString target = m_ftp->Pwd() + "/" + entry;
     if (!m_ftp->ChDir(target))
     {
-        ShowMessage("There was an error enumerating the files in this directory.");
+        ShowRemoteMessage("There was an error enumerating the files in this directory.");
         m_status->SetLabel("Error enumerating directory contents...");
         return;
     }
@@ -95,7 +88,7 @@ void CFTPBrowser::EnumerateDirectory(const wxString& entry)
     m_ftp->SetTransferMode(wxFTP::BINARY);
     if (!listed)
     {
-        ShowMessage("Error enumerating the contents of this directory.");
+        ShowRemoteMessage("Error enumerating the contents of this directory.");
         m_status->SetLabel("Error enumerating directory contents...");
         return;
     }
@@ -116,26 +109,9 @@ bool CFTPBrowser::OpenFile(const wxString& name)
     m_contents.clear();
     m_path = m_ftp->Pwd() + "/" + name;
     m_ftp->SetTransferMode(wxFTP::ASCII);
-    wxInputStream* stream = m_ftp->GetInputStream(name);
-    if (!stream)
-    {
-        ShowMessage("Error opening file.");
-        return false;
-    }
-
     std::string bytes;
-    bool received;
-    {
-        wxWindowDisabler disabler;
-        wxBusyInfo notice("Please wait.\nDownloading file...");
-        received = ReadFtpDownload(*m_ftp, stream, bytes);
-    }
-    if (!received)
-    {
-        // A download cut short must not pass for the document.
-        ShowMessage("Error opening file.");
+    if (!DownloadFtpFile(*m_ftp, name, bytes))
         return false;
-    }
     m_contents = DecodeText(bytes);
     return true;
 }

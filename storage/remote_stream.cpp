@@ -18,16 +18,13 @@
 #include "storage/ftp_browser.h"
 #include "storage/ftp_transfer.h"
 #include "storage/open_remote_dialog.h"
+#include "storage/remote_messages.h"
 #include "storage/remote_address.h"
 #include "storage/text_format.h"
 
 namespace
 {
 
-void ShowMessage(const wxString& text)
-{
-    wxMessageBox(text, "Message", wxOK | wxICON_INFORMATION | wxCENTRE);
-}
 
 // Reads an HTTP body to its end.
 bool ReadBody(wxInputStream* stream, std::string& bytes)
@@ -82,12 +79,12 @@ bool CRemoteStream::Save(wxWindow*, wxTextCtrl* control)
 {
     if (m_protocol == PROTOCOL_HTTP)
     {
-        ShowMessage("You cannot save files opened over an HTTP connection.");
+        ShowRemoteMessage("You cannot save files opened over an HTTP connection.");
         return false;
     }
     if (m_protocol == PROTOCOL_NONE)
     {
-        ShowMessage("An internal error occured while trying to save the document.");
+        ShowRemoteMessage("An internal error occured while trying to save the document.");
         return false;
     }
 
@@ -99,7 +96,7 @@ bool CRemoteStream::Save(wxWindow*, wxTextCtrl* control)
     wxOutputStream* stream = ftp.GetOutputStream(m_file);
     if (!stream)
     {
-        ShowMessage("There was an error opening the file " + m_file);
+        ShowRemoteMessage("There was an error opening the file " + m_file);
         ftp.Close();
         return false;
     }
@@ -113,7 +110,7 @@ bool CRemoteStream::Save(wxWindow*, wxTextCtrl* control)
     }
     if (!stored)
     {
-        ShowMessage("There was an error uploading the file " + m_file +
+        ShowRemoteMessage("There was an error uploading the file " + m_file +
                     ".\n\nThe copy on the server may be incomplete; the document is "
                     "still unsaved.");
         return false;
@@ -125,7 +122,7 @@ bool CRemoteStream::SaveAs(wxWindow*, wxTextCtrl*)
 {
     // No command saves a remote document under a new name; refusing keeps
     // the promise that true means stored.
-    ShowMessage("Remote documents can't be saved under a new name.\n\n"
+    ShowRemoteMessage("Remote documents can't be saved under a new name.\n\n"
                 "Save a local copy with a file stream instead.");
     return false;
 }
@@ -170,28 +167,11 @@ bool CRemoteStream::OpenLocation(const wxString& location, wxTextCtrl* control)
     wxFTP ftp;
     if (!ConnectToDirectory(ftp))
         return false;
-    wxInputStream* stream = ftp.GetInputStream(m_file);
-    if (!stream)
-    {
-        ShowMessage("Error opening file.");
-        return false;
-    }
-
     std::string bytes;
-    bool received;
-    {
-        wxWindowDisabler disabler;
-        wxBusyInfo notice("Please wait.\nDownloading file...");
-        received = ReadFtpDownload(ftp, stream, bytes);
-        ftp.Close();
-    }
+    const bool received = DownloadFtpFile(ftp, m_file, bytes);
+    ftp.Close();
     if (!received)
-    {
-        // A document cut short must not reach the editor, where a later Save
-        // would store it over the whole one.
-        ShowMessage("Error opening file.");
         return false;
-    }
     LoadTextInto(control, DecodeTextToUtf8(std::move(bytes)));
     return true;
 }
@@ -226,7 +206,7 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
     }
     if (!received)
     {
-        ShowMessage(messageText);
+        ShowRemoteMessage(messageText);
         return false;
     }
 
@@ -243,7 +223,7 @@ bool CRemoteStream::ConnectFTP(wxFTP& ftp)
 {
     if (ConnectFtp(ftp, m_server, m_port, m_user, m_password))
         return true;
-    ShowMessage("There was an error accessing " + GetServerText() +
+    ShowRemoteMessage("There was an error accessing " + GetServerText() +
                 ".\n\nThe server is either busy or unavailable.");
     return false;
 }
@@ -254,7 +234,7 @@ bool CRemoteStream::ConnectToDirectory(wxFTP& ftp)
         return false;
     if (!ftp.ChDir(m_directory))
     {
-        ShowMessage("There was an error accessing the directory " + m_directory);
+        ShowRemoteMessage("There was an error accessing the directory " + m_directory);
         ftp.Close();
         return false;
     }
