@@ -23,7 +23,6 @@ public:
     static void SetAutoIndent(bool on) { s_autoIndent = on; }
     static void SetWordWrap(bool on) { s_wordWrap = on; }
     static bool GetAutoIndent() { return s_autoIndent; }
-    static bool GetWordWrap() { return s_wordWrap; }
 
     // Brings this editor, text and all, into line with the word-wrap switch.
     void ApplyWordWrap();

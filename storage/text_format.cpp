@@ -432,15 +432,6 @@ std::string EncodeText(const wxString& text)
     return Encode(text, true);
 }
 
-bool LoadTextFile(const wxString& path, wxString& text, wxString* error)
-{
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes, error))
-        return false;
-    text = DecodeText(bytes);
-    return true;
-}
-
 bool SaveTextFile(const wxString& path, const wxString& text, wxString* error)
 {
     const std::string bytes = EncodeText(text);

@@ -53,9 +53,8 @@ std::string EncodeText(const wxString& text);
 // detour costs more than the rest of the load.
 std::string DecodeTextToUtf8(std::string bytes);
 
-// Reads a whole document file; false (and `error`) when it cannot be read.
-bool LoadTextFile(const wxString& path, wxString& text, wxString* error = nullptr);
-// Reads a whole document file as UTF-8 text (see DecodeTextToUtf8).
+// Reads a whole document file as UTF-8 text (see DecodeTextToUtf8); false
+// (and `error`) when it cannot be read.
 bool LoadTextFileUtf8(const wxString& path, std::string& text, wxString* error = nullptr);
 // Writes a document file all at once; on failure the old file is untouched.
 bool SaveTextFile(const wxString& path, const wxString& text, wxString* error = nullptr);

@@ -141,9 +141,10 @@ TEST(TextFormat, LoadAndSaveFiles)
     TempDir dir;
     const std::string path = dir.File("doc.txt");
     WriteFileBytes(path, "\xFF\xFE" "h\0i\0\n\0"s);
-    wxString text;
+    std::string utf8;
     wxString error;
-    ASSERT_TRUE(LoadTextFile(path, text, &error)) << error;
+    ASSERT_TRUE(LoadTextFileUtf8(path, utf8, &error)) << error;
+    const wxString text = wxString::FromUTF8(utf8.data(), utf8.size());
     EXPECT_EQ(Codes(L"hi\n"), Codes(text));
 
     ASSERT_TRUE(SaveTextFile(path, text + L"\u00E9", &error)) << error;
@@ -155,9 +156,9 @@ TEST(TextFormat, LoadFailures)
     TempDir dir;
     for (const std::string& path : {dir.File("missing.txt"), dir.Path()})
     {
-        wxString text = "before";
+        std::string text = "before";
         wxString error;
-        EXPECT_FALSE(LoadTextFile(path, text, &error)) << path;
+        EXPECT_FALSE(LoadTextFileUtf8(path, text, &error)) << path;
         EXPECT_FALSE(error.empty());
         EXPECT_EQ("before", text);
     }
