@@ -64,9 +64,7 @@ protected:
     void SetUp() override
     {
         RemoteTest::SetUp();
-        MakeFtpTree(m_root.Path());
-        m_server = std::make_unique<FtpTestServer>(m_root.Path(), FTP_LOGIN_DIR, FTP_USER,
-                                                   FTP_PASSWORD);
+        m_server = StartFtpServer(m_root.Path());
         ASSERT_NE(0, m_server->Port());
         ASSERT_TRUE(ConnectFtp(m_ftp, "127.0.0.1", m_server->Port(), FTP_USER, FTP_PASSWORD));
     }

@@ -28,6 +28,12 @@ void MakeFtpTree(const std::string& root)
     WriteFileBytes(home + "/unlisted/y.txt", "y\n");
 }
 
+std::unique_ptr<FtpTestServer> StartFtpServer(const std::string& root)
+{
+    MakeFtpTree(root);
+    return std::make_unique<FtpTestServer>(root, FTP_LOGIN_DIR, FTP_USER, FTP_PASSWORD);
+}
+
 std::vector<wxWindow*> OtherShownWindows(wxWindow* except)
 {
     std::vector<wxWindow*> shown;

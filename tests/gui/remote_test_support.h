@@ -30,6 +30,9 @@ extern const char* const FTP_LOGIN_DIR;
 // /home/alice with files, folders and the names that make the server refuse.
 void MakeFtpTree(const std::string& root);
 
+// That tree under `root`, served for the user FTP_USER with FTP_PASSWORD.
+std::unique_ptr<FtpTestServer> StartFtpServer(const std::string& root);
+
 // The top-level windows shown besides `except` (a busy notice, for one).
 std::vector<wxWindow*> OtherShownWindows(wxWindow* except);
 

@@ -24,9 +24,7 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        MakeFtpTree(m_root.Path());
-        m_server = std::make_unique<FtpTestServer>(m_root.Path(), FTP_LOGIN_DIR, FTP_USER,
-                                                   FTP_PASSWORD);
+        m_server = StartFtpServer(m_root.Path());
         ASSERT_NE(0, m_server->Port());
     }
 
