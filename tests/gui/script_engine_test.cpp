@@ -458,6 +458,7 @@ TEST_F(HostFunctionTest, SetDocumentTextRaisesNoChangeNotification)
     EXPECT_EQ("None", Probe("result = scribbix.SetDocumentText('new\\ntext\\nhere')"));
     EXPECT_EQ(0, notifications);
     EXPECT_EQ(0, m_editor->GetInsertionPoint());
+    EXPECT_EQ(3, m_window->GetDocuments()[0]->m_shownLines) << "the line-number column follows";
     // The script's text is on no disk yet, so closing the tab still asks.
     EXPECT_TRUE(m_editor->IsModified());
     wxTEST_DIALOG(Choose(ID_CLOSE),
@@ -567,6 +568,25 @@ def Init():
         Choose(d.id);
         EXPECT_EQ(std::vector<std::string>{d.recorded}, Recorded("Menus")) << d.id;
     }
+}
+
+TEST_F(ScriptEngineTest, ScriptItemsStopBeforeTheRecentFileIdentifiers)
+{
+    // 4000 to 5050 are the script items' own; 5051 is the first recent file.
+    WriteScript("Many", R"(
+def Init():
+    for k in range(1052):
+        scribbix.AddMenuItem("Many/Item %d" % k, lambda k=k: record(k))
+    return 1
+)");
+    MakeWindow();
+    wxMenu* many = ScriptsMenu()->FindItemByPosition(2)->GetSubMenu();
+    ASSERT_NE(nullptr, many);
+    EXPECT_EQ(1051u, many->GetMenuItemCount());
+    EXPECT_EQ(ID_RECENT_FIRST - 1, many->FindItemByPosition(1050)->GetId());
+    Choose(ID_RECENT_FIRST - 1);
+    Choose(ID_RECENT_FIRST);
+    EXPECT_EQ(std::vector<std::string>{"1050"}, Recorded("Many")) << "the recent-file command runs no script";
 }
 
 TEST_F(ScriptEngineTest, TwoScriptsShareOneSubmenu)
