@@ -262,14 +262,25 @@ def GetAuthor():
     return "Ann"
 Settings = "not callable"
 )");
+    WriteScript("Übersetzer", "def Init():\n    return 1\ndef GetName():\n    return __name__\n");
+    WriteScript("With space", "def Init():\n    return 1\ndef GetName():\n    return __name__\n");
     WriteFile("Docs", "readme.txt", "only other files: not a script\n");
     WriteFile("Misnamed", "sx_Other.py", "def Init():\n    return 0\n");
     WriteFile(".hidden", "sx_.hidden.py", "def Init():\n    return 0\n");
     MakeWindow(); // a failed script would show a message here, which fails the test
 
-    ASSERT_EQ(2u, Loaded().size());
-    const CScriptInfo* foo = Loaded()[0]->m_name == "5" ? Loaded()[0].get() : Loaded()[1].get();
-    const CScriptInfo* bar = foo == Loaded()[0].get() ? Loaded()[1].get() : Loaded()[0].get();
+    ASSERT_EQ(4u, Loaded().size());
+    const auto byName = [&](const char* name) -> const CScriptInfo* {
+        for (const auto& script : Loaded())
+            if (Utf8(script->m_name) == name)
+                return script.get();
+        ADD_FAILURE() << "no script named " << name;
+        return Loaded()[0].get();
+    };
+    byName("sx_Übersetzer");
+    byName("sx_With space");
+    const CScriptInfo* foo = byName("5");
+    const CScriptInfo* bar = byName("[Unknown]");
     EXPECT_EQ("5", foo->m_name) << "str() of what GetName returned";
     EXPECT_EQ("[Unknown]", foo->m_author);
     EXPECT_EQ("Zählt Wörter – schnell", Utf8(foo->m_description));
