@@ -24,6 +24,9 @@ const char* const UNKNOWN = "[Unknown]";
 // Engines whose scripts use the running interpreter. The program has one;
 // tests build main windows one after another, each with its own.
 int s_interpreterUsers = 0;
+// The standard library and site folders the interpreter found at its start,
+// before any script's folder went in front of them.
+std::vector<wxString> s_standardPath;
 
 wxString FromPython(PyObject* text)
 {
@@ -229,11 +232,14 @@ void CScriptEngine::LoadScripts()
         ResetScriptMenuState();
     }
     s_scriptsMenu = FindScriptsMenu();
-    if (!Py_IsInitialized() && !StartInterpreter())
-        return;
+    if (!Py_IsInitialized())
+    {
+        if (!StartInterpreter())
+            return;
+        s_standardPath = StandardSearchPath();
+    }
     m_running = true;
     ++s_interpreterUsers;
-    const std::vector<wxString> base = StandardSearchPath();
 
     const wxString dataFolder = GetUserDataFolder();
     if (!wxDirExists(dataFolder) && !wxFileName::Mkdir(dataFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
@@ -253,7 +259,7 @@ void CScriptEngine::LoadScripts()
     wxString name;
     for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
     {
-        if (!LoadScript(scriptsFolder + wxFILE_SEP_PATH + name, base))
+        if (!LoadScript(scriptsFolder + wxFILE_SEP_PATH + name, s_standardPath))
             failed = true;
     }
     if (failed)
