@@ -190,6 +190,15 @@ wxString ScriptNameOf(PyObject* callable)
     return name.StartsWith("sx_", &folder) ? folder : name;
 }
 
+void CallAndReport(PyObject* callable, const char* what)
+{
+    PyObject* result = PyObject_CallObject(callable, nullptr);
+    if (result)
+        Py_DECREF(result);
+    else
+        PrintScriptError(ScriptNameOf(callable), what);
+}
+
 CScriptEngine::CScriptEngine(CMainWindow* mainWindow)
 {
     s_mainWindow = mainWindow;
@@ -387,10 +396,5 @@ void CScriptEngine::RunMenuCallback(int index)
 {
     if (!Py_IsInitialized() || index < 0 || size_t(index) >= s_menuCallbacks.size())
         return;
-    PyObject* callable = s_menuCallbacks[size_t(index)];
-    PyObject* result = PyObject_CallObject(callable, nullptr);
-    if (result)
-        Py_DECREF(result);
-    else
-        PrintScriptError(ScriptNameOf(callable), "failed in a menu command:");
+    CallAndReport(s_menuCallbacks[size_t(index)], "failed in a menu command:");
 }
