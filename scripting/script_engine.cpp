@@ -283,9 +283,11 @@ bool CScriptEngine::LoadScript(const wxString& folder, const std::vector<wxStrin
     if (!wxFileName::FileExists(folder + wxFILE_SEP_PATH + moduleName + ".py"))
         return true;
 
-    // During the import the path holds the current directory, the script's
-    // own folder, then the standard library and the site folders.
-    std::vector<wxString> path{"", folder};
+    // During the import the path holds the script's own folder, then the
+    // standard library and the site folders. Not the current directory: a
+    // re.py or json.py in whatever folder the editor was started from would
+    // otherwise run in place of the library's.
+    std::vector<wxString> path{folder};
     path.insert(path.end(), base.begin(), base.end());
     PyObject* pathList = ToPythonList(path);
     PySys_SetObject("path", pathList);

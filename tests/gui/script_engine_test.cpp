@@ -243,9 +243,9 @@ TEST_F(ScriptEngineTest, EachScriptFolderLoadsAndFillsItsRecord)
 {
     WriteScript("Foo", R"(
 record(__name__)
-record(sys.path[:2])
+record(sys.path[:1])
 record(sys.argv)
-record((sys.path[2].endswith(".zip"), _os.path.basename(sys.path[4]), "/usr/lib/python3/dist-packages" in sys.path))
+record((sys.path[1].endswith(".zip"), _os.path.basename(sys.path[3]), "/usr/lib/python3/dist-packages" in sys.path))
 def Init():
     return 1
 def GetName():
@@ -295,7 +295,7 @@ Settings = "not callable"
     const std::vector<std::string> lines = Recorded("Foo");
     ASSERT_EQ(4u, lines.size());
     EXPECT_EQ("'sx_Foo'", lines[0]);
-    EXPECT_EQ("['', '" + Folder("Foo") + "']", lines[1]) << "the current directory, then the script's folder";
+    EXPECT_EQ("['" + Folder("Foo") + "']", lines[1]) << "the script's folder first, not the current directory";
     EXPECT_EQ("['']", lines[2]);
     EXPECT_EQ("(True, 'lib-dynload', True)", lines[3]) << "the standard library, then the system's packages";
 }
@@ -352,14 +352,20 @@ TEST_F(ScriptEngineTest, ScriptsImportHelpersFromTheirOwnFolderOnly)
     {
         const std::string other = std::string(name) == "Alpha" ? "Beta" : "Alpha";
         WriteFile(name, "helper.py", std::string("WHO = '") + name + "'\n");
-        WriteFile(name, std::string("only_") + name + ".py", "")
-            ;
+        WriteFile(name, std::string("only_") + name + ".py", "");
         WriteScript(name, "import helper\nrecord(helper.WHO)\n"
                           "try:\n    import only_" + other + "\n    record('found the other folder')\n"
                           "except ImportError:\n    record('own folder only')\n"
                           "def Init():\n    return 1\n");
     }
+    // Nor from the folder the editor was started in.
+    TempDir startedIn;
+    WriteFileBytes(startedIn.File("helper.py"), "WHO = 'the current directory'\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(startedIn.Path());
     MakeWindow();
+    std::filesystem::current_path(before);
+
     EXPECT_EQ(2u, Loaded().size());
     EXPECT_EQ((std::vector<std::string>{"'Alpha'", "'own folder only'"}), Recorded("Alpha"));
     EXPECT_EQ((std::vector<std::string>{"'Beta'", "'own folder only'"}), Recorded("Beta"));
