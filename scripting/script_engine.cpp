@@ -207,6 +207,14 @@ CScriptEngine::CScriptEngine(CMainWindow* mainWindow)
 
 CScriptEngine::~CScriptEngine()
 {
+    // Exit handlers that scripts registered run during the finalisation; the
+    // window is half gone by then, so they see no window and no document.
+    if (s_engine == this)
+    {
+        s_engine = nullptr;
+        s_mainWindow = nullptr;
+        s_scriptsMenu = nullptr;
+    }
     if (m_running)
     {
         for (const auto& script : m_scripts)
@@ -220,11 +228,6 @@ CScriptEngine::~CScriptEngine()
             s_menuCallbacks.clear();
             Py_FinalizeEx();
         }
-    }
-    if (s_engine == this)
-    {
-        s_engine = nullptr;
-        s_mainWindow = nullptr;
     }
 }
 

@@ -675,14 +675,14 @@ TEST_F(ScriptEngineTest, ClosingTheWindowFinalisesTheInterpreter)
 {
     WriteScript("Lasting", R"(
 import atexit
-atexit.register(lambda: record("finalised"))
+atexit.register(lambda: record(("finalised", scribbix.GetDocumentText(), scribbix.AddMenuItem("Late", print))))
 def Init():
     scribbix.AddMenuItem("Again", lambda: record("again"))
     return 1
 )");
     MakeWindow();
     CloseWindow();
-    EXPECT_EQ(std::vector<std::string>{"'finalised'"}, Recorded("Lasting"));
+    EXPECT_EQ(std::vector<std::string>{"('finalised', '', None)"}, Recorded("Lasting"));
 
     // The next start gets a fresh interpreter, the scripts and their items again.
     MakeWindow();
@@ -691,5 +691,5 @@ def Init():
     Choose(ID_SCRIPT_MENU_FIRST);
     EXPECT_EQ(std::vector<std::string>{"'again'"}, Recorded("Lasting"));
     CloseWindow();
-    EXPECT_EQ(std::vector<std::string>{"'finalised'"}, Recorded("Lasting"));
+    EXPECT_EQ(std::vector<std::string>{"('finalised', '', None)"}, Recorded("Lasting"));
 }
