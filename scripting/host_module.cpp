@@ -68,19 +68,20 @@ PyObject* GetOperatingSystem(PyObject*, PyObject*)
 
 // The functions that hand one text to the main window: `format` names the
 // function for the interpreter's argument error.
-PyObject* PassText(PyObject* args, const char* format, void (CMainWindow::*method)(const wxString&))
+template <typename Apply>
+PyObject* PassText(PyObject* args, const char* format, Apply apply)
 {
     const char* text = nullptr;
     if (!PyArg_ParseTuple(args, format, &text))
         return nullptr;
     if (s_mainWindow)
-        (s_mainWindow->*method)(wxString::FromUTF8(text));
+        apply(*s_mainWindow, wxString::FromUTF8(text));
     Py_RETURN_NONE;
 }
 
 PyObject* SpeakText(PyObject*, PyObject* args)
 {
-    return PassText(args, "s:SpeakText", &CMainWindow::SpeakText);
+    return PassText(args, "s:SpeakText", [](CMainWindow& window, const wxString& text) { window.SpeakText(text); });
 }
 
 // The menu a label path leads to, creating the submenus it names; null when
@@ -157,7 +158,8 @@ PyObject* GetDocumentText(PyObject*, PyObject*)
 
 PyObject* SetDocumentText(PyObject*, PyObject* args)
 {
-    return PassText(args, "s:SetDocumentText", &CMainWindow::SetDocumentText);
+    return PassText(args, "s:SetDocumentText",
+                    [](CMainWindow& window, const wxString& text) { window.SetDocumentText(text); });
 }
 
 PyObject* GetSelectionText(PyObject*, PyObject*)
@@ -167,7 +169,8 @@ PyObject* GetSelectionText(PyObject*, PyObject*)
 
 PyObject* SetSelectionText(PyObject*, PyObject* args)
 {
-    return PassText(args, "s:SetSelectionText", &CMainWindow::SetSelectionText);
+    return PassText(args, "s:SetSelectionText",
+                    [](CMainWindow& window, const wxString& text) { window.SetSelectionText(text); });
 }
 
 PyObject* GetSelection(PyObject*, PyObject*)
