@@ -81,7 +81,8 @@ PyObject* PassText(PyObject* args, const char* format, Apply apply)
 
 PyObject* SpeakText(PyObject*, PyObject* args)
 {
-    return PassText(args, "s:SpeakText", [](CMainWindow& window, const wxString& text) { window.SpeakText(text); });
+    return PassText(args, "s:SpeakText",
+                    [](CMainWindow& window, const wxString& text) { window.SpeakText(text); });
 }
 
 // The menu a label path leads to, creating the submenus it names; null when

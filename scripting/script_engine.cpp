@@ -77,7 +77,8 @@ bool StartInterpreter()
 
     PyConfig config;
     PyConfig_InitIsolatedConfig(&config);
-    // The editor keeps its own signal handling (Ctrl+C, broken pipes).
+    // The editor keeps its own signal handling: Ctrl+C still ends it, and
+    // broken pipes are already ignored by the toolkit.
     config.install_signal_handlers = 0;
     // site adds the system's package folders, so scripts can use what the
     // user installed with the package manager.

@@ -647,11 +647,19 @@ def divide():
     return 1 / 0
 def leave():
     sys.exit("a script asked to exit")
+def write_to_closed_pipe():
+    reader, writer = _os.pipe()
+    _os.close(reader)
+    try:
+        _os.write(writer, b"lost")
+    except BrokenPipeError:
+        record("broken pipe")
 def GetName():
     raise KeyError("no name")
 def Init():
     scribbix.AddMenuItem("Divide", divide)
     scribbix.AddMenuItem("Leave", leave)
+    scribbix.AddMenuItem("Pipe", write_to_closed_pipe)
     scribbix.AddMenuItem("Fine", lambda: record("fine"))
     return 1
 )");
@@ -662,8 +670,10 @@ def Init():
     Choose(ID_SCRIPT_MENU_FIRST);
     Choose(ID_SCRIPT_MENU_FIRST + 1);
     Choose(ID_SCRIPT_MENU_FIRST + 2);
+    Choose(ID_SCRIPT_MENU_FIRST + 3);
     const std::string text = errors.Text();
-    EXPECT_EQ(std::vector<std::string>{"'fine'"}, Recorded("Crashy")) << "the editor and the script go on";
+    EXPECT_EQ((std::vector<std::string>{"'broken pipe'", "'fine'"}), Recorded("Crashy"))
+        << "the editor and the script go on";
     EXPECT_NE(std::string::npos, text.find("\"Crashy\" failed in GetName")) << text;
     EXPECT_NE(std::string::npos, text.find("KeyError: 'no name'")) << text;
     EXPECT_NE(std::string::npos, text.find("ZeroDivisionError")) << text;
