@@ -19,7 +19,6 @@
 #include <wx/mstream.h>
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
-#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "editor/custom_text_ctrl.h"
