@@ -38,6 +38,17 @@ const char kCorrupt[] =
     "The speech.dll library is corrupt.\n\nPlease re-install the application to correct this.";
 const char kInitFailed[] = "There was an error initializing the text-to-speech library.";
 
+// Keeps what the toolkit logs (a wxLogBuffer would hand it to standard error
+// at the next idle time).
+class CapturedLog : public wxLog
+{
+public:
+    wxString m_text;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { m_text += msg + "\n"; }
+};
+
 class SpeechTest : public GuiTest
 {
 protected:
@@ -119,11 +130,11 @@ TEST_F(SpeechTest, MissingLibraryIsToldOnceAndSpeechDoesNothing)
 {
     const wxString missing = Home() + "/nowhere/libspeech32.so";
     CMainWindow::SetSpeechLibraryForTesting(missing);
-    wxLogBuffer* log = new wxLogBuffer;
+    auto* log = new CapturedLog;
     wxLog* old = wxLog::SetActiveTarget(log);
     CMainWindow* window = nullptr;
     wxTEST_DIALOG(window = MakeWindow(), ExpectMessageBox(kLoadFailed, "Message"));
-    const wxString toolkitLog = log->GetBuffer();
+    const wxString toolkitLog = log->m_text;
     delete wxLog::SetActiveTarget(old);
     EXPECT_NE(wxNOT_FOUND, toolkitLog.Find(missing)) << "the toolkit logs its own error too";
 
