@@ -4,6 +4,7 @@
 #include <string>
 
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
@@ -44,9 +45,13 @@ std::u16string ToUtf16(const wxString& text)
     return out;
 }
 
+// The toolkit's own error about the library waits until this box is closed
+// instead of popping up over it.
 void ShowSpeechMessage(const wxString& text)
 {
+    wxLog::Suspend();
     wxMessageBox(text, "Message", wxOK | wxCENTRE);
+    wxLog::Resume();
 }
 
 } // namespace
