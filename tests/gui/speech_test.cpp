@@ -225,11 +225,16 @@ TEST_F(SpeechTest, WorkingLibraryGetsTheDocumentAndStopCalls)
     ASSERT_TRUE(WaitForCalls(6));
     EXPECT_EQ("Stop " + h, Calls()[5]);
 
+    // A script's SpeakText needs no document either.
+    window->SpeakText("from a script");
+    ASSERT_TRUE(WaitForCalls(7));
+    EXPECT_EQ("Speak " + h + " from a script", Calls()[6]);
+
     DestroyWindow(window);
     const std::vector<std::string> calls = Calls();
-    ASSERT_EQ(8u, calls.size());
-    EXPECT_EQ("Free", calls[6]);
-    EXPECT_EQ("Unload", calls[7]) << "released, then unloaded";
+    ASSERT_EQ(9u, calls.size());
+    EXPECT_EQ("Free", calls[7]);
+    EXPECT_EQ("Unload", calls[8]) << "released, then unloaded";
 }
 
 namespace
