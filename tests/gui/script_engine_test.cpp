@@ -5,6 +5,7 @@
 #include "support/temp_dir.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -457,9 +458,8 @@ TEST_F(HostFunctionTest, ModuleListsTwelveDocumentedFunctionsInOrder)
               "('GetSelection', 'Gets the selection of the document.'), "
               "('SetSelection', 'Sets the selection of the document.')]",
               Probe("result = [(n, f.__doc__) for n, f in vars(scribbix).items() if callable(f) and n[0] != '_']"));
-    EXPECT_EQ("(None, '1.2.0.0', 'Linux', None)",
-              Probe("result = (scribbix.__doc__, scribbix.GetScribbixVersion(), scribbix.GetOperatingSystem(), "
-                    "scribbix.SpeakText('no speech library here'))"));
+    EXPECT_EQ("(None, '1.2.0.0', 'Linux')",
+              Probe("result = (scribbix.__doc__, scribbix.GetScribbixVersion(), scribbix.GetOperatingSystem())"));
 }
 
 TEST_F(HostFunctionTest, SetDocumentTextRaisesNoChangeNotification)
@@ -515,6 +515,36 @@ TEST_F(HostFunctionTest, MessagesAndPromptsAskTheUser)
         wxTEST_DIALOG(EXPECT_EQ(c.result, Probe("result = scribbix.Prompt('Wie heißt du?')")),
                       ExpectPrompt(wxString::FromUTF8("Wie heißt du?"), wxString::FromUTF8(c.typed), c.button));
     }
+}
+
+TEST_F(ScriptEngineTest, SpeakTextReachesTheSpeechLibrary)
+{
+    // The stand-in library logs what it is asked to read.
+    const std::string log = Home() + "/speech.log";
+    setenv("SX_FAKE_SPEECH_LOG", log.c_str(), 1);
+    CMainWindow::SetSpeechLibraryForTesting(SX_FAKE_SPEECH);
+    struct Restore
+    {
+        ~Restore()
+        {
+            CMainWindow::SetSpeechLibraryForTesting("");
+            unsetenv("SX_FAKE_SPEECH_LOG");
+        }
+    } restore;
+
+    WriteScript("Talk", R"(
+def Init():
+    scribbix.AddMenuItem("Talk", lambda: record(scribbix.SpeakText("Grüße\naus dem Skript")))
+    return 1
+)");
+    MakeWindow();
+    Choose(ID_SCRIPT_MENU_FIRST);
+    EXPECT_EQ(std::vector<std::string>{"None"}, Recorded("Talk"));
+    const std::string spoken = " Grüße\\naus dem Skript\n";
+    EXPECT_TRUE(PumpUntil([&] {
+        const std::string calls = ReadFileBytes(log);
+        return calls.size() > spoken.size() && calls.compare(calls.size() - spoken.size(), spoken.size(), spoken) == 0;
+    })) << ReadFileBytes(log);
 }
 
 TEST_F(ScriptEngineTest, DocumentFunctionsDuringInitSeeNoDocument)
