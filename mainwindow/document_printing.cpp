@@ -5,10 +5,12 @@
 
 #include <wx/busyinfo.h>
 #include <wx/dcscreen.h>
+#include <wx/evtloop.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/richtext/richtextbuffer.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include "app/data_folders.h"
@@ -20,9 +22,31 @@ namespace
 // enough that the user is told what is going on.
 constexpr size_t kLargeDocument = 200000;
 
+// Lets the toolkit draw what changed on screen, for `ms` milliseconds at
+// least: it maps and paints a window only from the event loop. Only drawing
+// events are handled meanwhile, no input.
+void DrawNow(int ms)
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop)
+        return;
+    const wxLongLong until = wxGetLocalTimeMillis() + ms;
+    do
+    {
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        if (ms > 0)
+            wxMilliSleep(5);
+    } while (wxGetLocalTimeMillis() < until);
+}
+
+// A busy notice for a large document, drawn before the long work starts.
 std::unique_ptr<wxBusyInfo> NoticeIf(bool large, const wxString& text, wxWindow* parent)
 {
-    return large ? std::make_unique<wxBusyInfo>(text, parent) : nullptr;
+    if (!large)
+        return nullptr;
+    auto notice = std::make_unique<wxBusyInfo>(text, parent);
+    DrawNow(150);
+    return notice;
 }
 
 // Tabs stop every eight characters of the document's font, as in the editor.
@@ -40,7 +64,7 @@ wxArrayInt TabStops(const wxFont& font)
     return stops;
 }
 
-// Lays the pages out under a notice when the document is large.
+// Lays out and prints the pages under a notice when the document is large.
 class CDocumentPrintout : public wxRichTextPrintout
 {
 public:
@@ -52,13 +76,32 @@ public:
     void OnPreparePrinting() override
     {
         wxBusyCursor busy;
-        auto notice = NoticeIf(m_large, "Please wait.\nPreparing the pages...", m_parent);
+        m_notice = NoticeIf(m_large, "Please wait.\nPreparing the pages...", m_parent);
         wxRichTextPrintout::OnPreparePrinting();
+    }
+
+    bool OnPrintPage(int page) override
+    {
+        if (m_notice)
+        {
+            int first = 0, last = 0, from = 0, to = 0;
+            GetPageInfo(&first, &last, &from, &to);
+            m_notice->UpdateText(wxString::Format("Please wait.\nPrinting page %d of %d...", page, last));
+            DrawNow(0);
+        }
+        return wxRichTextPrintout::OnPrintPage(page);
+    }
+
+    void OnEndPrinting() override
+    {
+        m_notice.reset();
+        wxRichTextPrintout::OnEndPrinting();
     }
 
 private:
     wxWindow* m_parent;
     bool m_large;
+    std::unique_ptr<wxBusyInfo> m_notice;
 };
 
 } // namespace
