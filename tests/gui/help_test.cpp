@@ -104,17 +104,32 @@ class PrintTest : public DocumentWindowFixture
 protected:
     // Prints the current document with Ctrl+P and cancels in the print
     // dialog, noting the job's title and the temporary file while it shows.
-    void PrintAndCancel(wxString& title, std::string& tempFile, bool& tempFileThere)
+    struct WhatPrints
     {
+        wxString title;
+        bool tempFileThere = false;
+        std::string tempFile;
+        wxString pageText; // the text laid out on the pages
+        wxString fontFace;
+    };
+
+    WhatPrints PrintAndCancel()
+    {
+        WhatPrints seen;
         auto look = [&] {
             const CDocumentPrinting* job = CDocumentPrinting::GetCurrent();
-            title = job ? job->GetTitle() : "(no print job)";
+            if (!job)
+                return;
+            seen.title = job->GetTitle();
+            seen.pageText = job->GetRichTextBufferPrinting()->GetText();
+            seen.fontFace = job->GetRichTextBufferPrinting()->GetBasicStyle().GetFontFaceName();
             const std::string path = GetPrintFilePath().utf8_string();
-            tempFileThere = FileExists(path);
-            tempFile = tempFileThere ? ReadFileBytes(path) : "";
+            seen.tempFileThere = FileExists(path);
+            seen.tempFile = seen.tempFileThere ? ReadFileBytes(path) : "";
         };
         Keyboard keyboard(Doc(Notebook()->GetSelection()).m_editor);
         wxTEST_DIALOG(keyboard.Key('p', wxMOD_CONTROL), ExpectPrintDialog(wxID_CANCEL, look));
+        return seen;
     }
 };
 
@@ -150,19 +165,21 @@ TEST_F(PrintTest, CancelledPrintLeavesTheDocumentModifiedAndNoTemporaryFile)
         MakeWindow();
         if (!c.file.empty())
             OpenFile(c.file);
-        TypeInto(0, wxString::FromUTF8("caf\xC3\xA9\tcr\xC3\xA8me\nsecond line\n"));
+        const wxString text = wxString::FromUTF8("caf\xC3\xA9\tcr\xC3\xA8me\nsecond line\n");
+        TypeInto(0, text);
         // A first run, or a user who deleted the folder: printing creates it.
         wxFileName::Rmdir(GetUserDataFolder(), wxPATH_RMDIR_RECURSIVE);
         ASSERT_FALSE(wxDirExists(GetUserDataFolder()));
 
-        wxString title;
-        std::string tempFile;
-        bool tempFileThere = false;
-        PrintAndCancel(title, tempFile, tempFileThere);
+        const WhatPrints seen = PrintAndCancel();
 
-        EXPECT_EQ(c.title, title);
-        EXPECT_TRUE(tempFileThere) << "the text goes through print.txt";
-        EXPECT_EQ("caf\xC3\xA9\tcr\xC3\xA8me\nsecond line\n", tempFile) << "as UTF-8, lines and tabs kept";
+        EXPECT_EQ(c.title, seen.title);
+        EXPECT_TRUE(seen.tempFileThere) << "the text goes through print.txt";
+        EXPECT_EQ("caf\xC3\xA9\tcr\xC3\xA8me\nsecond line\n", seen.tempFile) << "as UTF-8, lines and tabs kept";
+        // The final line break starts no line of its own on paper.
+        EXPECT_EQ("caf\xC3\xA9\tcr\xC3\xA8me\nsecond line", seen.pageText.utf8_string())
+            << "the pages hold the document's text";
+        EXPECT_EQ(Doc(0).m_editor->GetFont().GetFaceName(), seen.fontFace) << "in the document's font";
         EXPECT_TRUE(wxDirExists(GetUserDataFolder()));
         EXPECT_FALSE(wxFileExists(GetPrintFilePath())) << "removed after a cancelled print";
         EXPECT_TRUE(Doc(0).m_editor->IsModified());
