@@ -193,6 +193,7 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
     wxBusyInfo notice("Please wait.\nDownloading file...");
 
     std::string bytes;
+    bool answered = false;
     bool received = false;
     // Only HTTP addresses: the URL class would also fetch other schemes, and
     // the location is rebuilt as an HTTP one.
@@ -206,13 +207,16 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
             // Only a 2xx answer delivers the document; anything else is a page
             // about the failure.
             auto* http = wxDynamicCast(&url.GetProtocol(), wxHTTP);
-            if (stream && http && http->GetResponse() >= 200 && http->GetResponse() < 300)
+            answered = stream && http && http->GetResponse() >= 200 && http->GetResponse() < 300;
+            if (answered)
                 received = ReadBody(*http, bytes);
         }
     }
     if (!received)
     {
-        ShowRemoteMessage(messageText);
+        // A document that began to arrive and broke off is a failed
+        // download, as over FTP.
+        ShowRemoteMessage(answered ? wxString("Error opening file.") : messageText);
         return false;
     }
 

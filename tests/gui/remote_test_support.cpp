@@ -13,8 +13,8 @@ void MakeFtpTree(const std::string& root)
 {
     const std::string home = root + FTP_LOGIN_DIR;
     for (const char* dir : {"/home/alice/docs/inner", "/home/alice/locked",
-                            "/home/alice/unlisted"})
-        wxFileName::Mkdir(root + dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+                            "/home/alice/unlisted", "/home/alice/intl/Ordner-\xc3\xbc"})
+        wxFileName::Mkdir(wxString::FromUTF8(root + dir), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     WriteFileBytes(root + "/top.txt", "top\n");
     WriteFileBytes(home + "/readme.txt", "first line\nsecond line\n");
     WriteFileBytes(home + "/latin1.txt", "caf\xe9 cr\xe8me\n");
@@ -26,12 +26,16 @@ void MakeFtpTree(const std::string& root)
     WriteFileBytes(home + "/docs/a.txt", "A text\n");
     WriteFileBytes(home + "/locked/x.txt", "x\n");
     WriteFileBytes(home + "/unlisted/y.txt", "y\n");
+    // Names outside ASCII, and one no command can carry.
+    WriteFileBytes(home + "/intl/Gr\xc3\xbc\xc3\x9f" "e.txt", "Gr\xc3\xbc\xc3\x9f" "e\n");
+    WriteFileBytes(home + "/intl/two\nlines.txt", "two\n");
+    WriteFileBytes(home + "/intl/zzz.txt", "last\n");
 }
 
-std::unique_ptr<FtpTestServer> StartFtpServer(const std::string& root)
+std::unique_ptr<FtpTestServer> StartFtpServer(const std::string& root, const std::string& log)
 {
     MakeFtpTree(root);
-    return std::make_unique<FtpTestServer>(root, FTP_LOGIN_DIR, FTP_USER, FTP_PASSWORD);
+    return std::make_unique<FtpTestServer>(root, FTP_LOGIN_DIR, FTP_USER, FTP_PASSWORD, log);
 }
 
 std::vector<wxWindow*> OtherShownWindows(wxWindow* except)
