@@ -130,8 +130,11 @@ void CFTPBrowser::Recover(const wxString& directory)
     // The busy notice and the message box have come and gone; the window
     // manager may have put the main window on top, behind which this modal
     // browser would wait unseen.
-    Raise();
-    m_fileList->SetFocus();
+    if (IsShown())
+    {
+        Raise();
+        m_fileList->SetFocus();
+    }
 }
 
 void CFTPBrowser::OpenSelectedFile()

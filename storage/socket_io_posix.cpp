@@ -41,15 +41,21 @@ private:
     bool m_open;
 };
 
-// Waits on the descriptor itself for `events`; false at the deadline.
-bool WaitFor(wxSocketBase& socket, short events, const wxLongLong& deadline, bool& failed)
+// After a try that moved nothing: Failed on an error, TimedOut at the
+// deadline, otherwise Done once the descriptor itself is ready for `events`
+// (or a signal came), to try again.
+SocketWait WaitFor(wxSocketBase& socket, short events, const wxLongLong& deadline)
 {
+    if (!NoWait::IsOpen(socket) || !socket.IsConnected() ||
+        (socket.Error() && socket.LastError() != wxSOCKET_WOULDBLOCK))
+        return SocketWait::Failed;
     const long left = (deadline - wxGetLocalTimeMillis()).ToLong();
     if (left <= 0)
-        return false;
+        return SocketWait::TimedOut;
     pollfd ready{static_cast<int>(socket.GetSocket()), events, 0};
-    failed = poll(&ready, 1, static_cast<int>(left)) < 0 && errno != EINTR;
-    return true;
+    if (poll(&ready, 1, static_cast<int>(left)) < 0 && errno != EINTR)
+        return SocketWait::Failed;
+    return SocketWait::Done;
 }
 
 } // namespace
@@ -81,14 +87,9 @@ SocketWait ReadSocket(wxSocketBase& socket, std::string& bytes, long waitMs)
         }
         if (socket.IsClosed())
             return SocketWait::Closed;
-        if (!NoWait::IsOpen(socket) || !socket.IsConnected() ||
-            (socket.Error() && socket.LastError() != wxSOCKET_WOULDBLOCK))
-            return SocketWait::Failed;
-        bool failed = false;
-        if (!WaitFor(socket, POLLIN, deadline, failed))
-            return SocketWait::TimedOut;
-        if (failed)
-            return SocketWait::Failed;
+        const SocketWait waited = WaitFor(socket, POLLIN, deadline);
+        if (waited != SocketWait::Done)
+            return waited;
     }
 }
 
@@ -104,13 +105,8 @@ SocketWait WriteSocket(wxSocketBase& socket, const char* data, size_t size, size
         sent = socket.LastCount();
         if (sent > 0)
             return SocketWait::Done;
-        if (!NoWait::IsOpen(socket) || !socket.IsConnected() ||
-            (socket.Error() && socket.LastError() != wxSOCKET_WOULDBLOCK))
-            return SocketWait::Failed;
-        bool failed = false;
-        if (!WaitFor(socket, POLLOUT, deadline, failed))
-            return SocketWait::TimedOut;
-        if (failed)
-            return SocketWait::Failed;
+        const SocketWait waited = WaitFor(socket, POLLOUT, deadline);
+        if (waited != SocketWait::Done)
+            return waited;
     }
 }
