@@ -127,9 +127,8 @@ void CFTPBrowser::Recover(const wxString& directory)
     // again and go back to the same directory, so the next pick works.
     if (!m_ftp->IsConnected() && ReconnectFtp(*m_ftp, m_server) && !directory.empty())
         ChangeFtpDirectory(*m_ftp, directory);
-    // The busy notice and the message box have come and gone; the window
-    // manager may have put the main window on top, behind which this modal
-    // browser would wait unseen.
+    // The message box brings the main window up as it opens; this modal
+    // browser would wait behind it unseen.
     if (IsShown())
     {
         Raise();

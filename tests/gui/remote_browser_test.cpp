@@ -94,6 +94,32 @@ protected:
     wxFTP m_ftp;
 };
 
+// The message box as the toolkit shows it for real: a box without parent
+// first brings the program's main window (here `frame`) to the front.
+// Answered boxes skip that step, so it is done here.
+class MessageRaisingFrame : public wxExpectModalBase<wxMessageDialog, MessageRaisingFrame>
+{
+public:
+    MessageRaisingFrame(const wxString& message, wxWindow* frame, wxWindow* browser)
+        : m_message(message), m_frame(frame), m_browser(browser)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(m_message.utf8_string(), dlg->GetMessage().utf8_string());
+        m_frame->Raise();
+        EXPECT_TRUE(PumpUntil([&] { return IsStackedAbove(m_frame, m_browser); }, 2000));
+        return wxID_OK;
+    }
+
+private:
+    wxString m_message;
+    wxWindow* m_frame;
+    wxWindow* m_browser;
+};
+
 const std::string GRUESSE = "Gr\xc3\xbc\xc3\x9f" "e.txt";
 const std::string ORDNER = "Ordner-\xc3\xbc";
 
@@ -266,13 +292,15 @@ TEST_F(FtpBrowserTest, StalledDownloadGivesUpAtOnceAndTheNextPickWorks)
     browser.Show();
     const wxLongLong start = wxGetLocalTimeMillis();
     wxTEST_DIALOG(DoubleClick(&browser, ID_FILES, "stall.txt"),
-                  ExpectMessageBox("Error opening file.", "Message"));
+                  MessageRaisingFrame("Error opening file.", m_frame, &browser));
     // One time-out for the stalled transfer as a whole, not one for its data
     // and another for the server's reply.
     EXPECT_LT(wxGetLocalTimeMillis() - start, 3500);
     EXPECT_EQ(-1, browser.GetReturnCode());
-    // The browser is still the window being worked in.
+    // The browser is still the window being worked in, in front of the
+    // window the message box brought up.
     EXPECT_TRUE(browser.IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return IsStackedAbove(&browser, m_frame); }, 2000));
     EXPECT_EQ(&browser, wxGetTopLevelParent(wxWindow::FindFocus()));
 
     // The next pick downloads, from the same directory.

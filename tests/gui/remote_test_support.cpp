@@ -5,6 +5,10 @@
 #include <wx/filename.h>
 #include <wx/stattext.h>
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
+
 const char* const FTP_USER = "alice";
 const char* const FTP_PASSWORD = "Wonder-Land-7431";
 const char* const FTP_LOGIN_DIR = "/home/alice";
@@ -45,6 +49,32 @@ std::vector<wxWindow*> OtherShownWindows(wxWindow* except)
         if (w != except && w->IsShown() && !wxPendingDelete.Member(w))
             shown.push_back(w);
     return shown;
+}
+
+bool IsStackedAbove(wxWindow* upper, wxWindow* lower)
+{
+    GdkWindow* upperWindow = gtk_widget_get_window(upper->GetHandle());
+    GdkWindow* lowerWindow = gtk_widget_get_window(lower->GetHandle());
+    if (!upperWindow || !lowerWindow)
+        return false;
+    Display* display = GDK_WINDOW_XDISPLAY(upperWindow);
+    XSync(display, False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    // Bottom to top.
+    int upperAt = -1, lowerAt = -1;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (children[i] == GDK_WINDOW_XID(upperWindow))
+            upperAt = int(i);
+        if (children[i] == GDK_WINDOW_XID(lowerWindow))
+            lowerAt = int(i);
+    }
+    XFree(children);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
 wxString StaticTextOf(wxWindow* window)

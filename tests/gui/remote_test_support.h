@@ -53,6 +53,9 @@ std::unique_ptr<FtpTestServer> StartFtpServer(const std::string& root,
 // The top-level windows shown besides `except` (a busy notice, for one).
 std::vector<wxWindow*> OtherShownWindows(wxWindow* except);
 
+// Whether the top-level window `upper` lies above `lower` on the display.
+bool IsStackedAbove(wxWindow* upper, wxWindow* lower);
+
 // The texts of the labels inside a window, one line each.
 wxString StaticTextOf(wxWindow* window);
 
