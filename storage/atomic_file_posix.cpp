@@ -197,9 +197,6 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error)
     if (!S_ISREG(st.st_mode))
     {
         close(fd);
-        if (S_ISDIR(st.st_mode))
-            return fail(EISDIR);
-        fail(0);
         if (error)
             *error = wxString::Format("Cannot read \"%s\": not a regular file", path);
         return false;
