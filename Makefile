@@ -50,12 +50,12 @@ bench: build
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# Removes what the last make install put in place.
+# Removes what the last make install put in place (give it the same DESTDIR).
 uninstall:
 	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "Nothing installed from $(BUILD_DIR)."; exit 1; }
-	xargs -r -d '\n' rm -f -- < $(BUILD_DIR)/install_manifest.txt
-	@sed -n 's|/share/scribbix/.*|/share/scribbix|p; s|/lib/scribbix/.*|/lib/scribbix|p' $(BUILD_DIR)/install_manifest.txt | \
-	  sort -u | xargs -r -d '\n' rm -rf --
+	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rm -f --
+	sed -n 's|^\(.*/share/scribbix\)/.*|$(DESTDIR)\1|p; s|^\(.*/lib/scribbix\)/.*|$(DESTDIR)\1|p' \
+	  $(BUILD_DIR)/install_manifest.txt | sort -u | xargs -r -d '\n' rm -rf --
 
 # A Debian package of the build in $(BUILD_DIR), installing to /usr.
 package: build
