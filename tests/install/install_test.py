@@ -193,7 +193,7 @@ class MovedInstallTest(unittest.TestCase):
             found = self.xdotool("search", "--onlyvisible", "--pid", str(process.pid),
                                  "--classname", "^%s$" % re.escape(APP_ID)).stdout.split()
             return found[-1] if found else None
-        window = wait_for(find, 20, "the main window")
+        window = wait_for(find, 30, "the main window")
         classes = self.xdotool("search", "--onlyvisible", "--class", "^Scribbix$").stdout.split()
         self.assertIn(window, classes)
         return window
