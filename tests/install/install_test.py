@@ -83,7 +83,7 @@ class InstallTest(unittest.TestCase):
         self.assertTrue(os.access(p + "/bin/scribbix", os.X_OK))
         for path in ("/share/applications/%s.desktop" % APP_ID,
                      "/share/metainfo/%s.metainfo.xml" % APP_ID,
-                     "/share/man/man1/scribbix.1",
+                     "/share/man/man1/scribbix.1.gz",
                      "/share/icons/hicolor/scalable/apps/%s.svg" % APP_ID):
             self.assertTrue(os.path.isfile(p + path), path)
         for size in ICON_SIZES:
@@ -111,7 +111,7 @@ class InstallTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as root:
             prefix = install(root, "/opt/scribbix")
             self.assertTrue(os.path.isfile(prefix + "/bin/scribbix"))
-            self.assertTrue(os.path.isfile(prefix + "/share/man/man1/scribbix.1"))
+            self.assertTrue(os.path.isfile(prefix + "/share/man/man1/scribbix.1.gz"))
             self.assertEqual(["opt"], os.listdir(root))
 
     def test_validators(self):
@@ -126,7 +126,7 @@ class InstallTest(unittest.TestCase):
         self.assertNotRegex(result.stdout, r"(?m)^[EW]:")
 
         env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
-        result = run(["man", "--warnings", "-l", p + "/share/man/man1/scribbix.1"], env=env)
+        result = run(["man", "--warnings", "-l", p + "/share/man/man1/scribbix.1.gz"], env=env)
         self.assertEqual((0, ""), (result.returncode, result.stderr))
         for section in ("NAME", "SYNOPSIS", "OPTIONS", "FILES", "VENDOR SERVICE", "EXIT STATUS"):
             self.assertRegex(result.stdout, r"(?m)^" + section + "$")
@@ -262,7 +262,7 @@ class PackageTest(unittest.TestCase):
             for path in ("./usr/bin/scribbix",
                          "./usr/share/applications/%s.desktop" % APP_ID,
                          "./usr/share/metainfo/%s.metainfo.xml" % APP_ID,
-                         "./usr/share/man/man1/scribbix.1",
+                         "./usr/share/man/man1/scribbix.1.gz",
                          "./usr/share/icons/hicolor/scalable/apps/%s.svg" % APP_ID,
                          "./usr/share/icons/hicolor/48x48/apps/%s.png" % APP_ID):
                 self.assertIn(path, files)
