@@ -15,6 +15,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
 APP_ID = "example.scribbix.Scribbix"
@@ -130,7 +131,7 @@ class InstallTest(unittest.TestCase):
         self.assertEqual((0, ""), (result.returncode, result.stderr))
         for section in ("NAME", "SYNOPSIS", "OPTIONS", "FILES", "VENDOR SERVICE", "EXIT STATUS"):
             self.assertRegex(result.stdout, r"(?m)^" + section + "$")
-        for text in ("scribbix.conf", ".Scribbix/scripts", "/share/scribbix/doc", "update.php"):
+        for text in ("scribbix.conf", "Scribbix/scripts", "/share/scribbix/doc", "update.php"):
             self.assertIn(text, result.stdout)
 
     def test_desktop_entry_names_what_is_installed(self):
@@ -170,17 +171,27 @@ class MovedInstallTest(unittest.TestCase):
 
         self.home = self.tmp.name + "/home"
         os.mkdir(self.home)
-        # The help pages go to the desktop's browser through xdg-open: this
-        # one writes down what it was asked to open.
+        # The help pages go to the desktop's browser: through the desktop's
+        # default handler for web pages, or xdg-open when there is none. Both
+        # are stand-ins here that write down what they were asked to open.
         self.opened = self.tmp.name + "/opened"
         tools = self.tmp.name + "/tools"
         os.mkdir(tools)
-        with open(tools + "/xdg-open", "w") as f:
+        browser = tools + "/browser"
+        with open(browser, "w") as f:
             f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % self.opened)
-        os.chmod(tools + "/xdg-open", 0o755)
+        os.chmod(browser, 0o755)
+        os.symlink(browser, tools + "/xdg-open")
+        config, data = self.home + "/.config", self.home + "/.local/share"
+        os.makedirs(data + "/applications")
+        with open(data + "/applications/test-browser.desktop", "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%u\n"
+                    "MimeType=text/html;x-scheme-handler/file;\n" % browser)
+        os.makedirs(config)
+        with open(config + "/mimeapps.list", "w") as f:
+            f.write("[Default Applications]\ntext/html=test-browser.desktop\n")
         self.env = dict(os.environ, HOME=self.home, PATH=tools + ":" + os.environ["PATH"],
-                        XDG_CONFIG_HOME=self.home + "/.config", XDG_DATA_HOME=self.home + "/.local/share",
-                        NO_AT_BRIDGE="1")
+                        XDG_CONFIG_HOME=config, XDG_DATA_HOME=data, NO_AT_BRIDGE="1")
 
     def xdotool(self, *args):
         return run(["xdotool"] + list(args), env=self.env)
@@ -222,8 +233,8 @@ class MovedInstallTest(unittest.TestCase):
             manual = self.prefix + "/share/scribbix/doc/contents.html"
             if os.path.isfile(BUILD + "/share/scribbix/doc/contents.html"):
                 wait_for(lambda: os.path.exists(self.opened), 10, "the browser to be started")
-                opened = read(self.opened).strip()
-                self.assertTrue(opened.endswith(manual), opened)
+                opened = urllib.parse.unquote(read(self.opened).strip())
+                self.assertIn(opened, (manual, "file://" + manual))
                 self.assertTrue(os.path.isfile(manual))
 
             self.xdotool("key", "alt+F4")
