@@ -282,6 +282,7 @@ class PackageTest(unittest.TestCase):
                 self.assertIn("./usr/share/scribbix/doc/contents.html", files)
             if os.path.isfile(BUILD + "/bin/libspeech32.so"):
                 self.assertIn("./usr/lib/scribbix/libspeech32.so", files)
+                self.assertIn("libespeak-ng1", depends, "the speech library's own dependencies")
 
 
 if __name__ == "__main__":
