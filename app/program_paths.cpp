@@ -11,7 +11,7 @@ namespace
 
 // Lower case, as Unix programs name their folders; the toolkit would use the
 // application name ("Scribbix") as it is.
-const char kFolderName[] = "scribbix";
+const char kLibraryFolder[] = "/lib/scribbix";
 
 class CProgramPaths : public wxStandardPaths
 {
@@ -24,14 +24,9 @@ public:
         SetInstallPrefix(prefix.GetPath());
     }
 
-    wxString GetDataDir() const override
-    {
-        return GetInstallPrefix() + "/share/" + kFolderName;
-    }
-
     wxString GetPluginsDir() const override
     {
-        const wxString installed = GetInstallPrefix() + "/lib/" + kFolderName;
+        const wxString installed = GetInstallPrefix() + kLibraryFolder;
         if (wxDirExists(installed))
             return installed;
         return wxFileName(GetExecutablePath()).GetPath();

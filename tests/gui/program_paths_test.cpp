@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
+#include "app/data_folders.h"
 #include "resources/pictures.h"
 
 namespace
@@ -22,7 +23,7 @@ TEST(ProgramPaths, FoldersFollowTheExecutable)
 {
     const wxStandardPaths& paths = wxStandardPaths::Get();
     EXPECT_EQ(BuildTree(), paths.GetInstallPrefix());
-    EXPECT_EQ(BuildTree() + "/share/scribbix", paths.GetDataDir());
+    EXPECT_EQ(BuildTree() + "/share/scribbix", GetProgramDataFolder());
     // No lib/scribbix in the build tree: the speech library sits beside the program.
     EXPECT_EQ(BuildTree() + "/bin", paths.GetPluginsDir());
 }
