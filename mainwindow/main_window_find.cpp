@@ -24,6 +24,10 @@ public:
     {
         return TextView::GetRange(m_editor, from, to);
     }
+    void ReadUtf8(long from, long chunk, const Utf8Piece& piece) const override
+    {
+        TextView::ReadUtf8(m_editor, from, chunk, piece);
+    }
 
 private:
     CCustomTextCtrl* m_editor;
