@@ -5,6 +5,7 @@
 #include <ctime>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/config.h>
@@ -230,8 +231,12 @@ int main(int argc, char** argv)
     AnswerDialogs dialogs;
     dialogs.Register();
 
-    BenchFindNext(dialogs);
-    BenchReplaceAll(dialogs);
+    // "find" or "replace" runs only that part (for a profiler).
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only.empty() || only == "find")
+        BenchFindNext(dialogs);
+    if (only.empty() || only == "replace")
+        BenchReplaceAll(dialogs);
 
     dialogs.Unregister();
     delete wxConfigBase::Set(nullptr);

@@ -3,7 +3,8 @@
 // file), each program started afresh, the two kinds of run interleaved, the
 // median of the runs compared. Run under X (make bench uses Xvfb).
 //
-//   load_bench [runs]       (3 when not given)
+//   load_bench [runs] [lines]   (3 runs of 1,000,000 lines, about 50 MB, when
+//                               not given; fewer lines for a quicker look)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -172,6 +173,8 @@ std::string Verdict(double ratio, double target)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const long lines = argc > 2 ? std::max(1L, std::atol(argv[2])) : 1000000;
+    const std::string size = std::to_string(lines * 52 / 1000000) + " MB";
     const std::string self = argv[0];
     s_bin = self.substr(0, self.rfind('/'));
     char dir[] = "/tmp/scribbix-load-bench-XXXXXX";
@@ -179,9 +182,9 @@ int main(int argc, char** argv)
         return 1;
     s_work = dir;
 
-    const std::string big = s_work + "/50mb.txt";
+    const std::string big = s_work + "/big.txt";
     const std::string oneLine = s_work + "/5mb-one-line.txt";
-    MakeWords(big, 1000000, 50, false);
+    MakeWords(big, lines, 50, false);
     MakeWords(oneLine, 1, 5 * 1000 * 1000, true);
     const std::string floor = s_bin + "/floor";
     const std::string wxFloor = s_bin + "/wx_floor";
@@ -190,12 +193,12 @@ int main(int argc, char** argv)
     const std::string on = "AutoUpdate=0\r\nLineNumbering=1\r\n";
 
     const std::vector<Row> rows = {
-        {"50 MB, command line", {floor, big}, {probe, big}, off, "", 1.1, 1.1, 1.15},
-        {"50 MB, command line, LineNumbering=1", {floor, "--line-numbers", big}, {probe, big}, on, "",
+        {size + ", command line", {floor, big}, {probe, big}, off, "", 1.1, 1.1, 1.15},
+        {size + ", command line, LineNumbering=1", {floor, "--line-numbers", big}, {probe, big}, on, "",
          1.1, 1.1, 1.15},
-        {"50 MB, File > Open", {floor, "--open", big}, {probe, big, "--open"}, off, "openstart", 1.1,
+        {size + ", File > Open", {floor, "--open", big}, {probe, big, "--open"}, off, "openstart", 1.1,
          1.1, 1.15},
-        {"50 MB, File > Open, LineNumbering=1", {floor, "--line-numbers", "--open", big},
+        {size + ", File > Open, LineNumbering=1", {floor, "--line-numbers", "--open", big},
          {probe, big, "--open"}, on, "openstart", 1.1, 1.1, 1.15},
         {"5 MB on one line", {floor, oneLine}, {probe, oneLine}, off, "", 1.0, 1.0, 1.0},
         {"start-up, no file", {floor}, {probe}, off, "", 1.1, 1.1, 0},
@@ -225,8 +228,9 @@ int main(int argc, char** argv)
     // Typing while the big file is laid out: absolute figures.
     Run typing = Start({probe, big, "--typing"}, FreshHome(off));
 
-    std::printf("\nload_bench: medians of %d interleaved runs; floor = GtkTextView holding the same "
-                "file (with a line-number view for LineNumbering=1)\n\n", runs);
+    std::printf("\nload_bench: medians of %d interleaved runs, %ld lines; floor = GtkTextView "
+                "holding the same file (with a line-number view for LineNumbering=1)\n\n",
+                runs, lines);
     std::printf("%-38s | %9s %9s %9s | %7s %7s %7s | %s\n", "", "floor", "floor", "floor", "paint",
                 "idle", "memory", "targets");
     std::printf("%-38s | %9s %9s %9s | %7s %7s %7s | %s\n", "", "paint s", "idle s", "MiB", "x floor",
@@ -246,7 +250,8 @@ int main(int argc, char** argv)
         std::printf("%-38s | %9s %9s %9s | editor: paint %.2f s, idle %.2f s, %.0f MiB\n", "", "", "",
                     "", ep, ei, em);
     }
-    std::printf("\ntyping while the 50 MB file is laid out (ms; targets: keys p99 <= 16, scrolling <= 50):\n");
+    std::printf("\ntyping while the %s file is laid out", size.c_str());
+    std::printf(" (ms; targets: keys p99 <= 16, scrolling <= 50):\n");
     for (const std::string& line : typing.lines)
         if (line.rfind("typing", 0) == 0 || line.rfind("scrolling", 0) == 0 ||
             line.rfind("laid-out", 0) == 0)

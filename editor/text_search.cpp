@@ -108,6 +108,9 @@ void ScanForwardUtf8(const TextSource& source, long from, const wxString& key,
         else
             AppendLowerUtf8(buffer, text, size);
         size_t next = 0;
+        // Characters are counted from one match to the next, never twice.
+        size_t counted = 0;
+        long countedChars = bufferStart;
         for (;;)
         {
             const void* hit = m <= buffer.size() - std::min(next, buffer.size())
@@ -116,7 +119,9 @@ void ScanForwardUtf8(const TextSource& source, long from, const wxString& key,
             if (!hit)
                 break;
             const size_t i = size_t(static_cast<const char*>(hit) - buffer.data());
-            if (!onMatch(bufferStart + long(CountChars(buffer.data(), i))))
+            countedChars += long(CountChars(buffer.data() + counted, i - counted));
+            counted = i;
+            if (!onMatch(countedChars))
                 return false;
             next = i + m;
         }
