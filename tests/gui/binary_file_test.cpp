@@ -9,18 +9,6 @@ namespace
 
 using BinaryFileTest = DocumentWindowFixture;
 
-std::string WithCrLf(const std::string& bytes)
-{
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); ++i)
-    {
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
-            out += '\r';
-        out += bytes[i];
-    }
-    return out;
-}
-
 std::string RandomBytes(size_t size)
 {
     std::mt19937 random(24);

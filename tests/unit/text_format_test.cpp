@@ -155,20 +155,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextFormatCases, testing::ValuesIn(kCases),
                              return name;
                          });
 
-// What a load and an unchanged save give back: the bytes themselves, but
-// for each LF that no CR comes before, which is written as CR LF.
-std::string WithCrLf(const std::string& bytes)
-{
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); ++i)
-    {
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
-            out += '\r';
-        out += bytes[i];
-    }
-    return out;
-}
-
 // Loads and saves through both paths (wide text, and the UTF-8 the widget
 // holds, saved in pieces as the editor reads it back).
 void ExpectRoundTrip(const std::string& bytes, const std::string& what)
