@@ -78,7 +78,11 @@ Run Start(const std::vector<std::string>& args, const std::string& home)
             text.pop_back();
         run.lines.push_back(text);
         const std::string word = text.substr(0, text.find(' '));
-        if (!run.at.count(word))
+        // After "openstart", the first frame after it counts (the empty
+        // window was painted before).
+        const bool paintAfterOpen = word == "painted" && run.at.count("openstart") &&
+                                    run.at["painted"] < run.at["openstart"];
+        if (!run.at.count(word) || paintAfterOpen)
             run.at[word] = t;
     }
     std::fclose(in);
