@@ -1,7 +1,7 @@
 # Set-up, build and test on Debian 12. `make run` and `make test` install
 # whatever Debian packages are missing first, so a fresh machine needs nothing else.
 
-PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev \
+PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libxtst-dev \
             python3-dev libgtest-dev googletest \
             libespeak-ng-dev espeak-ng-data libpulse-dev \
             xvfb xauth x11-xkb-utils xkb-data xfonts-base fonts-dejavu-core \
