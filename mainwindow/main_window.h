@@ -106,6 +106,7 @@ private:
     void LoadIntoTab(int index, bool created, CStream* stream, const wxString& location);
     int TabForOpening(bool* created);
     void RemoveTab(int index);
+    void UpdateLineNumbersOf(CDocumentTab& doc);
 
     // File commands (main_window_tabs.cpp).
     void OnNew(wxCommandEvent& event);

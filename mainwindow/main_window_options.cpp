@@ -26,6 +26,7 @@ void CMainWindow::ApplySettings()
         wxSizer* sizer = m_notebook->GetPage(i)->GetSizer();
         sizer->Show(size_t(0), m_lineNumbering);
         sizer->Layout();
+        UpdateLineNumbersOf(*m_documents[i]);
     }
 }
 
