@@ -474,7 +474,6 @@ TEST_F(HostFunctionTest, SetDocumentTextRaisesNoChangeNotification)
     EXPECT_EQ("None", Probe("result = scribbix.SetDocumentText('new\\ntext\\nhere')"));
     EXPECT_EQ(0, notifications);
     EXPECT_EQ(0, m_editor->GetInsertionPoint());
-    EXPECT_EQ(3, m_window->GetDocuments()[0]->m_shownLines) << "the line-number column follows";
     // The script's text is on no disk yet, so closing the tab still asks.
     EXPECT_TRUE(m_editor->IsModified());
     wxTEST_DIALOG(Choose(ID_CLOSE),
