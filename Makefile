@@ -7,10 +7,12 @@ PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev \
             xvfb xauth x11-xkb-utils xkb-data xfonts-base fonts-dejavu-core \
             python3 python3-pyftpdlib
 BUILD_DIR ?= build
+# The reference vendor web service answers where the build looks by default.
+VENDOR_PORT ?= 8080
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench clean vendor-service
 
 deps:
 	@missing=""; \
@@ -35,6 +37,9 @@ run: build
 test: build
 	cd $(BUILD_DIR) && NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+vendor-service:
+	/usr/bin/python3 service/vendor_service.py --host 127.0.0.1 --port $(VENDOR_PORT)
 
 bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)

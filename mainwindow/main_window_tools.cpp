@@ -9,4 +9,7 @@ bool CMainWindow::LoadSpeechLibrary()
 void CMainWindow::SpeakText(const wxString&) {}
 void CMainWindow::OnSpeakText(wxCommandEvent&) {}
 void CMainWindow::OnStopSpeaking(wxCommandEvent&) {}
-void CMainWindow::OnScriptManager(wxCommandEvent&) {}
+void CMainWindow::OnScriptManager(wxCommandEvent&)
+{
+    m_engine.ShowManager();
+}

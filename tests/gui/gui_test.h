@@ -35,6 +35,20 @@ private:
     std::shared_ptr<int> m_keyUps = std::make_shared<int>(0);
 };
 
+// While alive, dialogs with this title run their modal loop for real instead
+// of being refused, so a test can work them the way a user does.
+class AllowModalDialog
+{
+public:
+    explicit AllowModalDialog(const char* title);
+    ~AllowModalDialog();
+    AllowModalDialog(const AllowModalDialog&) = delete;
+    AllowModalDialog& operator=(const AllowModalDialog&) = delete;
+
+private:
+    const char* m_title;
+};
+
 // Answers a message box and checks its text and caption.
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox>
 {
