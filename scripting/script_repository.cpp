@@ -11,7 +11,6 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/protocol/http.h>
-#include <wx/stdpaths.h>
 #include <wx/zipstrm.h>
 
 #include "update/vendor_server.h"
@@ -170,11 +169,6 @@ wxString RepositorySearchAddress(const wxString& category, const wxString& text)
 {
     return VendorAddress(ScriptApiPath() + "&action=search" + "&category=" + category + "&q=" +
                          EscapeSearchText(text));
-}
-
-wxString ScriptsFolder()
-{
-    return wxFileName(wxStandardPaths::Get().GetUserDataDir(), "scripts").GetFullPath();
 }
 
 bool IsSafeScriptFolderName(const wxString& name)

@@ -19,9 +19,6 @@ wxString EscapeSearchText(const wxString& text);
 wxString RepositoryHomeAddress();
 wxString RepositorySearchAddress(const wxString& category, const wxString& text);
 
-// The per-user scripts folder, where every subfolder is one script.
-wxString ScriptsFolder();
-
 // A folder name from the server names exactly one new folder inside the
 // scripts folder: not empty, no separator, colon, "..", control character
 // or leading dot.
