@@ -2,6 +2,11 @@
 // time-out instead of the toolkit's own minutes-long wait.
 #pragma once
 
-// Registers, once per run, the internet file-system handler that HTML
-// windows load "http://" addresses through.
-void RegisterRepositoryPageHandler();
+#include <wx/string.h>
+
+class wxHtmlWindow;
+
+// Shows the page at `address` in `html`. A page that cannot be fetched
+// within the time-out is reported as the HTML window reports a page it
+// cannot open, and the page shown before stays.
+bool LoadRepositoryPage(wxHtmlWindow* html, const wxString& address);

@@ -12,7 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "scripting/repository_pages.h"
-#include "scripting/script_engine.h"
+#include "scripting/host_module.h"
 #include "scripting/script_repository.h"
 
 namespace
@@ -51,7 +51,6 @@ wxEND_EVENT_TABLE()
 
 CScriptDialog::CScriptDialog(wxWindow* parent)
 {
-    RegisterRepositoryPageHandler();
     Create(parent, wxID_ANY, "Script Manager:", wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "wxID_ANY");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -121,7 +120,7 @@ void CScriptDialog::OnPageChanged(wxBookCtrlEvent& event)
         return;
     // The page the user chose shows before the wait for the list starts.
     m_notebook->Update();
-    m_downloadHtml->LoadPage(RepositoryHomeAddress());
+    LoadRepositoryPage(m_downloadHtml, RepositoryHomeAddress());
 }
 
 void CScriptDialog::OnSearch(wxCommandEvent& event)
@@ -134,7 +133,7 @@ void CScriptDialog::OnSearch(wxCommandEvent& event)
     const wxString category = m_categoryChoice->GetStringSelection();
     m_downloadHtml->SetPage(SearchingPage(EscapeSearchText(m_searchText->GetValue())));
     m_downloadHtml->Update();
-    m_downloadHtml->LoadPage(RepositorySearchAddress(category, m_searchText->GetValue()));
+    LoadRepositoryPage(m_downloadHtml, RepositorySearchAddress(category, m_searchText->GetValue()));
 }
 
 void CScriptDialog::OnLinkClicked(wxHtmlLinkEvent& event)

@@ -18,8 +18,8 @@ public:
     explicit CScriptDialog(wxWindow* parent);
     ~CScriptDialog() override;
 
-    wxHtmlWindow* GetInstalledHtml() const { return m_installedHtml; }
-    wxHtmlWindow* GetDownloadHtml() const { return m_downloadHtml; }
+    wxHtmlWindow* GetInstalledWindow() const { return m_installedHtml; }
+    wxHtmlWindow* GetDownloadWindow() const { return m_downloadHtml; }
     wxNotebook* GetNotebook() const { return m_notebook; }
 
     static const long ID_NOTEBOOK1;

@@ -49,7 +49,7 @@ public:
 
     // The Script Manager (script_manager.cpp).
     void ShowManager();
-    wxString GetInstalledHtml();
+    wxString GetInstalledHtml() const;
     void ConfigureScript(int index);
     void RemoveScript(int index);
     void DownloadScript(int number);

@@ -53,11 +53,11 @@ wxString RemovableFolderOf(PyObject* module)
 void CScriptEngine::ShowManager()
 {
     CScriptDialog dialog(s_mainWindow);
-    dialog.GetInstalledHtml()->SetPage(GetInstalledHtml());
+    dialog.GetInstalledWindow()->SetPage(GetInstalledHtml());
     dialog.ShowModal();
 }
 
-wxString CScriptEngine::GetInstalledHtml()
+wxString CScriptEngine::GetInstalledHtml() const
 {
     std::vector<InstalledScriptEntry> entries;
     for (const auto& script : m_scripts)
