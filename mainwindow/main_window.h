@@ -69,6 +69,9 @@ public:
 
     // Speech (main_window_tools.cpp).
     void SpeakText(const wxString& text);
+    // Windows built from now on load this speech library instead of the one
+    // in the program's folder; empty goes back to that one. Tests only.
+    static void SetSpeechLibraryForTesting(const wxString& path);
 
     // The current document as scripts see it (main_window_scripts.cpp); with
     // no document open the getters give "" and (0, 0) and the setters do nothing.
@@ -160,7 +163,7 @@ private:
     wxDynamicLibrary m_speechLibrary;
     bool m_speechAvailable = false;
     int (*m_initTextToSpeech)() = nullptr;
-    void (*m_textToSpeech)(void*, const wchar_t*) = nullptr;
+    void (*m_textToSpeech)(void*, const char16_t*) = nullptr;
     void (*m_stopTextToSpeech)(void*) = nullptr;
     void (*m_freeTextToSpeech)() = nullptr;
     CScriptEngine m_engine;

@@ -66,14 +66,23 @@ PyObject* GetOperatingSystem(PyObject*, PyObject*)
 #endif
 }
 
-PyObject* SpeakText(PyObject*, PyObject* args)
+// The functions that hand one text to the main window: `format` names the
+// function for the interpreter's argument error.
+template <typename Apply>
+PyObject* PassText(PyObject* args, const char* format, Apply apply)
 {
     const char* text = nullptr;
-    if (!PyArg_ParseTuple(args, "s:SpeakText", &text))
+    if (!PyArg_ParseTuple(args, format, &text))
         return nullptr;
     if (s_mainWindow)
-        s_mainWindow->SpeakText(wxString::FromUTF8(text));
+        apply(*s_mainWindow, wxString::FromUTF8(text));
     Py_RETURN_NONE;
+}
+
+PyObject* SpeakText(PyObject*, PyObject* args)
+{
+    return PassText(args, "s:SpeakText",
+                    [](CMainWindow& window, const wxString& text) { window.SpeakText(text); });
 }
 
 // The menu a label path leads to, creating the submenus it names; null when
@@ -150,12 +159,8 @@ PyObject* GetDocumentText(PyObject*, PyObject*)
 
 PyObject* SetDocumentText(PyObject*, PyObject* args)
 {
-    const char* text = nullptr;
-    if (!PyArg_ParseTuple(args, "s:SetDocumentText", &text))
-        return nullptr;
-    if (s_mainWindow)
-        s_mainWindow->SetDocumentText(wxString::FromUTF8(text));
-    Py_RETURN_NONE;
+    return PassText(args, "s:SetDocumentText",
+                    [](CMainWindow& window, const wxString& text) { window.SetDocumentText(text); });
 }
 
 PyObject* GetSelectionText(PyObject*, PyObject*)
@@ -165,12 +170,8 @@ PyObject* GetSelectionText(PyObject*, PyObject*)
 
 PyObject* SetSelectionText(PyObject*, PyObject* args)
 {
-    const char* text = nullptr;
-    if (!PyArg_ParseTuple(args, "s:SetSelectionText", &text))
-        return nullptr;
-    if (s_mainWindow)
-        s_mainWindow->SetSelectionText(wxString::FromUTF8(text));
-    Py_RETURN_NONE;
+    return PassText(args, "s:SetSelectionText",
+                    [](CMainWindow& window, const wxString& text) { window.SetSelectionText(text); });
 }
 
 PyObject* GetSelection(PyObject*, PyObject*)

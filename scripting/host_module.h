@@ -31,3 +31,6 @@ void ResetScriptMenuState();
 void PrintScriptError(const wxString& script, const char* what);
 // The script folder name of the module a callable was defined in.
 wxString ScriptNameOf(PyObject* callable);
+// Calls a script's function with no arguments for what it does, not for its
+// result; a failure goes to standard error as above ("failed in ...:").
+void CallAndReport(PyObject* callable, const char* what);

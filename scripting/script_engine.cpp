@@ -24,6 +24,9 @@ const char* const UNKNOWN = "[Unknown]";
 // Engines whose scripts use the running interpreter. The program has one;
 // tests build main windows one after another, each with its own.
 int s_interpreterUsers = 0;
+// The standard library and site folders the interpreter found at its start,
+// before any script's folder went in front of them.
+std::vector<wxString> s_standardPath;
 
 wxString FromPython(PyObject* text)
 {
@@ -74,7 +77,8 @@ bool StartInterpreter()
 
     PyConfig config;
     PyConfig_InitIsolatedConfig(&config);
-    // The editor keeps its own signal handling (Ctrl+C, broken pipes).
+    // The editor keeps its own signal handling: Ctrl+C still ends it, and
+    // broken pipes are already ignored by the toolkit.
     config.install_signal_handlers = 0;
     // site adds the system's package folders, so scripts can use what the
     // user installed with the package manager.
@@ -187,6 +191,15 @@ wxString ScriptNameOf(PyObject* callable)
     return name.StartsWith("sx_", &folder) ? folder : name;
 }
 
+void CallAndReport(PyObject* callable, const char* what)
+{
+    PyObject* result = PyObject_CallObject(callable, nullptr);
+    if (result)
+        Py_DECREF(result);
+    else
+        PrintScriptError(ScriptNameOf(callable), what);
+}
+
 CScriptEngine::CScriptEngine(CMainWindow* mainWindow)
 {
     s_mainWindow = mainWindow;
@@ -195,6 +208,14 @@ CScriptEngine::CScriptEngine(CMainWindow* mainWindow)
 
 CScriptEngine::~CScriptEngine()
 {
+    // Exit handlers that scripts registered run during the finalisation; the
+    // window is half gone by then, so they see no window and no document.
+    if (s_engine == this)
+    {
+        s_engine = nullptr;
+        s_mainWindow = nullptr;
+        s_scriptsMenu = nullptr;
+    }
     if (m_running)
     {
         for (const auto& script : m_scripts)
@@ -208,11 +229,6 @@ CScriptEngine::~CScriptEngine()
             s_menuCallbacks.clear();
             Py_FinalizeEx();
         }
-    }
-    if (s_engine == this)
-    {
-        s_engine = nullptr;
-        s_mainWindow = nullptr;
     }
 }
 
@@ -229,11 +245,14 @@ void CScriptEngine::LoadScripts()
         ResetScriptMenuState();
     }
     s_scriptsMenu = FindScriptsMenu();
-    if (!Py_IsInitialized() && !StartInterpreter())
-        return;
+    if (!Py_IsInitialized())
+    {
+        if (!StartInterpreter())
+            return;
+        s_standardPath = StandardSearchPath();
+    }
     m_running = true;
     ++s_interpreterUsers;
-    const std::vector<wxString> base = StandardSearchPath();
 
     const wxString dataFolder = GetUserDataFolder();
     if (!wxDirExists(dataFolder) && !wxFileName::Mkdir(dataFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
@@ -253,7 +272,7 @@ void CScriptEngine::LoadScripts()
     wxString name;
     for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
     {
-        if (!LoadScript(scriptsFolder + wxFILE_SEP_PATH + name, base))
+        if (!LoadScript(scriptsFolder + wxFILE_SEP_PATH + name, s_standardPath))
             failed = true;
     }
     if (failed)
@@ -268,9 +287,11 @@ bool CScriptEngine::LoadScript(const wxString& folder, const std::vector<wxStrin
     if (!wxFileName::FileExists(folder + wxFILE_SEP_PATH + moduleName + ".py"))
         return true;
 
-    // During the import the path holds the current directory, the script's
-    // own folder, then the standard library and the site folders.
-    std::vector<wxString> path{"", folder};
+    // During the import the path holds the script's own folder, then the
+    // standard library and the site folders. Not the current directory: a
+    // re.py or json.py in whatever folder the editor was started from would
+    // otherwise run in place of the library's.
+    std::vector<wxString> path{folder};
     path.insert(path.end(), base.begin(), base.end());
     PyObject* pathList = ToPythonList(path);
     PySys_SetObject("path", pathList);
@@ -381,10 +402,5 @@ void CScriptEngine::RunMenuCallback(int index)
 {
     if (!Py_IsInitialized() || index < 0 || size_t(index) >= s_menuCallbacks.size())
         return;
-    PyObject* callable = s_menuCallbacks[size_t(index)];
-    PyObject* result = PyObject_CallObject(callable, nullptr);
-    if (result)
-        Py_DECREF(result);
-    else
-        PrintScriptError(ScriptNameOf(callable), "failed in a menu command:");
+    CallAndReport(s_menuCallbacks[size_t(index)], "failed in a menu command:");
 }

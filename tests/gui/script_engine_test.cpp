@@ -19,7 +19,6 @@
 #include <wx/mstream.h>
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
-#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "editor/custom_text_ctrl.h"
@@ -243,9 +242,9 @@ TEST_F(ScriptEngineTest, EachScriptFolderLoadsAndFillsItsRecord)
 {
     WriteScript("Foo", R"(
 record(__name__)
-record(sys.path[:2])
+record(sys.path[:1])
 record(sys.argv)
-record((sys.path[2].endswith(".zip"), _os.path.basename(sys.path[4]), "/usr/lib/python3/dist-packages" in sys.path))
+record((sys.path[1].endswith(".zip"), _os.path.basename(sys.path[3]), "/usr/lib/python3/dist-packages" in sys.path))
 def Init():
     return 1
 def GetName():
@@ -262,14 +261,25 @@ def GetAuthor():
     return "Ann"
 Settings = "not callable"
 )");
+    WriteScript("Übersetzer", "def Init():\n    return 1\ndef GetName():\n    return __name__\n");
+    WriteScript("With space", "def Init():\n    return 1\ndef GetName():\n    return __name__\n");
     WriteFile("Docs", "readme.txt", "only other files: not a script\n");
     WriteFile("Misnamed", "sx_Other.py", "def Init():\n    return 0\n");
     WriteFile(".hidden", "sx_.hidden.py", "def Init():\n    return 0\n");
     MakeWindow(); // a failed script would show a message here, which fails the test
 
-    ASSERT_EQ(2u, Loaded().size());
-    const CScriptInfo* foo = Loaded()[0]->m_name == "5" ? Loaded()[0].get() : Loaded()[1].get();
-    const CScriptInfo* bar = foo == Loaded()[0].get() ? Loaded()[1].get() : Loaded()[0].get();
+    ASSERT_EQ(4u, Loaded().size());
+    const auto byName = [&](const char* name) -> const CScriptInfo* {
+        for (const auto& script : Loaded())
+            if (Utf8(script->m_name) == name)
+                return script.get();
+        ADD_FAILURE() << "no script named " << name;
+        return Loaded()[0].get();
+    };
+    byName("sx_Übersetzer");
+    byName("sx_With space");
+    const CScriptInfo* foo = byName("5");
+    const CScriptInfo* bar = byName("[Unknown]");
     EXPECT_EQ("5", foo->m_name) << "str() of what GetName returned";
     EXPECT_EQ("[Unknown]", foo->m_author);
     EXPECT_EQ("Zählt Wörter – schnell", Utf8(foo->m_description));
@@ -284,7 +294,7 @@ Settings = "not callable"
     const std::vector<std::string> lines = Recorded("Foo");
     ASSERT_EQ(4u, lines.size());
     EXPECT_EQ("'sx_Foo'", lines[0]);
-    EXPECT_EQ("['', '" + Folder("Foo") + "']", lines[1]) << "the current directory, then the script's folder";
+    EXPECT_EQ("['" + Folder("Foo") + "']", lines[1]) << "the script's folder first, not the current directory";
     EXPECT_EQ("['']", lines[2]);
     EXPECT_EQ("(True, 'lib-dynload', True)", lines[3]) << "the standard library, then the system's packages";
 }
@@ -341,14 +351,20 @@ TEST_F(ScriptEngineTest, ScriptsImportHelpersFromTheirOwnFolderOnly)
     {
         const std::string other = std::string(name) == "Alpha" ? "Beta" : "Alpha";
         WriteFile(name, "helper.py", std::string("WHO = '") + name + "'\n");
-        WriteFile(name, std::string("only_") + name + ".py", "")
-            ;
+        WriteFile(name, std::string("only_") + name + ".py", "");
         WriteScript(name, "import helper\nrecord(helper.WHO)\n"
                           "try:\n    import only_" + other + "\n    record('found the other folder')\n"
                           "except ImportError:\n    record('own folder only')\n"
                           "def Init():\n    return 1\n");
     }
+    // Nor from the folder the editor was started in.
+    TempDir startedIn;
+    WriteFileBytes(startedIn.File("helper.py"), "WHO = 'the current directory'\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(startedIn.Path());
     MakeWindow();
+    std::filesystem::current_path(before);
+
     EXPECT_EQ(2u, Loaded().size());
     EXPECT_EQ((std::vector<std::string>{"'Alpha'", "'own folder only'"}), Recorded("Alpha"));
     EXPECT_EQ((std::vector<std::string>{"'Beta'", "'own folder only'"}), Recorded("Beta"));
@@ -458,6 +474,7 @@ TEST_F(HostFunctionTest, SetDocumentTextRaisesNoChangeNotification)
     EXPECT_EQ("None", Probe("result = scribbix.SetDocumentText('new\\ntext\\nhere')"));
     EXPECT_EQ(0, notifications);
     EXPECT_EQ(0, m_editor->GetInsertionPoint());
+    EXPECT_EQ(3, m_window->GetDocuments()[0]->m_shownLines) << "the line-number column follows";
     // The script's text is on no disk yet, so closing the tab still asks.
     EXPECT_TRUE(m_editor->IsModified());
     wxTEST_DIALOG(Choose(ID_CLOSE),
@@ -569,6 +586,25 @@ def Init():
     }
 }
 
+TEST_F(ScriptEngineTest, ScriptItemsStopBeforeTheRecentFileIdentifiers)
+{
+    // 4000 to 5050 are the script items' own; 5051 is the first recent file.
+    WriteScript("Many", R"(
+def Init():
+    for k in range(1052):
+        scribbix.AddMenuItem("Many/Item %d" % k, lambda k=k: record(k))
+    return 1
+)");
+    MakeWindow();
+    wxMenu* many = ScriptsMenu()->FindItemByPosition(2)->GetSubMenu();
+    ASSERT_NE(nullptr, many);
+    EXPECT_EQ(1051u, many->GetMenuItemCount());
+    EXPECT_EQ(ID_RECENT_FIRST - 1, many->FindItemByPosition(1050)->GetId());
+    Choose(ID_RECENT_FIRST - 1);
+    Choose(ID_RECENT_FIRST);
+    EXPECT_EQ(std::vector<std::string>{"1050"}, Recorded("Many")) << "the recent-file command runs no script";
+}
+
 TEST_F(ScriptEngineTest, TwoScriptsShareOneSubmenu)
 {
     WriteScript("First", "def Init():\n    scribbix.AddMenuItem('Tools/From first', lambda: record('first'))\n"
@@ -610,11 +646,19 @@ def divide():
     return 1 / 0
 def leave():
     sys.exit("a script asked to exit")
+def write_to_closed_pipe():
+    reader, writer = _os.pipe()
+    _os.close(reader)
+    try:
+        _os.write(writer, b"lost")
+    except BrokenPipeError:
+        record("broken pipe")
 def GetName():
     raise KeyError("no name")
 def Init():
     scribbix.AddMenuItem("Divide", divide)
     scribbix.AddMenuItem("Leave", leave)
+    scribbix.AddMenuItem("Pipe", write_to_closed_pipe)
     scribbix.AddMenuItem("Fine", lambda: record("fine"))
     return 1
 )");
@@ -625,8 +669,10 @@ def Init():
     Choose(ID_SCRIPT_MENU_FIRST);
     Choose(ID_SCRIPT_MENU_FIRST + 1);
     Choose(ID_SCRIPT_MENU_FIRST + 2);
+    Choose(ID_SCRIPT_MENU_FIRST + 3);
     const std::string text = errors.Text();
-    EXPECT_EQ(std::vector<std::string>{"'fine'"}, Recorded("Crashy")) << "the editor and the script go on";
+    EXPECT_EQ((std::vector<std::string>{"'broken pipe'", "'fine'"}), Recorded("Crashy"))
+        << "the editor and the script go on";
     EXPECT_NE(std::string::npos, text.find("\"Crashy\" failed in GetName")) << text;
     EXPECT_NE(std::string::npos, text.find("KeyError: 'no name'")) << text;
     EXPECT_NE(std::string::npos, text.find("ZeroDivisionError")) << text;
@@ -638,14 +684,14 @@ TEST_F(ScriptEngineTest, ClosingTheWindowFinalisesTheInterpreter)
 {
     WriteScript("Lasting", R"(
 import atexit
-atexit.register(lambda: record("finalised"))
+atexit.register(lambda: record(("finalised", scribbix.GetDocumentText(), scribbix.AddMenuItem("Late", print))))
 def Init():
     scribbix.AddMenuItem("Again", lambda: record("again"))
     return 1
 )");
     MakeWindow();
     CloseWindow();
-    EXPECT_EQ(std::vector<std::string>{"'finalised'"}, Recorded("Lasting"));
+    EXPECT_EQ(std::vector<std::string>{"('finalised', '', None)"}, Recorded("Lasting"));
 
     // The next start gets a fresh interpreter, the scripts and their items again.
     MakeWindow();
@@ -654,5 +700,5 @@ def Init():
     Choose(ID_SCRIPT_MENU_FIRST);
     EXPECT_EQ(std::vector<std::string>{"'again'"}, Recorded("Lasting"));
     CloseWindow();
-    EXPECT_EQ(std::vector<std::string>{"'finalised'"}, Recorded("Lasting"));
+    EXPECT_EQ(std::vector<std::string>{"('finalised', '', None)"}, Recorded("Lasting"));
 }
