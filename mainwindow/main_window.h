@@ -3,6 +3,7 @@
 // One class, split across main_window_*.cpp by concern.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,8 @@ public:
     wxFileHistory& GetFileHistory() { return m_fileHistory; }
     wxFindReplaceData& GetFindData() { return m_findData; }
     bool IsLineNumbering() const { return m_lineNumbering; }
+    // Replaces the user's web browser (for tests): receives the help page's address.
+    void SetBrowser(std::function<bool(const wxString&)> browser) { m_browser = std::move(browser); }
 
 private:
     void BuildMenuBar();
@@ -153,6 +156,7 @@ private:
     void OnHelpIndex(wxCommandEvent& event);
     void OnCheckForUpdates(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void ShowHelpPage(const wxString& page);
 
     wxAuiToolBar* m_toolBar = nullptr;
     wxAuiNotebook* m_notebook = nullptr;
@@ -167,6 +171,7 @@ private:
     void (*m_stopTextToSpeech)(void*) = nullptr;
     void (*m_freeTextToSpeech)() = nullptr;
     CScriptEngine m_engine;
+    std::function<bool(const wxString&)> m_browser; // empty: the user's default browser
 
     wxDECLARE_EVENT_TABLE();
 };
