@@ -1,18 +1,6 @@
 // Printing, help pages, the update check command and the About box.
 #include "mainwindow/main_window.h"
 
-<<<<<<< HEAD
-#include "update/update_manager.h"
-
-void CMainWindow::OnPrint(wxCommandEvent&) {}
-void CMainWindow::OnHelpContents(wxCommandEvent&) {}
-void CMainWindow::OnHelpIndex(wxCommandEvent&) {}
-void CMainWindow::OnCheckForUpdates(wxCommandEvent&)
-{
-    (new CUpdateManager(this))->Start(true);
-}
-void CMainWindow::OnAbout(wxCommandEvent&) {}
-=======
 #include <wx/aboutdlg.h>
 #include <wx/filesys.h>
 #include <wx/generic/aboutdlgg.h>
@@ -23,6 +11,8 @@ void CMainWindow::OnAbout(wxCommandEvent&) {}
 #include "mainwindow/document_printing.h"
 #include "resources/pictures.h"
 #include "storage/stream.h"
+#include "update/update_manager.h"
+#include "update/vendor_server.h"
 
 namespace
 {
@@ -30,10 +20,7 @@ namespace
 // The product's page on the vendor web server (host and port are build settings).
 wxString VendorProductPage()
 {
-    wxString address = "http://" SCRIBBIX_VENDOR_HOST;
-    if (SCRIBBIX_VENDOR_PORT != 80)
-        address << ":" << SCRIBBIX_VENDOR_PORT;
-    return address + "/software/scribbix/";
+    return VendorAddress("/software/scribbix/");
 }
 
 } // namespace
@@ -69,7 +56,10 @@ void CMainWindow::ShowHelpPage(const wxString& page)
         wxLaunchDefaultBrowser(address);
 }
 
-void CMainWindow::OnCheckForUpdates(wxCommandEvent&) {}
+void CMainWindow::OnCheckForUpdates(wxCommandEvent&)
+{
+    (new CUpdateManager(this))->Start(true);
+}
 
 void CMainWindow::OnAbout(wxCommandEvent&)
 {
@@ -87,4 +77,3 @@ void CMainWindow::OnAbout(wxCommandEvent&)
     wxGenericAboutDialog dialog(info, this);
     dialog.ShowModal();
 }
->>>>>>> main
