@@ -12,7 +12,6 @@
 #include "resources/pictures.h"
 #include "storage/stream.h"
 #include "update/update_manager.h"
-#include "update/vendor_server.h"
 
 namespace
 {
@@ -20,7 +19,10 @@ namespace
 // The product's page on the vendor web server (host and port are build settings).
 wxString VendorProductPage()
 {
-    return VendorAddress("/software/scribbix/");
+    wxString address = "http://" SCRIBBIX_VENDOR_HOST;
+    if (SCRIBBIX_VENDOR_PORT != 80)
+        address << ":" << SCRIBBIX_VENDOR_PORT;
+    return address + "/software/scribbix/";
 }
 
 } // namespace
