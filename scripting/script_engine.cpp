@@ -10,7 +10,7 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
-#include "platform/user_folders.h"
+#include "app/data_folders.h"
 #include "scripting/host_module.h"
 
 CMainWindow* s_mainWindow = nullptr;
