@@ -77,6 +77,27 @@ private:
     int m_answer;
 };
 
+// A message box answered like ExpectMessageBox and counted, so a test can
+// wait for one that comes up later (from a worker's answer or a click).
+class CountedMessageBox : public ExpectMessageBox
+{
+public:
+    CountedMessageBox(const wxString& message, const wxString& caption, int answer, int* seen)
+        : ExpectMessageBox(message, caption, answer), m_seen(seen)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        ++*m_seen;
+        return ExpectMessageBox::OnInvoked(dlg);
+    }
+
+private:
+    int* m_seen;
+};
+
 // Installs a fresh, empty settings store and a fresh HOME and XDG folders.
 class GuiTest : public testing::Test
 {

@@ -44,27 +44,6 @@ const char* const TECHNICAL_DIFFICULTIES =
     "The download server is experiencing technical difficulties at the moment.\n\n"
     "Please try again later.";
 
-// A message box answered like ExpectMessageBox, counted so a test can wait
-// for it.
-class CountedMessageBox : public ExpectMessageBox
-{
-public:
-    CountedMessageBox(const wxString& message, const wxString& caption, int answer, int* seen)
-        : ExpectMessageBox(message, caption, answer), m_seen(seen)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dlg) const override
-    {
-        ++*m_seen;
-        return ExpectMessageBox::OnInvoked(dlg);
-    }
-
-private:
-    int* m_seen;
-};
-
 // The toolkit's error log while alive, kept instead of shown.
 class LogCapture : public wxLog
 {

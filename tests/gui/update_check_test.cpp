@@ -27,27 +27,6 @@ const char* const NO_UPDATES = "There are currently no updates for Scribbix.";
 const char* const UPDATE_QUESTION =
     "There is an update available for Scribbix.\n\nWould you like to download it now?";
 
-// A message box answered like ExpectMessageBox, counted so a test can wait
-// for it to come up.
-class CountedMessageBox : public ExpectMessageBox
-{
-public:
-    CountedMessageBox(const wxString& message, const wxString& caption, int answer, int* seen)
-        : ExpectMessageBox(message, caption, answer), m_seen(seen)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dlg) const override
-    {
-        ++*m_seen;
-        return ExpectMessageBox::OnInvoked(dlg);
-    }
-
-private:
-    int* m_seen;
-};
-
 class UpdateCheckTest : public GuiTest
 {
 protected:
