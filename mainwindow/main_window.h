@@ -103,7 +103,7 @@ private:
     void BuildLayout();
     bool LoadSpeechLibrary();
     void OpenFromCommandLine(const wxString& path);
-    void LoadIntoTab(int index, CStream* stream, const wxString& location);
+    void LoadIntoTab(int index, bool created, CStream* stream, const wxString& location);
     int TabForOpening(bool* created);
     void RemoveTab(int index);
 

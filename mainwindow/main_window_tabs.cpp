@@ -212,7 +212,10 @@ bool CMainWindow::CloseAllDocuments()
 
 int CMainWindow::TabForOpening(bool* created)
 {
-    *created = !(m_notebook->GetPageCount() == 1 && !m_documents[0]->m_stream);
+    // The only untitled tab is taken while it holds nothing of the user's:
+    // typed text must not be replaced without a word.
+    *created = !(m_notebook->GetPageCount() == 1 && !m_documents[0]->m_stream &&
+                 !m_documents[0]->m_editor->IsModified());
     return *created ? NewTab() : 0;
 }
 
@@ -241,12 +244,23 @@ void CMainWindow::OpenDocument(CStream* stream)
     SyncLineNumbers();
 }
 
-// Recent files and the command line: the stream is attached whatever the
-// load did, since it has already told the user.
-void CMainWindow::LoadIntoTab(int index, CStream* stream, const wxString& location)
+// Recent files and the command line. A local file is attached whatever the
+// load did (a missing one is created by Save); the stream has told the user.
+// A remote stream that could not fetch its document is dropped, with the tab
+// made for it: a tab bound to an address it never read would overwrite the
+// server's copy with its empty text on Save.
+void CMainWindow::LoadIntoTab(int index, bool created, CStream* stream,
+                              const wxString& location)
 {
+    std::unique_ptr<CStream> owned(stream);
     CDocumentTab* doc = m_documents[index].get();
-    stream->OpenLocation(location, doc->m_editor);
+    if (!stream->OpenLocation(location, doc->m_editor))
+    {
+        if (created)
+            RemoveTab(index);
+        return;
+    }
+    owned.release();
     m_notebook->SetPageText(index, stream->GetDisplayName());
     delete doc->m_stream;
     doc->m_stream = stream;
@@ -259,7 +273,7 @@ void CMainWindow::OpenFromCommandLine(const wxString& path)
     const int index = NewTab();
     wxFileName name(path);
     name.MakeAbsolute();
-    LoadIntoTab(index, new CFileStream, name.GetFullPath());
+    LoadIntoTab(index, false, new CFileStream, name.GetFullPath());
 }
 
 void CMainWindow::OnRecentFile(wxCommandEvent& event)
@@ -274,7 +288,7 @@ void CMainWindow::OnRecentFile(wxCommandEvent& event)
     const int index = TabForOpening(&created);
     CStream* stream = GetAddressScheme(entry) != SCHEME_OTHER ? static_cast<CStream*>(new CRemoteStream)
                                               : static_cast<CStream*>(new CFileStream);
-    LoadIntoTab(index, stream, entry);
+    LoadIntoTab(index, created, stream, entry);
 }
 
 void CMainWindow::OnNew(wxCommandEvent&)
