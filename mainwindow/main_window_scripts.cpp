@@ -38,7 +38,12 @@ void CMainWindow::SetSelectionText(const wxString& text)
         return;
     long start = 0, end = 0;
     editor->GetSelection(&start, &end);
+    const bool changed = editor->GetStringSelection() != text;
     editor->Replace(start, end, text);
+    // The control does not count a replacement as an edit; closing the tab
+    // must still ask.
+    if (changed)
+        editor->MarkDirty();
     // The same two positions as before, whatever the new text's length.
     editor->SetSelection(start, end);
 }

@@ -47,6 +47,14 @@ public:
     // Calls the script menu callable registered as number `index`.
     void RunMenuCallback(int index);
 
+    // The Script Manager (script_manager.cpp).
+    void ShowManager();
+    wxString GetInstalledHtml() const;
+    void ConfigureScript(int index);
+    void RemoveScript(int index);
+    void DownloadScript(int number);
+    static wxString GetScriptApiPath();
+
     // The folder every script's own folder lives in.
     static wxString GetScriptsFolder();
     bool IsRunning() const { return m_running; }
