@@ -56,13 +56,16 @@ public:
     int NewTab();
     CDocumentTab* GetCurrentDocument();
     CCustomTextCtrl* GetCurrentEditor();
-    void SaveDocument();
-    void SaveDocumentAs(CStream* stream);
+    // Both say whether the text was stored.
+    bool SaveDocument();
+    bool SaveDocumentAs(CStream* stream);
     bool CloseDocument(int index);
     bool CloseAllDocuments();
     void OpenDocument(CStream* stream);
     void UpdateLineNumbers();
     void SyncLineNumbers();
+    // Gives the keyboard to the shown document's editor, when there is one.
+    void FocusCurrentEditor();
 
     // Settings (main_window_options.cpp).
     void ApplySettings();
@@ -88,6 +91,8 @@ private:
     void LoadIntoTab(int index, CStream* stream, const wxString& location);
     int TabForOpening(bool* created);
     void RemoveTab(int index);
+    CDocumentTab* DocumentOfPage(size_t page) const;
+    void DeleteDocumentOfPage(size_t page);
 
     // File commands (main_window_tabs.cpp).
     void OnNew(wxCommandEvent& event);
@@ -103,6 +108,10 @@ private:
     void OnRecentFile(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnPageClose(wxAuiNotebookEvent& event);
+    void OnPageClosed(wxAuiNotebookEvent& event);
+    void OnPageChanged(wxAuiNotebookEvent& event);
+    void OnTabDragDone(wxAuiNotebookEvent& event);
+    void OnActivate(wxActivateEvent& event);
     void OnTextUpdated(wxCommandEvent& event);
     void OnEditorScrolled(wxCommandEvent& event);
     void OnSyncLineNumbers(wxCommandEvent& event);

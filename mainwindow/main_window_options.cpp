@@ -20,10 +20,10 @@ void CMainWindow::ApplySettings()
     CCustomTextCtrl::SetWordWrap(wordWrap);
     m_lineNumbering = lineNumbering;
 
-    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+    for (const auto& doc : m_documents)
     {
-        m_documents[i]->m_editor->ApplyWordWrap();
-        wxSizer* sizer = m_notebook->GetPage(i)->GetSizer();
+        doc->m_editor->ApplyWordWrap();
+        wxSizer* sizer = doc->m_editor->GetParent()->GetSizer();
         sizer->Show(size_t(0), m_lineNumbering);
         sizer->Layout();
     }
@@ -36,4 +36,5 @@ void CMainWindow::OnOptions(wxCommandEvent&)
         dialog.ShowModal();
     }
     ApplySettings();
+    FocusCurrentEditor();
 }

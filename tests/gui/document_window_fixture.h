@@ -153,6 +153,41 @@ protected:
         wxTEST_DIALOG(Command(ID_OPEN), wxExpectModal<wxFileDialog>(path));
     }
 
+    // The notebook's row of tabs (one while no tab has been split off).
+    wxAuiTabCtrl* TabRow() const
+    {
+        for (wxWindow* child : Notebook()->GetChildren())
+            if (auto* tabs = dynamic_cast<wxAuiTabCtrl*>(child))
+                return tabs;
+        return nullptr;
+    }
+
+    // Where the user points at the label of the tab drawn at `position`.
+    wxPoint TabOnScreen(size_t position) const
+    {
+        const wxRect rect = TabRow()->GetPage(position).rect;
+        return TabRow()->ClientToScreen(wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2));
+    }
+
+    // Where the close button of the tab drawn at `position` is on screen.
+    wxPoint CloseButtonOnScreen(size_t position) const
+    {
+        wxAuiTabCtrl* row = TabRow();
+        const wxRect rect = row->GetPage(position).rect;
+        for (int x = rect.GetRight(); x > rect.x; --x)
+        {
+            wxAuiTabContainerButton* button = nullptr;
+            const int y = rect.y + rect.height / 2;
+            if (row->ButtonHitTest(x, y, &button) && button->id == wxAUI_BUTTON_CLOSE)
+                return row->ClientToScreen(wxPoint(x - 3, y));
+        }
+        ADD_FAILURE() << "no close button on tab " << position;
+        return wxPoint();
+    }
+
+    // The page drawn at `position` of the row of tabs.
+    wxWindow* PageAt(size_t position) const { return TabRow()->GetPage(position).window; }
+
     CMainWindow* m_window = nullptr;
     TempDir m_dir;
 };

@@ -68,8 +68,8 @@ protected:
 
     void PrepareTyping()
     {
-        m_window->Raise();
-        m_keyboard = std::make_unique<Keyboard>(Editor());
+        ActivateWindow(m_window);
+        m_keyboard = std::make_unique<Keyboard>();
     }
 
     // The column has caught up with the editor's vertical position, once the

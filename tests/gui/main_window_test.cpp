@@ -261,7 +261,8 @@ TEST_F(MainWindowTyping, UndoAndRedoFromTheKeyboardAndTheMenu)
 {
     CMainWindow* window = MakeWindow();
     CCustomTextCtrl* editor = window->GetCurrentEditor();
-    Keyboard keyboard(editor);
+    ActivateWindow(window);
+    Keyboard keyboard;
     auto key = [&](int code, int modifiers) { keyboard.Key(code, modifiers); };
     key('a', wxMOD_NONE);
     key('b', wxMOD_NONE);

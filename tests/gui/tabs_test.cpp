@@ -22,15 +22,6 @@ ExpectMessageBox Prompt(int answer)
 
 using TabsTest = DocumentWindowFixture;
 
-// The notebook's row of tabs (one while no tab has been split off).
-wxAuiTabCtrl* TabRow(wxAuiNotebook* notebook)
-{
-    for (wxWindow* child : notebook->GetChildren())
-        if (auto* tabs = dynamic_cast<wxAuiTabCtrl*>(child))
-            return tabs;
-    return nullptr;
-}
-
 } // namespace
 
 TEST_F(TabsTest, OpenReusesTheOnlyUntitledTabOtherwiseAddsOne)
@@ -131,7 +122,7 @@ TEST_F(TabsTest, UnsavedChangesPromptAnswers)
     const Case cases[] = {
         {"Cancel keeps the tab", wxID_CANCEL, false, 0, false, false},
         {"No closes without saving", wxID_NO, false, 0, true, false},
-        {"Yes, save dialog cancelled, still closes", wxID_YES, true, wxID_CANCEL, true, false},
+        {"Yes, save dialog cancelled: the tab stays", wxID_YES, true, wxID_CANCEL, false, false},
         {"Yes, saved under a name, closes", wxID_YES, true, wxID_OK, true, true},
     };
     for (const Case& c : cases)
@@ -235,7 +226,7 @@ TEST_F(TabsTest, TabCloseButtonPromptsForItsOwnTab)
     TypeInto(0, "edited alpha");
     TypeInto(1, "untitled text");
     ASSERT_EQ(1, Notebook()->GetSelection());
-    wxAuiTabCtrl* row = TabRow(Notebook());
+    wxAuiTabCtrl* row = TabRow();
     ASSERT_NE(nullptr, row);
 
     auto pressClose = [&](int tab) {
