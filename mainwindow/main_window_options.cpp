@@ -5,16 +5,16 @@
 #include <wx/config.h>
 #include <wx/sizer.h>
 
+#include "app/settings_file.h"
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/options_dialog.h"
 
 void CMainWindow::ApplySettings()
 {
-    wxConfigBase* config = wxConfigBase::Get();
-    bool wordWrap = false, autoIndent = false, lineNumbering = false;
-    config->Read("WordWrap", &wordWrap, false);
-    config->Read("AutoIndent", &autoIndent, false);
-    config->Read("LineNumbering", &lineNumbering, false);
+    const wxConfigBase& config = *wxConfigBase::Get();
+    const bool wordWrap = ReadSwitch(config, "WordWrap", false);
+    const bool autoIndent = ReadSwitch(config, "AutoIndent", false);
+    const bool lineNumbering = ReadSwitch(config, "LineNumbering", false);
 
     CCustomTextCtrl::SetAutoIndent(autoIndent);
     CCustomTextCtrl::SetWordWrap(wordWrap);

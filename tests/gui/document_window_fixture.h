@@ -172,17 +172,25 @@ protected:
     // Where the close button of the tab drawn at `position` is on screen.
     wxPoint CloseButtonOnScreen(size_t position) const
     {
+        // The buttons are placed when the row is drawn.
         wxAuiTabCtrl* row = TabRow();
-        const wxRect rect = row->GetPage(position).rect;
-        for (int x = rect.GetRight(); x > rect.x; --x)
-        {
-            wxAuiTabContainerButton* button = nullptr;
+        wxPoint found;
+        PumpUntil([&] {
+            const wxRect rect = row->GetPage(position).rect;
             const int y = rect.y + rect.height / 2;
-            if (row->ButtonHitTest(x, y, &button) && button->id == wxAUI_BUTTON_CLOSE)
-                return row->ClientToScreen(wxPoint(x - 3, y));
-        }
-        ADD_FAILURE() << "no close button on tab " << position;
-        return wxPoint();
+            for (int x = rect.GetRight(); x > rect.x; --x)
+            {
+                wxAuiTabContainerButton* button = nullptr;
+                if (row->ButtonHitTest(x, y, &button) && button->id == wxAUI_BUTTON_CLOSE)
+                {
+                    found = row->ClientToScreen(wxPoint(x - 3, y));
+                    return true;
+                }
+            }
+            return false;
+        });
+        EXPECT_NE(wxPoint(), found) << "no close button on tab " << position;
+        return found;
     }
 
     // The page drawn at `position` of the row of tabs.

@@ -176,6 +176,10 @@ void DragMouse(const wxPoint& from, const wxPoint& to)
 
 void ClickMouse(const wxPoint& at)
 {
+    // Two clicks in quick succession would be one double-click to GTK.
+    static wxLongLong lastClick;
+    PumpUntil([] { return wxGetLocalTimeMillis() - lastClick > 600; });
+    lastClick = wxGetLocalTimeMillis();
     wxUIActionSimulator mouse;
     mouse.MouseMove(at);
     PumpEvents(30);
