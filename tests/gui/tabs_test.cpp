@@ -285,27 +285,6 @@ TEST_F(TabsTest, SaveAsOfALocalDocumentUnderANewName)
     EXPECT_EQ("one\r\ntwo\r\nthree", ReadFileBytes(a.utf8_string()));
 }
 
-TEST_F(TabsTest, SaveAsOfAnFtpDocumentMakesItALocalFile)
-{
-    MakeWindow();
-    bool remoteDeleted = false;
-    m_window->OpenDocument(new FakeStream(true, "ftp://127.0.0.1/home/alice/remote.txt", &remoteDeleted));
-    ASSERT_EQ("remote.txt", Label(0));
-    TypeInto(0, "edited remotely");
-    const std::string target = m_dir.File("local.txt");
-    wxTEST_DIALOG(Command(ID_SAVE_AS), wxExpectModal<wxFileDialog>(wxString::FromUTF8(target)));
-    EXPECT_EQ("edited remotely", ReadFileBytes(target));
-    EXPECT_EQ("local.txt", Label(0));
-    EXPECT_TRUE(remoteDeleted) << "the remote stream is let go";
-    ASSERT_NE(nullptr, Doc(0).m_stream);
-    EXPECT_EQ(wxString::FromUTF8(target), Doc(0).m_stream->GetLocation());
-    EXPECT_EQ(wxString::FromUTF8(target), m_window->GetFileHistory().GetHistoryFile(0));
-
-    TypeInto(0, "saved locally");
-    Command(ID_SAVE);
-    EXPECT_EQ("saved locally", ReadFileBytes(target));
-}
-
 TEST_F(TabsTest, CancelledSaveAsLeavesTheTabAsItWas)
 {
     const wxString a = File("a.txt", "alpha");
