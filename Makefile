@@ -3,7 +3,7 @@
 
 PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev \
             python3-dev libgtest-dev googletest \
-            libespeak-ng-dev espeak-ng-data \
+            libespeak-ng-dev espeak-ng-data libpulse-dev \
             xvfb xauth x11-xkb-utils xkb-data xfonts-base fonts-dejavu-core \
             python3 python3-pyftpdlib
 BUILD_DIR ?= build

@@ -3,6 +3,7 @@
 // One class, split across main_window_*.cpp by concern.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,9 @@ public:
 
     // Speech (main_window_tools.cpp).
     void SpeakText(const wxString& text);
+    // Windows built from now on load this speech library instead of the one
+    // in the program's folder; empty goes back to that one. Tests only.
+    static void SetSpeechLibraryForTesting(const wxString& path);
 
     // For tests and the scripts' host module.
     wxAuiNotebook* GetNotebook() const { return m_notebook; }
@@ -80,6 +84,8 @@ public:
     wxFileHistory& GetFileHistory() { return m_fileHistory; }
     wxFindReplaceData& GetFindData() { return m_findData; }
     bool IsLineNumbering() const { return m_lineNumbering; }
+    // Replaces the user's web browser (for tests): receives the help page's address.
+    void SetBrowser(std::function<bool(const wxString&)> browser) { m_browser = std::move(browser); }
 
 private:
     void BuildMenuBar();
@@ -147,6 +153,7 @@ private:
     void OnHelpIndex(wxCommandEvent& event);
     void OnCheckForUpdates(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void ShowHelpPage(const wxString& page);
 
     wxAuiToolBar* m_toolBar = nullptr;
     wxAuiNotebook* m_notebook = nullptr;
@@ -157,10 +164,11 @@ private:
     wxDynamicLibrary m_speechLibrary;
     bool m_speechAvailable = false;
     int (*m_initTextToSpeech)() = nullptr;
-    void (*m_textToSpeech)(void*, const wchar_t*) = nullptr;
+    void (*m_textToSpeech)(void*, const char16_t*) = nullptr;
     void (*m_stopTextToSpeech)(void*) = nullptr;
     void (*m_freeTextToSpeech)() = nullptr;
     CScriptEngine m_engine;
+    std::function<bool(const wxString&)> m_browser; // empty: the user's default browser
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,8 +1,77 @@
 // Printing, help pages, the update check command and the About box.
 #include "mainwindow/main_window.h"
 
-void CMainWindow::OnPrint(wxCommandEvent&) {}
-void CMainWindow::OnHelpContents(wxCommandEvent&) {}
-void CMainWindow::OnHelpIndex(wxCommandEvent&) {}
+#include <wx/aboutdlg.h>
+#include <wx/filesys.h>
+#include <wx/generic/aboutdlgg.h>
+#include <wx/utils.h>
+
+#include "app/data_folders.h"
+#include "editor/custom_text_ctrl.h"
+#include "mainwindow/document_printing.h"
+#include "resources/pictures.h"
+#include "storage/stream.h"
+
+namespace
+{
+
+// The product's page on the vendor web server (host and port are build settings).
+wxString VendorProductPage()
+{
+    wxString address = "http://" SCRIBBIX_VENDOR_HOST;
+    if (SCRIBBIX_VENDOR_PORT != 80)
+        address << ":" << SCRIBBIX_VENDOR_PORT;
+    return address + "/software/scribbix/";
+}
+
+} // namespace
+
+void CMainWindow::OnPrint(wxCommandEvent&)
+{
+    CCustomTextCtrl* editor = GetCurrentEditor();
+    if (!editor)
+        return;
+    const CStream* stream = GetCurrentDocument()->m_stream;
+    PrintDocument(this, editor->GetValue(), editor->GetFont(),
+                  stream ? stream->GetDisplayName() : wxString("[Untitled]"));
+}
+
+void CMainWindow::OnHelpContents(wxCommandEvent&)
+{
+    ShowHelpPage("contents.html");
+}
+
+void CMainWindow::OnHelpIndex(wxCommandEvent&)
+{
+    ShowHelpPage("index.html");
+}
+
+void CMainWindow::ShowHelpPage(const wxString& page)
+{
+    // A file address, so that a folder name with spaces or "#" reaches the
+    // browser intact.
+    const wxString address = wxFileSystem::FileNameToURL(wxFileName(GetHelpPagePath(page)));
+    if (m_browser)
+        m_browser(address);
+    else
+        wxLaunchDefaultBrowser(address);
+}
+
 void CMainWindow::OnCheckForUpdates(wxCommandEvent&) {}
-void CMainWindow::OnAbout(wxCommandEvent&) {}
+
+void CMainWindow::OnAbout(wxCommandEvent&)
+{
+    wxAboutDialogInfo info;
+    info.SetName("Scribbix");
+    info.SetVersion("1.2");
+    info.SetCopyright("Copyright (C) 2026 The Scribbix developers\n\n");
+    const wxString site = VendorProductPage();
+    info.SetWebSite(site, site);
+    wxIcon icon;
+    icon.CopyFromBitmap(GetPicture(Picture::AboutIcon));
+    info.SetIcon(icon);
+    // The toolkit's generic About dialog, shown modally: wxAboutBox would pick
+    // the desktop's own box, which GTK shows without waiting for it.
+    wxGenericAboutDialog dialog(info, this);
+    dialog.ShowModal();
+}

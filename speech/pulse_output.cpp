@@ -1,0 +1,59 @@
+// Sound output through PulseAudio's simple API (PipeWire serves it too).
+#include "speech/audio_output.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+namespace
+{
+
+class CPulseOutput : public CAudioOutput
+{
+public:
+    explicit CPulseOutput(pa_simple* stream) : m_stream(stream) {}
+    ~CPulseOutput() override { pa_simple_free(m_stream); }
+
+    bool Write(const short* samples, size_t count) override
+    {
+        int error = 0;
+        return pa_simple_write(m_stream, samples, count * sizeof(short), &error) == 0;
+    }
+
+    void Flush() override
+    {
+        int error = 0;
+        pa_simple_flush(m_stream, &error);
+    }
+
+private:
+    pa_simple* m_stream;
+};
+
+} // namespace
+
+std::unique_ptr<CAudioOutput> OpenPulseOutput(int sampleRate, std::string* error)
+{
+    pa_sample_spec spec;
+    spec.format = PA_SAMPLE_S16NE;
+    spec.rate = static_cast<uint32_t>(sampleRate);
+    spec.channels = 1;
+    // A short server-side queue keeps Stop quick: a blocked write waits for
+    // at most a few milliseconds of room, and a flush drops the rest. Playback
+    // starts once 20 ms are queued, not after the whole queue filled up.
+    const uint32_t bytesPerMs = spec.rate * sizeof(short) / 1000;
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = 150 * bytesPerMs;
+    attr.prebuf = 20 * bytesPerMs;
+    attr.minreq = static_cast<uint32_t>(-1);
+    attr.fragsize = static_cast<uint32_t>(-1);
+    int code = 0;
+    pa_simple* stream = pa_simple_new(nullptr, "Scribbix", PA_STREAM_PLAYBACK, nullptr,
+                                      "Reading aloud", &spec, nullptr, &attr, &code);
+    if (!stream)
+    {
+        *error = pa_strerror(code);
+        return nullptr;
+    }
+    return std::make_unique<CPulseOutput>(stream);
+}

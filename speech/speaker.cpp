@@ -1,0 +1,203 @@
+// CSpeaker: the speech thread over libespeak-ng and the sound output.
+#include "speech/speaker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <espeak-ng/speak_lib.h>
+
+#include "speech/audio_output.h"
+#include "speech/utf16.h"
+
+namespace
+{
+
+// Samples are handed out in pieces of 10 ms, so that Stop never waits longer
+// than one piece takes to find room in the sound server's queue.
+constexpr int kPieceMs = 10;
+// How much audio the engine makes before it hands it over.
+constexpr int kEngineBufferMs = 60;
+
+thread_local CSpeaker* t_speaker = nullptr;
+
+const char* LocaleName()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return value;
+    }
+    return "";
+}
+
+void SelectVoice()
+{
+    const std::string language = VoiceLanguageForLocale(LocaleName());
+    espeak_VOICE wanted = {};
+    wanted.languages = language.c_str();
+    if (espeak_SetVoiceByProperties(&wanted) == EE_OK)
+        return;
+    wanted.languages = "en";
+    espeak_SetVoiceByProperties(&wanted);
+}
+
+int SynthCallback(short* samples, int count, espeak_EVENT*)
+{
+    return t_speaker->OnSynth(samples, count);
+}
+
+} // namespace
+
+int InitSpeechEngine()
+{
+    static const int rate = [] {
+        const int result = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kEngineBufferMs, nullptr,
+                                             espeakINITIALIZE_DONT_EXIT);
+        if (result <= 0)
+            return 0;
+        espeak_SetSynthCallback(SynthCallback);
+        SelectVoice();
+        return result;
+    }();
+    return rate;
+}
+
+CSpeaker::CSpeaker(int sampleRate) : m_sampleRate(sampleRate)
+{
+    m_thread = std::thread(&CSpeaker::Run, this);
+}
+
+CSpeaker::~CSpeaker()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_quit = true;
+        ++m_generation;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void CSpeaker::Speak(std::u16string text)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pending = std::move(text);
+        m_hasPending = true;
+        ++m_generation;
+    }
+    m_wake.notify_one();
+}
+
+void CSpeaker::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pending.clear();
+        m_hasPending = false;
+        ++m_generation;
+    }
+    // A piece already going out finishes first; every later one sees the new
+    // number and is dropped. Then what the server still holds goes too.
+    std::lock_guard<std::mutex> lock(m_outputMutex);
+    if (m_output)
+        m_output->Flush();
+}
+
+void CSpeaker::SetOutput(std::unique_ptr<CAudioOutput> output)
+{
+    std::lock_guard<std::mutex> lock(m_outputMutex);
+    m_testOutput = output != nullptr;
+    m_output = std::move(output);
+}
+
+void CSpeaker::Run()
+{
+    t_speaker = this;
+    for (;;)
+    {
+        std::u16string text;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_quit || m_hasPending; });
+            if (m_quit)
+                break;
+            text = std::move(m_pending);
+            m_pending = std::u16string();
+            m_hasPending = false;
+            m_speaking = m_generation;
+        }
+        const std::string utf8 = Utf16ToUtf8(text);
+        text = std::u16string();
+        if (!OpenOutput())
+            continue;
+        Say(utf8);
+    }
+    std::lock_guard<std::mutex> lock(m_outputMutex);
+    m_output.reset();
+}
+
+bool CSpeaker::OpenOutput()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_outputMutex);
+        if (m_output)
+        {
+            // Whatever is still queued from an earlier text is cut off.
+            m_output->Flush();
+            return true;
+        }
+    }
+    // Opened only when there is something to say, so that a machine without
+    // sound starts quietly; the failure is told once per process.
+    static bool s_reported = false;
+    std::string error;
+    std::unique_ptr<CAudioOutput> output = OpenPulseOutput(m_sampleRate, &error);
+    if (!output)
+    {
+        if (!s_reported)
+            std::fprintf(stderr, "Scribbix: the sound output could not be opened (%s); "
+                                 "nothing will be read aloud.\n",
+                         error.c_str());
+        s_reported = true;
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_outputMutex);
+    // A test's output may have arrived meanwhile; it wins.
+    if (!m_output)
+        m_output = std::move(output);
+    return true;
+}
+
+void CSpeaker::Say(const std::string& utf8)
+{
+    if (!utf8.empty())
+        espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                     espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
+    std::lock_guard<std::mutex> lock(m_outputMutex);
+    if (m_output && m_generation == m_speaking)
+        m_output->EndOfText();
+}
+
+int CSpeaker::OnSynth(const short* samples, int count)
+{
+    const int piece = std::max(1, m_sampleRate * kPieceMs / 1000);
+    for (int done = 0; done < count;)
+    {
+        const int n = std::min(piece, count - done);
+        std::lock_guard<std::mutex> lock(m_outputMutex);
+        if (m_generation != m_speaking || !m_output)
+            return 1;
+        if (!m_output->Write(samples + done, static_cast<size_t>(n)))
+        {
+            // The sound server went away; the next text opens it again.
+            if (!m_testOutput)
+                m_output.reset();
+            return 1;
+        }
+        done += n;
+    }
+    return m_generation != m_speaking ? 1 : 0;
+}

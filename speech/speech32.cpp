@@ -1,0 +1,94 @@
+// The speech library's exports: one speaker per Init/Free pair over an
+// engine that is set up once per process.
+#include "speech/speech32.h"
+
+#include <memory>
+#include <string>
+
+#include "speech/audio_output.h"
+#include "speech/speaker.h"
+
+namespace
+{
+
+// Hands the samples to a test's function instead of the sound server.
+class CTestOutput : public CAudioOutput
+{
+public:
+    CTestOutput(SpeechTestWrite write, void* context, int sampleRate)
+        : m_write(write), m_context(context), m_sampleRate(sampleRate)
+    {
+    }
+
+    bool Write(const short* samples, size_t count) override
+    {
+        m_write(samples, static_cast<int>(count), m_sampleRate, m_context);
+        return true;
+    }
+    void Flush() override {}
+    void EndOfText() override { m_write(nullptr, 0, m_sampleRate, m_context); }
+
+private:
+    SpeechTestWrite m_write;
+    void* m_context;
+    int m_sampleRate;
+};
+
+// The editor calls in from its GUI thread only.
+std::unique_ptr<CSpeaker> s_speaker;
+int s_sampleRate = 0;
+SpeechTestWrite s_testWrite = nullptr;
+void* s_testContext = nullptr;
+
+void ApplyTestOutput()
+{
+    if (!s_speaker)
+        return;
+    if (s_testWrite)
+        s_speaker->SetOutput(std::make_unique<CTestOutput>(s_testWrite, s_testContext, s_sampleRate));
+    else
+        s_speaker->SetOutput(nullptr);
+}
+
+} // namespace
+
+extern "C" {
+
+int InitTextToSpeech(void)
+{
+    if (s_speaker)
+        return 1;
+    s_sampleRate = InitSpeechEngine();
+    if (s_sampleRate <= 0)
+        return 0;
+    s_speaker = std::make_unique<CSpeaker>(s_sampleRate);
+    ApplyTestOutput();
+    return 1;
+}
+
+void TextToSpeech(void*, const char16_t* text)
+{
+    if (!s_speaker || !text)
+        return;
+    s_speaker->Speak(std::u16string(text));
+}
+
+void StopTextToSpeech(void*)
+{
+    if (s_speaker)
+        s_speaker->Stop();
+}
+
+void FreeTextToSpeech(void)
+{
+    // The engine itself stays set up for a later Init in this process.
+    s_speaker.reset();
+}
+
+void SetTextToSpeechTestOutput(SpeechTestWrite write, void* context)
+{
+    s_testWrite = write;
+    s_testContext = context;
+    ApplyTestOutput();
+}
+}
