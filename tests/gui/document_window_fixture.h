@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -67,6 +68,7 @@ protected:
 
     void TearDown() override
     {
+        m_keyboard.reset();
         CCustomTextCtrl::SetAutoIndent(false);
         CCustomTextCtrl::SetWordWrap(false);
         GuiTest::TearDown();
@@ -196,6 +198,22 @@ protected:
     // The page drawn at `position` of the row of tabs.
     wxWindow* PageAt(size_t position) const { return TabRow()->GetPage(position).window; }
 
+    // The user picks the window (the window manager activates it) and
+    // starts typing on m_keyboard.
+    void StartTyping()
+    {
+        ActivateWindow(m_window);
+        m_keyboard = std::make_unique<Keyboard>();
+    }
+
+    // The unsaved-changes question, answered.
+    static ExpectMessageBox UnsavedChangesPrompt(int answer)
+    {
+        return ExpectMessageBox("This document has unsaved changes.\n\nWould you like to save these changes?",
+                                "Warning:", answer);
+    }
+
     CMainWindow* m_window = nullptr;
     TempDir m_dir;
+    std::unique_ptr<Keyboard> m_keyboard;
 };

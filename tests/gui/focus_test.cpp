@@ -16,29 +16,9 @@
 namespace
 {
 
-const char* const kPrompt = "This document has unsaved changes.\n\nWould you like to save these changes?";
-
-ExpectMessageBox Prompt(int answer)
-{
-    return ExpectMessageBox(kPrompt, "Warning:", answer);
-}
-
 class FocusTest : public DocumentWindowFixture
 {
 protected:
-    void TearDown() override
-    {
-        m_keyboard.reset();
-        DocumentWindowFixture::TearDown();
-    }
-
-    // The user picks the window and starts typing.
-    void StartTyping()
-    {
-        ActivateWindow(m_window);
-        m_keyboard = std::make_unique<Keyboard>();
-    }
-
     // Types two letters and says whether they reached the shown document.
     ::testing::AssertionResult TypingReachesTheShownDocument()
     {
@@ -56,8 +36,6 @@ protected:
                << "the editor holds \"" << after.utf8_string() << "\"; the focus is on "
                << (focus ? focus->GetClassInfo()->GetClassName() : L"nothing");
     }
-
-    std::unique_ptr<Keyboard> m_keyboard;
 };
 
 } // namespace
@@ -126,23 +104,23 @@ TEST_F(FocusTest, AfterSwitchingAndClosingTabs)
     EXPECT_TRUE(TypingReachesTheShownDocument()) << "a tab clicked";
 
     // The prompt answered Cancel, then No.
-    wxTEST_DIALOG(m_keyboard->Key(WXK_F4, wxMOD_CONTROL), Prompt(wxID_CANCEL));
+    wxTEST_DIALOG(m_keyboard->Key(WXK_F4, wxMOD_CONTROL), UnsavedChangesPrompt(wxID_CANCEL));
     EXPECT_TRUE(TypingReachesTheShownDocument()) << "close cancelled";
-    wxTEST_DIALOG(m_keyboard->Key(WXK_F4, wxMOD_CONTROL), Prompt(wxID_NO));
+    wxTEST_DIALOG(m_keyboard->Key(WXK_F4, wxMOD_CONTROL), UnsavedChangesPrompt(wxID_NO));
     ASSERT_EQ(2u, PageCount());
     EXPECT_TRUE(TypingReachesTheShownDocument()) << "Ctrl+F4";
 
     // The close button of the tab on show, and of another one.
-    wxTEST_DIALOG(ClickMouse(CloseButtonOnScreen(size_t(Notebook()->GetSelection()))), Prompt(wxID_NO));
+    wxTEST_DIALOG(ClickMouse(CloseButtonOnScreen(size_t(Notebook()->GetSelection()))), UnsavedChangesPrompt(wxID_NO));
     ASSERT_EQ(1u, PageCount());
     EXPECT_TRUE(TypingReachesTheShownDocument()) << "close button";
     m_keyboard->Key('n', wxMOD_CONTROL);
-    wxTEST_DIALOG(ClickMouse(CloseButtonOnScreen(0)), Prompt(wxID_NO));
+    wxTEST_DIALOG(ClickMouse(CloseButtonOnScreen(0)), UnsavedChangesPrompt(wxID_NO));
     ASSERT_EQ(1u, PageCount());
     EXPECT_TRUE(TypingReachesTheShownDocument()) << "close button of a tab not on show";
 
     // Nothing left, then a new tab.
-    wxTEST_DIALOG(Command(ID_CLOSE_ALL), Prompt(wxID_NO));
+    wxTEST_DIALOG(Command(ID_CLOSE_ALL), UnsavedChangesPrompt(wxID_NO));
     ASSERT_EQ(0u, PageCount());
     m_keyboard->Key('n', wxMOD_CONTROL);
     EXPECT_TRUE(TypingReachesTheShownDocument()) << "New after Close All";

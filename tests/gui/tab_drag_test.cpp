@@ -12,30 +12,16 @@
 namespace
 {
 
-const char* const kPrompt = "This document has unsaved changes.\n\nWould you like to save these changes?";
-
-ExpectMessageBox Prompt(int answer)
-{
-    return ExpectMessageBox(kPrompt, "Warning:", answer);
-}
-
 class TabDragTest : public DocumentWindowFixture
 {
 protected:
-    void TearDown() override
-    {
-        m_keyboard.reset();
-        DocumentWindowFixture::TearDown();
-    }
-
     // Opens the files in turn, then drags the last tab before the first one.
     void OpenAndDragLastToFront(std::initializer_list<wxString> files)
     {
         MakeWindow();
         for (const wxString& file : files)
             OpenFile(file);
-        ActivateWindow(m_window);
-        m_keyboard = std::make_unique<Keyboard>();
+        StartTyping();
         const size_t last = PageCount() - 1;
         wxWindow* dragged = PageAt(last);
         const wxRect first = TabRow()->GetPage(0).rect;
@@ -52,8 +38,6 @@ protected:
                 return *doc;
         throw std::runtime_error("no record for the page");
     }
-
-    std::unique_ptr<Keyboard> m_keyboard;
 };
 
 } // namespace
@@ -79,9 +63,9 @@ TEST_F(TabDragTest, SaveCloseAndLineNumbersFollowTheDraggedTab)
 
     // Ctrl+F4 asks about the shown document and closes that one.
     m_keyboard->Type("3");
-    wxTEST_DIALOG(m_keyboard->Key(WXK_F4, wxMOD_CONTROL), Prompt(wxID_CANCEL));
+    wxTEST_DIALOG(m_keyboard->Key(WXK_F4, wxMOD_CONTROL), UnsavedChangesPrompt(wxID_CANCEL));
     ASSERT_EQ(2u, PageCount());
-    wxTEST_DIALOG(m_keyboard->Key(WXK_F4, wxMOD_CONTROL), Prompt(wxID_YES));
+    wxTEST_DIALOG(m_keyboard->Key(WXK_F4, wxMOD_CONTROL), UnsavedChangesPrompt(wxID_YES));
     ASSERT_EQ(1u, PageCount());
     EXPECT_TRUE(InStep());
     EXPECT_EQ("beta\r\ntwo3", ReadFileBytes(b.utf8_string()));
@@ -120,7 +104,7 @@ TEST_F(TabDragTest, SaveAsSaveAllOptionsAndCloseButtonAfterADrag)
 
     // The close button of a tab asks about that tab's document and saves it.
     TypeInto(1, "changed");
-    wxTEST_DIALOG(ClickMouse(CloseButtonOnScreen(1)), Prompt(wxID_YES));
+    wxTEST_DIALOG(ClickMouse(CloseButtonOnScreen(1)), UnsavedChangesPrompt(wxID_YES));
     ASSERT_EQ(2u, PageCount());
     EXPECT_TRUE(InStep());
     EXPECT_EQ("changed", ReadFileBytes(a.utf8_string()));
@@ -130,7 +114,7 @@ TEST_F(TabDragTest, SaveAsSaveAllOptionsAndCloseButtonAfterADrag)
     // Exit asks about the modified document only, and the window goes.
     TypeInto(0, "changed too");
     wxWeakRef<CMainWindow> ref(m_window);
-    wxTEST_DIALOG(m_keyboard->Key(WXK_F4, wxMOD_ALT), Prompt(wxID_NO));
+    wxTEST_DIALOG(m_keyboard->Key(WXK_F4, wxMOD_ALT), UnsavedChangesPrompt(wxID_NO));
     EXPECT_TRUE(PumpUntil([&] { return !ref; }));
     m_window = nullptr;
 }

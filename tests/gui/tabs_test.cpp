@@ -12,13 +12,7 @@
 namespace
 {
 
-const char* const kPrompt = "This document has unsaved changes.\n\nWould you like to save these changes?";
 const char* const kLoadError = "File couldn't be loaded.";
-
-ExpectMessageBox Prompt(int answer)
-{
-    return ExpectMessageBox(kPrompt, "Warning:", answer);
-}
 
 using TabsTest = DocumentWindowFixture;
 
@@ -134,12 +128,12 @@ TEST_F(TabsTest, UnsavedChangesPromptAnswers)
         TypeInto(1, "changed");
         if (c.saveDialog)
         {
-            wxTEST_DIALOG(Command(ID_CLOSE), Prompt(c.answer),
+            wxTEST_DIALOG(Command(ID_CLOSE), UnsavedChangesPrompt(c.answer),
                           wxExpectModal<wxFileDialog>(wxString::FromUTF8(target), c.saveAnswer));
         }
         else
         {
-            wxTEST_DIALOG(Command(ID_CLOSE), Prompt(c.answer));
+            wxTEST_DIALOG(Command(ID_CLOSE), UnsavedChangesPrompt(c.answer));
         }
         EXPECT_EQ(c.closes ? 1u : 2u, PageCount());
         EXPECT_TRUE(InStep());
@@ -187,7 +181,7 @@ TEST_F(TabsTest, CloseAllCancelledOnTheSecondOfThreeModifiedTabs)
     CCustomTextCtrl* second = Doc(1).m_editor;
     CCustomTextCtrl* third = Doc(2).m_editor;
 
-    wxTEST_DIALOG(Command(ID_CLOSE_ALL), Prompt(wxID_NO), Prompt(wxID_CANCEL));
+    wxTEST_DIALOG(Command(ID_CLOSE_ALL), UnsavedChangesPrompt(wxID_NO), UnsavedChangesPrompt(wxID_CANCEL));
     ASSERT_EQ(2u, PageCount());
     EXPECT_TRUE(InStep());
     EXPECT_EQ(second, Doc(0).m_editor);
@@ -202,7 +196,7 @@ TEST_F(TabsTest, WindowCloseCancelledKeepsTheWindowWithItsTab)
     TypeInto(0, "changed");
     wxWeakRef<CMainWindow> ref(m_window);
     bool closed = true;
-    wxTEST_DIALOG(closed = m_window->Close(), Prompt(wxID_CANCEL));
+    wxTEST_DIALOG(closed = m_window->Close(), UnsavedChangesPrompt(wxID_CANCEL));
     EXPECT_FALSE(closed);
     PumpEvents(20);
     ASSERT_TRUE(ref);
@@ -210,7 +204,7 @@ TEST_F(TabsTest, WindowCloseCancelledKeepsTheWindowWithItsTab)
     EXPECT_TRUE(InStep());
 
     // Exit with No closes the tab and the window goes.
-    wxTEST_DIALOG(Command(ID_EXIT), Prompt(wxID_NO));
+    wxTEST_DIALOG(Command(ID_EXIT), UnsavedChangesPrompt(wxID_NO));
     EXPECT_TRUE(PumpUntil([&] { return !ref; }));
     m_window = nullptr;
 }
@@ -226,11 +220,11 @@ TEST_F(TabsTest, TabCloseButtonPromptsForItsOwnTab)
     TypeInto(0, "edited alpha");
     TypeInto(1, "untitled text");
     ASSERT_EQ(1, Notebook()->GetSelection());
-    wxTEST_DIALOG(ClickMouse(CloseButtonOnScreen(0)), Prompt(wxID_CANCEL));
+    wxTEST_DIALOG(ClickMouse(CloseButtonOnScreen(0)), UnsavedChangesPrompt(wxID_CANCEL));
     ASSERT_EQ(2u, PageCount());
     EXPECT_TRUE(InStep());
 
-    wxTEST_DIALOG(ClickMouse(CloseButtonOnScreen(0)), Prompt(wxID_YES));
+    wxTEST_DIALOG(ClickMouse(CloseButtonOnScreen(0)), UnsavedChangesPrompt(wxID_YES));
     ASSERT_EQ(1u, PageCount());
     EXPECT_TRUE(InStep());
     EXPECT_EQ("edited alpha", ReadFileBytes(a.utf8_string()));
@@ -262,11 +256,10 @@ TEST_F(TabsTest, SaveAsOfALocalDocumentUnderANewName)
     const wxString a = File("a.txt", "one\r\ntwo\r\nthree");
     MakeWindow();
     OpenFile(a);
-    ActivateWindow(m_window);
-    Keyboard keyboard;
-    keyboard.Key(WXK_END, wxMOD_CONTROL);
-    keyboard.Key(WXK_RETURN);
-    keyboard.Type("four");
+    StartTyping();
+    m_keyboard->Key(WXK_END, wxMOD_CONTROL);
+    m_keyboard->Key(WXK_RETURN);
+    m_keyboard->Type("four");
     const std::string target = m_dir.File("b.txt");
     wxTEST_DIALOG(Command(ID_SAVE_AS), wxExpectModal<wxFileDialog>(wxString::FromUTF8(target)));
     EXPECT_EQ("one\r\ntwo\r\nthree\r\nfour", ReadFileBytes(target));
@@ -322,8 +315,8 @@ TEST_F(TabsTest, CloseStopsWhenTheSaveDoesNotSucceed)
             if (readOnly)
                 OpenFile(locked);
             TypeInto(0, "typed");
-            ActivateWindow(m_window);
-            Keyboard keyboard;
+            StartTyping();
+            Keyboard& keyboard = *m_keyboard;
             auto close = [&, way = way] {
                 switch (way)
                 {
@@ -336,12 +329,12 @@ TEST_F(TabsTest, CloseStopsWhenTheSaveDoesNotSucceed)
             wxWeakRef<CMainWindow> ref(m_window);
             if (readOnly)
             {
-                wxTEST_DIALOG(close(), Prompt(wxID_YES),
+                wxTEST_DIALOG(close(), UnsavedChangesPrompt(wxID_YES),
                               ExpectMessageBox("The text couldn't be saved.", "Scribbix Error"));
             }
             else
             {
-                wxTEST_DIALOG(close(), Prompt(wxID_YES),
+                wxTEST_DIALOG(close(), UnsavedChangesPrompt(wxID_YES),
                               wxExpectModal<wxFileDialog>(wxString::FromUTF8(untitledTarget), wxID_CANCEL));
             }
             PumpEvents(20);
