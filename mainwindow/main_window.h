@@ -94,7 +94,7 @@ private:
     void BuildLayout();
     bool LoadSpeechLibrary();
     void OpenFromCommandLine(const wxString& path);
-    void LoadIntoTab(int index, CStream* stream, const wxString& location);
+    void LoadIntoTab(int index, bool created, CStream* stream, const wxString& location);
     int TabForOpening(bool* created);
     void RemoveTab(int index);
     CDocumentTab* DocumentOfPage(size_t page) const;

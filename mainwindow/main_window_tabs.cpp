@@ -291,7 +291,10 @@ bool CMainWindow::CloseAllDocuments()
 
 int CMainWindow::TabForOpening(bool* created)
 {
-    *created = !(m_notebook->GetPageCount() == 1 && !DocumentOfPage(0)->m_stream);
+    // The only untitled tab is taken while it holds nothing of the user's:
+    // typed text must not be replaced without a word.
+    const CDocumentTab* only = m_notebook->GetPageCount() == 1 ? DocumentOfPage(0) : nullptr;
+    *created = !(only && !only->m_stream && !only->m_editor->IsModified());
     return *created ? NewTab() : 0;
 }
 
@@ -322,12 +325,24 @@ void CMainWindow::OpenDocument(CStream* stream)
     FocusCurrentEditor();
 }
 
-// Recent files and the command line: the stream is attached whatever the
-// load did, since it has already told the user.
-void CMainWindow::LoadIntoTab(int index, CStream* stream, const wxString& location)
+// Recent files and the command line. A local file is attached whatever the
+// load did (a missing one is created by Save); the stream has told the user.
+// A remote stream that could not fetch its document is dropped, with the tab
+// made for it: a tab bound to an address it never read would overwrite the
+// server's copy with its empty text on Save.
+void CMainWindow::LoadIntoTab(int index, bool created, CStream* stream,
+                              const wxString& location)
 {
+    std::unique_ptr<CStream> owned(stream);
     CDocumentTab* doc = DocumentOfPage(size_t(index));
-    stream->OpenLocation(location, doc->m_editor);
+    if (!stream->OpenLocation(location, doc->m_editor))
+    {
+        if (created)
+            RemoveTab(index);
+        FocusCurrentEditor();
+        return;
+    }
+    owned.release();
     m_notebook->SetPageText(index, stream->GetDisplayName());
     delete doc->m_stream;
     doc->m_stream = stream;
@@ -341,7 +356,7 @@ void CMainWindow::OpenFromCommandLine(const wxString& path)
     const int index = NewTab();
     wxFileName name(path);
     name.MakeAbsolute();
-    LoadIntoTab(index, new CFileStream, name.GetFullPath());
+    LoadIntoTab(index, false, new CFileStream, name.GetFullPath());
 }
 
 void CMainWindow::OnRecentFile(wxCommandEvent& event)
@@ -356,7 +371,7 @@ void CMainWindow::OnRecentFile(wxCommandEvent& event)
     const int index = TabForOpening(&created);
     CStream* stream = GetAddressScheme(entry) != SCHEME_OTHER ? static_cast<CStream*>(new CRemoteStream)
                                               : static_cast<CStream*>(new CFileStream);
-    LoadIntoTab(index, stream, entry);
+    LoadIntoTab(index, created, stream, entry);
 }
 
 void CMainWindow::OnNew(wxCommandEvent&)

@@ -256,7 +256,8 @@ bool WriteFileAtomically(const wxString& path, const void* data, size_t size, wx
 bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error)
 {
     bytes.clear();
-    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO would otherwise wait for a writer.
+    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     auto fail = [&](int err) {
         bytes.clear();
         if (error)
@@ -266,8 +267,22 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error)
     if (fd < 0)
         return fail(errno);
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        bytes.reserve(static_cast<size_t>(st.st_size));
+    if (fstat(fd, &st) != 0)
+    {
+        const int err = errno;
+        close(fd);
+        return fail(err);
+    }
+    // Only regular files hold a document: a FIFO, a device or a socket would
+    // block, never end, or take what someone else writes.
+    if (!S_ISREG(st.st_mode))
+    {
+        close(fd);
+        if (error)
+            *error = wxString::Format("Cannot read \"%s\": not a regular file", path);
+        return false;
+    }
+    bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;)
     {

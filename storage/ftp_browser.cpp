@@ -64,6 +64,7 @@ CFTPBrowser::CFTPBrowser(wxWindow* parent, wxFTP* ftp)
     Bind(wxEVT_LISTBOX_DCLICK, &CFTPBrowser::OnDirectoryDoubleClick, this, ID_DIRECTORIES);
     Bind(wxEVT_LISTBOX_DCLICK, &CFTPBrowser::OnFileDoubleClick, this, ID_FILES);
 
+    GetFtpServer(*m_ftp, m_server);
     // "/" after the server's current directory lists the login directory.
     EnumerateDirectory("/");
 }
@@ -71,8 +72,8 @@ CFTPBrowser::CFTPBrowser(wxWindow* parent, wxFTP* ftp)
 void CFTPBrowser::EnumerateDirectory(const wxString& entry)
 {
     m_status->SetLabel("Enumerating directory contents...");
-    const wxString target = m_ftp->Pwd() + "/" + entry;
-    if (!m_ftp->ChDir(target))
+    const wxString target = GetFtpDirectory(*m_ftp) + "/" + entry;
+    if (!ChangeFtpDirectory(*m_ftp, target))
     {
         ShowRemoteMessage("There was an error enumerating the files in this directory.");
         m_status->SetLabel("Error enumerating directory contents...");
@@ -96,7 +97,7 @@ void CFTPBrowser::EnumerateDirectory(const wxString& entry)
     m_dirList->Append("..");
     for (const wxString& name : names)
     {
-        if (m_ftp->SendCommand("SIZE " + name) == '2')
+        if (SendFtpCommand(*m_ftp, "SIZE " + name) == '2')
             m_fileList->Append(name);
         else
             m_dirList->Append(name);
@@ -107,13 +108,32 @@ void CFTPBrowser::EnumerateDirectory(const wxString& entry)
 bool CFTPBrowser::OpenFile(const wxString& name)
 {
     m_contents.clear();
-    m_path = m_ftp->Pwd() + "/" + name;
+    const wxString directory = GetFtpDirectory(*m_ftp);
+    m_path = directory + "/" + name;
     m_ftp->SetTransferMode(wxFTP::ASCII);
     std::string bytes;
     if (!DownloadFtpFile(*m_ftp, name, bytes))
+    {
+        Recover(directory);
         return false;
+    }
     m_contents = DecodeText(bytes);
     return true;
+}
+
+void CFTPBrowser::Recover(const wxString& directory)
+{
+    // A stalled or broken download may have cost the connection: connect
+    // again and go back to the same directory, so the next pick works.
+    if (!m_ftp->IsConnected() && ReconnectFtp(*m_ftp, m_server) && !directory.empty())
+        ChangeFtpDirectory(*m_ftp, directory);
+    // The message box brings the main window up as it opens; this modal
+    // browser would wait behind it unseen.
+    if (IsShown())
+    {
+        Raise();
+        m_fileList->SetFocus();
+    }
 }
 
 void CFTPBrowser::OpenSelectedFile()

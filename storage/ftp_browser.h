@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/socket.h>
 
 class wxCommandEvent;
 class wxFTP;
@@ -38,10 +39,13 @@ private:
     void EnumerateDirectory(const wxString& entry);
     bool OpenFile(const wxString& name);
     void OpenSelectedFile();
+    // After a failed download: the connection back, the browser in front.
+    void Recover(const wxString& directory);
     void End(int code);
 
     wxListBox* m_dirList;
     wxListBox* m_fileList;
     wxStaticText* m_status;
     wxFTP* m_ftp;
+    wxIPV4address m_server; // to connect again after a failed download
 };

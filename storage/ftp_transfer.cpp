@@ -1,73 +1,146 @@
-// Whole-document transfers over a connected FTP client.
+// Commands and whole-document transfers over a connected FTP client.
 #include "storage/ftp_transfer.h"
+
+#include <cctype>
 
 #include <wx/arrstr.h>
 #include <wx/protocol/ftp.h>
-#include <wx/sckstrm.h>
+#include <wx/time.h>
+
+#include "storage/text_format.h"
 
 namespace
 {
 
-// These reach the data connection behind a transfer stream, to limit its
-// waits.
-struct InputSocketAccess : wxSocketInputStream
-{
-    static wxSocketBase* Of(wxSocketInputStream& stream)
-    {
-        return stream.*(&InputSocketAccess::m_i_socket);
-    }
-};
-
-struct OutputSocketAccess : wxSocketOutputStream
-{
-    static wxSocketBase* Of(wxSocketOutputStream& stream)
-    {
-        return stream.*(&OutputSocketAccess::m_o_socket);
-    }
-};
-
-// The client's data connection and reply reading, for a listing of our own:
-// its GetList can spin for ever once the server has closed the data
-// connection after the last name.
+// The client's data connection, opened the way its own transfers open it
+// (PASV, or PORT in active mode), and its transfer type.
 struct FtpAccess : wxFTP
 {
-    static wxSocketBase* DataConnection(wxFTP& ftp)
+    static wxSocketBase* OpenDataConnection(wxFTP& ftp) { return (ftp.*(&FtpAccess::GetPort))(); }
+    static wxSocketBase* Accept(wxFTP& ftp, wxSocketBase* socket)
     {
-        wxSocketBase* socket = (ftp.*(&FtpAccess::GetPort))();
-        return socket ? (ftp.*(&FtpAccess::AcceptIfActive))(socket) : nullptr;
+        return (ftp.*(&FtpAccess::AcceptIfActive))(socket);
     }
-    static char ReadReply(wxFTP& ftp) { return (ftp.*(&FtpAccess::GetResult))(); }
+    // A new connection starts in the server's default type, whatever the
+    // client last chose.
+    static void ForgetTransferMode(wxFTP& ftp)
+    {
+        ftp.*(&FtpAccess::m_currentTransfermode) = wxFTP::NONE;
+    }
 };
 
-// The client makes its data connections blocking, which ignores any
-// time-out; waiting ones give up like the control connection does.
-void LimitWaits(wxSocketBase* socket)
+long TimeoutMs()
 {
-    if (!socket)
-        return;
-    socket->SetFlags(wxSOCKET_NONE);
-    socket->SetTimeout(REMOTE_TIMEOUT_SECONDS);
+    return GetRemoteTimeout() * 1000L;
 }
 
-bool ServerConfirmed(const wxFTP& ftp)
+long MsLeft(const wxLongLong& deadline)
 {
-    return ftp.GetLastResult().StartsWith("2");
+    return (deadline - wxGetLocalTimeMillis()).ToLong();
 }
 
-// Reads a stream to its end; true when it ended rather than failed.
-bool ReadToEnd(wxInputStream& stream, std::string& bytes)
+// Ends the control connection without the goodbye the client's own Close
+// would wait for.
+void Drop(wxFTP& ftp)
 {
-    bytes.clear();
-    char buffer[16384];
-    while (true)
+    ftp.wxSocketBase::Close();
+}
+
+// Names and replies keep every byte: UTF-8 where they are UTF-8, stand-ins
+// for the bytes of any other encoding, sent back as the same bytes.
+wxString DecodeName(const std::string& bytes)
+{
+    return wxString(bytes.data(), CLosslessUTF8Conv(), bytes.size());
+}
+
+bool IsReplyCode(const std::string& line)
+{
+    return line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+           std::isdigit(static_cast<unsigned char>(line[1])) &&
+           std::isdigit(static_cast<unsigned char>(line[2]));
+}
+
+// Reads one whole reply, multi-line ones included, by the deadline. Bytes
+// after it go back to the connection for the client's own reading.
+char ReadReply(wxFTP& ftp, const wxLongLong& deadline, wxString* text)
+{
+    std::string pending;
+    std::string code; // of a multi-line reply, while inside it
+    wxString lines;
+    for (;;)
     {
-        stream.Read(buffer, sizeof buffer);
-        const size_t got = stream.LastRead();
-        bytes.append(buffer, got);
-        if (got == 0 || !stream.IsOk())
-            break;
+        size_t newline;
+        while ((newline = pending.find('\n')) != std::string::npos)
+        {
+            std::string line = pending.substr(0, newline);
+            pending.erase(0, newline + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines += (lines.empty() ? "" : "\n") + DecodeName(line);
+            bool last;
+            if (code.empty())
+            {
+                if (!IsReplyCode(line))
+                {
+                    Drop(ftp);
+                    return 0;
+                }
+                last = line.size() == 3 || line[3] != '-';
+                if (!last)
+                    code = line.substr(0, 3);
+            }
+            else
+            {
+                last = line.compare(0, 3, code) == 0 && (line.size() == 3 || line[3] == ' ');
+            }
+            if (last)
+            {
+                if (!pending.empty())
+                    ftp.Unread(pending.data(), static_cast<wxUint32>(pending.size()));
+                if (text)
+                    *text = lines;
+                return line[0];
+            }
+        }
+        const long left = MsLeft(deadline);
+        if (left <= 0 || ReadSocket(ftp, pending, left) != SocketWait::Done)
+        {
+            Drop(ftp);
+            return 0;
+        }
     }
-    return stream.GetLastError() == wxSTREAM_EOF;
+}
+
+// Reads the server's reply that ends a transfer. A transfer that stalled has
+// spent the whole time-out already: the connection is dropped rather than
+// waited on again.
+bool FinishTransfer(wxFTP& ftp, bool complete, bool stalled)
+{
+    if (stalled)
+    {
+        Drop(ftp);
+        return false;
+    }
+    const char code = ReadReply(ftp, wxGetLocalTimeMillis() + TimeoutMs(), nullptr);
+    return complete && code == '2';
+}
+
+bool PrepareConnection(wxFTP& ftp)
+{
+    wxString features;
+    if (SendFtpCommand(ftp, "FEAT", &features) == '2')
+    {
+        for (wxString feature : wxSplit(features, '\n', '\0'))
+        {
+            if (feature.Trim().Trim(false).Upper() == "UTF8")
+            {
+                SendFtpCommand(ftp, "OPTS UTF8 ON");
+                break;
+            }
+        }
+    }
+    FtpAccess::ForgetTransferMode(ftp);
+    return ftp.IsConnected() && ftp.SetTransferMode(wxFTP::BINARY);
 }
 
 } // namespace
@@ -77,71 +150,140 @@ bool ConnectFtp(wxFTP& ftp, const wxString& host, unsigned short port, const wxS
 {
     ftp.SetUser(user);
     ftp.SetPassword(password);
-    ftp.SetTimeout(REMOTE_TIMEOUT_SECONDS);
-    return ftp.Connect(host, port);
+    ftp.SetTimeout(GetRemoteTimeout());
+    return ftp.Connect(host, port) && PrepareConnection(ftp);
+}
+
+bool GetFtpServer(wxFTP& ftp, wxIPV4address& server)
+{
+    return ftp.GetPeer(server);
+}
+
+bool ReconnectFtp(wxFTP& ftp, const wxIPV4address& server)
+{
+    Drop(ftp);
+    return ftp.Connect(server) && PrepareConnection(ftp);
+}
+
+char SendFtpCommand(wxFTP& ftp, const wxString& command, wxString* reply)
+{
+    if (reply)
+        reply->clear();
+    if (!ftp.IsConnected() || command.find_first_of("\r\n") != wxString::npos)
+        return 0;
+    const std::string line = EncodeBytes(command) + "\r\n";
+    const wxLongLong deadline = wxGetLocalTimeMillis() + TimeoutMs();
+    for (size_t done = 0; done < line.size();)
+    {
+        size_t sent = 0;
+        const long left = MsLeft(deadline);
+        if (left <= 0 ||
+            WriteSocket(ftp, line.data() + done, line.size() - done, sent, left) != SocketWait::Done)
+        {
+            Drop(ftp);
+            return 0;
+        }
+        done += sent;
+    }
+    return ReadReply(ftp, deadline, reply);
+}
+
+wxString GetFtpDirectory(wxFTP& ftp)
+{
+    wxString reply;
+    if (SendFtpCommand(ftp, "PWD", &reply) != '2')
+        return wxString();
+    // 257 "name" comment, with any quote inside the name doubled.
+    const size_t open = reply.find('"');
+    if (open == wxString::npos)
+        return wxString();
+    wxString path;
+    for (size_t i = open + 1; i < reply.size(); ++i)
+    {
+        if (reply[i] == '"')
+        {
+            if (i + 1 < reply.size() && reply[i + 1] == '"')
+                ++i;
+            else
+                return path;
+        }
+        path += reply[i];
+    }
+    return wxString();
+}
+
+bool ChangeFtpDirectory(wxFTP& ftp, const wxString& path)
+{
+    return SendFtpCommand(ftp, "CWD " + path) == '2';
 }
 
 bool ListFtpNames(wxFTP& ftp, wxArrayString& names)
 {
     names.clear();
-    wxSocketBase* socket = FtpAccess::DataConnection(ftp);
-    if (!socket)
-        return false;
-    LimitWaits(socket);
-    if (ftp.SendCommand("NLST") != '1')
-    {
-        delete socket;
-        return false;
-    }
+    wxSocketBase* data = StartFtpTransfer(ftp, "NLST");
     std::string bytes;
-    bool ended;
-    {
-        wxSocketInputStream stream(*socket);
-        ended = ReadToEnd(stream, bytes);
-    }
-    delete socket;
-    if (FtpAccess::ReadReply(ftp) != '2' || !ended)
+    if (!data || !ReadFtpDownload(ftp, data, bytes))
         return false;
 
-    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (text.empty() && !bytes.empty())
-        text = wxString::From8BitData(bytes.data(), bytes.size());
-    for (wxString line : wxSplit(text, '\n', '\0'))
+    // Lines end in CR LF (or LF alone on some servers); a line break left
+    // inside a line belongs to a name no command could name.
+    const std::string separator = bytes.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    for (size_t start = 0; start < bytes.size();)
     {
-        if (line.EndsWith("\r"))
-            line.RemoveLast();
-        if (!line.empty())
-            names.push_back(line);
+        size_t end = bytes.find(separator, start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string name = bytes.substr(start, end - start);
+        start = end + separator.size();
+        if (separator == "\n" && !name.empty() && name.back() == '\r')
+            name.pop_back();
+        if (!name.empty() && name.find_first_of("\r\n") == std::string::npos)
+            names.push_back(DecodeName(name));
     }
     return true;
 }
 
-bool ReadFtpDownload(wxFTP& ftp, wxInputStream* stream, std::string& bytes)
+wxSocketBase* StartFtpTransfer(wxFTP& ftp, const wxString& command)
 {
-    if (auto* socketStream = dynamic_cast<wxSocketInputStream*>(stream))
-        LimitWaits(InputSocketAccess::Of(*socketStream));
-    const bool ended = ReadToEnd(*stream, bytes);
-    // Deleting the stream reads the server's reply to the transfer.
-    delete stream;
-    return ended && ServerConfirmed(ftp);
+    // A dropped connection would otherwise be reported as a server without
+    // passive mode.
+    if (!ftp.IsConnected() || command.find_first_of("\r\n") != wxString::npos)
+        return nullptr;
+    wxSocketBase* socket = FtpAccess::OpenDataConnection(ftp);
+    if (!socket)
+        return nullptr;
+    if (SendFtpCommand(ftp, command) != '1')
+    {
+        delete socket;
+        return nullptr;
+    }
+    return FtpAccess::Accept(ftp, socket);
 }
 
-bool WriteFtpUpload(wxFTP& ftp, wxOutputStream* stream, const std::string& bytes)
+bool ReadFtpDownload(wxFTP& ftp, wxSocketBase* data, std::string& bytes)
 {
-    if (auto* socketStream = dynamic_cast<wxSocketOutputStream*>(stream))
-        LimitWaits(OutputSocketAccess::Of(*socketStream));
+    bytes.clear();
+    SocketWait got;
+    do
+        got = ReadSocket(*data, bytes, TimeoutMs());
+    while (got == SocketWait::Done);
+    delete data;
+    return FinishTransfer(ftp, got == SocketWait::Closed, got == SocketWait::TimedOut);
+}
 
-    size_t sent = 0;
-    while (sent < bytes.size() && stream->IsOk())
+bool WriteFtpUpload(wxFTP& ftp, wxSocketBase* data, const std::string& bytes)
+{
+    size_t done = 0;
+    SocketWait wrote = SocketWait::Done;
+    while (done < bytes.size())
     {
-        stream->Write(bytes.data() + sent, bytes.size() - sent);
-        if (stream->LastWrite() == 0)
+        size_t sent = 0;
+        wrote = WriteSocket(*data, bytes.data() + done, bytes.size() - done, sent, TimeoutMs());
+        if (wrote != SocketWait::Done)
             break;
-        sent += stream->LastWrite();
+        done += sent;
     }
-    const bool complete = sent == bytes.size() && stream->IsOk();
-    // Deleting the stream closes the data connection and reads the server's
-    // reply, which says whether the file was stored.
-    delete stream;
-    return complete && ServerConfirmed(ftp);
+    // Closing the data connection ends the upload.
+    delete data;
+    return FinishTransfer(ftp, done == bytes.size(), wrote == SocketWait::TimedOut);
 }

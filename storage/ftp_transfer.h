@@ -1,34 +1,55 @@
-// Whole-document transfers over a connected FTP client: every wait gives up
-// after the client's time-out, and success needs the server's final reply.
+// Commands and whole-document transfers over a connected FTP client. Names
+// travel as UTF-8, every wait gives up after the time-out, and a transfer
+// that stops moving gives up within one time-out as a whole.
 #pragma once
 
 #include <string>
 
+#include "storage/socket_io.h"
+
 class wxArrayString;
 class wxFTP;
-class wxInputStream;
-class wxOutputStream;
+class wxIPV4address;
+class wxSocketBase;
 class wxString;
 
-// Seconds any wait on a server connection may last before it counts as failed.
-constexpr int REMOTE_TIMEOUT_SECONDS = 10;
-
 // Sets user, password and time-out and connects to host (port 0: the
-// standard port), logging in.
+// standard port), logging in; then turns UTF-8 names on where the server
+// offers them and chooses the image transfer type.
 bool ConnectFtp(wxFTP& ftp, const wxString& host, unsigned short port, const wxString& user,
                 const wxString& password);
+// The address of the server `ftp` is connected to, for ReconnectFtp.
+bool GetFtpServer(wxFTP& ftp, wxIPV4address& server);
+// Connects `ftp` again to `server` with the user and password it had.
+bool ReconnectFtp(wxFTP& ftp, const wxIPV4address& server);
+
+// Sends one command, its text as UTF-8 (the client's own sending cannot carry
+// names outside ASCII), and reads the whole reply, given in `reply` when
+// asked for. The result is the first digit of the reply code, or 0 when
+// nothing usable came back. A server that does not answer in time is
+// dropped: its late answer would pass for the reply to the next command.
+// A command holding a line break is never sent.
+char SendFtpCommand(wxFTP& ftp, const wxString& command, wxString* reply = nullptr);
+
+// The current directory (PWD); empty when the server did not say.
+wxString GetFtpDirectory(wxFTP& ftp);
+// CWD; true when the server changed to `path`.
+bool ChangeFtpDirectory(wxFTP& ftp, const wxString& path);
 
 // The plain name list of the current directory (NLST without argument), in
-// the server's order. Used instead of the client's own listing, which can spin
-// for ever once the server has closed the data connection; this one keeps the
-// transfer type and gives up after the time-out.
+// the server's order. Names holding a line break, which no command can
+// carry, are left out.
 bool ListFtpNames(wxFTP& ftp, wxArrayString& names);
 
-// Reads a download stream of `ftp` to its end and deletes it. True when the
-// data ended normally and the server then confirmed the transfer.
-bool ReadFtpDownload(wxFTP& ftp, wxInputStream* stream, std::string& bytes);
+// Opens a data connection and sends `command` (RETR or STOR and a name); the
+// data connection once the server has accepted, or null.
+wxSocketBase* StartFtpTransfer(wxFTP& ftp, const wxString& command);
 
-// Writes all of `bytes` to an upload stream of `ftp` and deletes it, which
-// ends the transfer. True only when everything was sent and the server
+// Reads a started download to its end and deletes the data connection. True
+// when the data ended normally and the server then confirmed the transfer.
+bool ReadFtpDownload(wxFTP& ftp, wxSocketBase* data, std::string& bytes);
+
+// Writes all of `bytes` to a started upload and deletes the data connection,
+// which ends the transfer. True only when everything was sent and the server
 // confirmed that it stored the file.
-bool WriteFtpUpload(wxFTP& ftp, wxOutputStream* stream, const std::string& bytes);
+bool WriteFtpUpload(wxFTP& ftp, wxSocketBase* data, const std::string& bytes);

@@ -15,8 +15,8 @@ void ShowRemoteMessage(const wxString& text)
 
 bool DownloadFtpFile(wxFTP& ftp, const wxString& name, std::string& bytes)
 {
-    wxInputStream* stream = ftp.GetInputStream(name);
-    if (!stream)
+    wxSocketBase* data = StartFtpTransfer(ftp, "RETR " + name);
+    if (!data)
     {
         ShowRemoteMessage("Error opening file.");
         return false;
@@ -25,7 +25,7 @@ bool DownloadFtpFile(wxFTP& ftp, const wxString& name, std::string& bytes)
     {
         wxWindowDisabler disabler;
         wxBusyInfo notice("Please wait.\nDownloading file...");
-        received = ReadFtpDownload(ftp, stream, bytes);
+        received = ReadFtpDownload(ftp, data, bytes);
     }
     if (!received)
         ShowRemoteMessage("Error opening file.");

@@ -17,28 +17,35 @@
 #include "editor/custom_text_ctrl.h"
 #include "storage/ftp_browser.h"
 #include "storage/ftp_transfer.h"
+#include "storage/http_body.h"
 #include "storage/open_remote_dialog.h"
 #include "storage/remote_messages.h"
 #include "storage/remote_address.h"
+#include "storage/socket_io.h"
 #include "storage/text_format.h"
 
 namespace
 {
 
-
-// Reads an HTTP body to its end.
-bool ReadBody(wxInputStream* stream, std::string& bytes)
+// Reads the body of an answer whose headers `http` has read. It counts only
+// when it ends as announced: after its length, at its last chunk, or, with
+// neither, where the server closes the connection cleanly. A body that stops
+// short, stalls or breaks off would otherwise pass for the whole document.
+bool ReadBody(wxHTTP& http, std::string& bytes)
 {
-    char buffer[16384];
-    while (true)
+    CHttpBody body(http.GetHeader("Transfer-Encoding"), http.GetHeader("Content-Length"));
+    std::string part;
+    while (!body.IsComplete())
     {
-        stream->Read(buffer, sizeof buffer);
-        const size_t got = stream->LastRead();
-        bytes.append(buffer, got);
-        if (got == 0 || !stream->IsOk())
+        part.clear();
+        const SocketWait got = ReadSocket(http, part, GetRemoteTimeout() * 1000L);
+        if (got == SocketWait::Closed && body.EndsAtClose())
             break;
+        if (got != SocketWait::Done || !body.Feed(part.data(), part.size()))
+            return false;
     }
-    return stream->GetLastError() == wxSTREAM_EOF || stream->GetLastError() == wxSTREAM_NO_ERROR;
+    bytes = std::move(body.Body());
+    return true;
 }
 
 } // namespace
@@ -93,8 +100,8 @@ bool CRemoteStream::Save(wxWindow*, wxTextCtrl* control)
         return false;
 
     const std::string bytes = EncodeBytes(control->GetValue());
-    wxOutputStream* stream = ftp.GetOutputStream(m_file);
-    if (!stream)
+    wxSocketBase* data = StartFtpTransfer(ftp, "STOR " + m_file);
+    if (!data)
     {
         ShowRemoteMessage("There was an error opening the file " + m_file);
         ftp.Close();
@@ -105,7 +112,7 @@ bool CRemoteStream::Save(wxWindow*, wxTextCtrl* control)
     {
         wxWindowDisabler disabler;
         wxBusyInfo notice("Please wait.\nUploading file...");
-        stored = WriteFtpUpload(ftp, stream, bytes);
+        stored = WriteFtpUpload(ftp, data, bytes);
         ftp.Close();
     }
     if (!stored)
@@ -186,6 +193,7 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
     wxBusyInfo notice("Please wait.\nDownloading file...");
 
     std::string bytes;
+    bool answered = false;
     bool received = false;
     // Only HTTP addresses: the URL class would also fetch other schemes, and
     // the location is rebuilt as an HTTP one.
@@ -194,19 +202,21 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
         wxURL url(address);
         if (url.GetError() == wxURL_NOERR)
         {
-            url.GetProtocol().SetTimeout(REMOTE_TIMEOUT_SECONDS);
+            url.GetProtocol().SetTimeout(GetRemoteTimeout());
             std::unique_ptr<wxInputStream> stream(url.GetInputStream());
             // Only a 2xx answer delivers the document; anything else is a page
             // about the failure.
-            const auto* http = wxDynamicCast(&url.GetProtocol(), wxHTTP);
-            const int status = http ? http->GetResponse() : 200;
-            if (stream && status >= 200 && status < 300)
-                received = ReadBody(stream.get(), bytes);
+            auto* http = wxDynamicCast(&url.GetProtocol(), wxHTTP);
+            answered = stream && http && http->GetResponse() >= 200 && http->GetResponse() < 300;
+            if (answered)
+                received = ReadBody(*http, bytes);
         }
     }
     if (!received)
     {
-        ShowRemoteMessage(messageText);
+        // A document that began to arrive and broke off is a failed
+        // download, as over FTP.
+        ShowRemoteMessage(answered ? wxString("Error opening file.") : messageText);
         return false;
     }
 
@@ -232,7 +242,7 @@ bool CRemoteStream::ConnectToDirectory(wxFTP& ftp)
 {
     if (!ConnectFTP(ftp))
         return false;
-    if (!ftp.ChDir(m_directory))
+    if (!ChangeFtpDirectory(ftp, m_directory))
     {
         ShowRemoteMessage("There was an error accessing the directory " + m_directory);
         ftp.Close();

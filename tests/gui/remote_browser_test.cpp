@@ -6,6 +6,7 @@
 
 #include <wx/protocol/ftp.h>
 #include <wx/stattext.h>
+#include <wx/time.h>
 
 #include "storage/ftp_transfer.h"
 
@@ -53,7 +54,7 @@ void Click(CFTPBrowser& browser, wxWindowID id)
     browser.GetEventHandler()->ProcessEvent(click);
 }
 
-const std::vector<std::string> LOGIN_DIRS{"docs", "locked", "unlisted"};
+const std::vector<std::string> LOGIN_DIRS{"docs", "intl", "locked", "unlisted"};
 const std::vector<std::string> LOGIN_FILES{"cut.txt",      "full.txt",   "latin1.txt",
                                            "readme.txt",   "readonly.txt", "secret.txt",
                                            "stall.txt"};
@@ -64,9 +65,20 @@ protected:
     void SetUp() override
     {
         RemoteTest::SetUp();
-        m_server = StartFtpServer(m_root.Path());
+        m_server = StartFtpServer(m_root.Path(), CommandLog());
         ASSERT_NE(0, m_server->Port());
         ASSERT_TRUE(ConnectFtp(m_ftp, "127.0.0.1", m_server->Port(), FTP_USER, FTP_PASSWORD));
+    }
+
+    std::string CommandLog() const { return m_logDir.File("commands.log"); }
+    // The commands the server received, one a line.
+    std::vector<std::string> Commands() const
+    {
+        std::vector<std::string> lines;
+        for (const wxString& line : wxSplit(wxString::FromUTF8(ReadFileBytes(CommandLog())), '\n'))
+            if (!line.empty())
+                lines.push_back(line.utf8_string());
+        return lines;
     }
 
     void TearDown() override
@@ -77,9 +89,39 @@ protected:
     }
 
     TempDir m_root;
+    TempDir m_logDir;
     std::unique_ptr<FtpTestServer> m_server;
     wxFTP m_ftp;
 };
+
+// The message box as the toolkit shows it for real: a box without parent
+// first brings the program's main window (here `frame`) to the front.
+// Answered boxes skip that step, so it is done here.
+class MessageRaisingFrame : public wxExpectModalBase<wxMessageDialog, MessageRaisingFrame>
+{
+public:
+    MessageRaisingFrame(const wxString& message, wxWindow* frame, wxWindow* browser)
+        : m_message(message), m_frame(frame), m_browser(browser)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(m_message.utf8_string(), dlg->GetMessage().utf8_string());
+        m_frame->Raise();
+        EXPECT_TRUE(PumpUntil([&] { return IsStackedAbove(m_frame, m_browser); }, 2000));
+        return wxID_OK;
+    }
+
+private:
+    wxString m_message;
+    wxWindow* m_frame;
+    wxWindow* m_browser;
+};
+
+const std::string GRUESSE = "Gr\xc3\xbc\xc3\x9f" "e.txt";
+const std::string ORDNER = "Ordner-\xc3\xbc";
 
 } // namespace
 
@@ -213,4 +255,57 @@ TEST_F(FtpBrowserTest, CancelAnswersZero)
     browser.SetReturnCode(-1);
     Click(browser, wxID_CANCEL);
     EXPECT_EQ(0, browser.GetReturnCode());
+}
+
+TEST_F(FtpBrowserTest, NamesOutsideAsciiTravelAsUtf8)
+{
+    CFTPBrowser browser(m_frame, &m_ftp);
+    const wxLongLong start = wxGetLocalTimeMillis();
+    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, "intl"));
+    // Every probe answered at once, none waited for.
+    EXPECT_LT(wxGetLocalTimeMillis() - start, 5000);
+    EXPECT_EQ("Done.", Status(browser));
+    // The name with a line break is left out rather than split in two.
+    EXPECT_EQ((std::vector<std::string>{GRUESSE, "zzz.txt"}), SortedFiles(browser));
+    EXPECT_EQ(std::vector<std::string>{ORDNER}, SortedDirectories(browser));
+
+    const std::vector<std::string> sent = Commands();
+    const auto feat = std::find(sent.begin(), sent.end(), "FEAT");
+    ASSERT_NE(sent.end(), feat);
+    EXPECT_NE(sent.end(), std::find(feat, sent.end(), "OPTS UTF8 ON")) << "after FEAT offered it";
+    EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), "SIZE " + GRUESSE));
+
+    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, wxString::FromUTF8(ORDNER)));
+    EXPECT_EQ("/home/alice/intl/" + ORDNER, GetFtpDirectory(m_ftp).utf8_string());
+    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, ".."));
+    ASSERT_TRUE(DoubleClick(&browser, ID_FILES, wxString::FromUTF8(GRUESSE)));
+    EXPECT_EQ(1, browser.GetReturnCode());
+    EXPECT_EQ("/home/alice/intl/" + GRUESSE, browser.m_path.utf8_string());
+    EXPECT_EQ(wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e\n"), browser.m_contents);
+}
+
+TEST_F(FtpBrowserTest, StalledDownloadGivesUpAtOnceAndTheNextPickWorks)
+{
+    ShortTimeout timeout(2);
+    CFTPBrowser browser(m_frame, &m_ftp);
+    browser.SetReturnCode(-1);
+    browser.Show();
+    const wxLongLong start = wxGetLocalTimeMillis();
+    wxTEST_DIALOG(DoubleClick(&browser, ID_FILES, "stall.txt"),
+                  MessageRaisingFrame("Error opening file.", m_frame, &browser));
+    // One time-out for the stalled transfer as a whole, not one for its data
+    // and another for the server's reply.
+    EXPECT_LT(wxGetLocalTimeMillis() - start, 3500);
+    EXPECT_EQ(-1, browser.GetReturnCode());
+    // The browser is still the window being worked in, in front of the
+    // window the message box brought up.
+    EXPECT_TRUE(browser.IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return IsStackedAbove(&browser, m_frame); }, 2000));
+    EXPECT_EQ(&browser, wxGetTopLevelParent(wxWindow::FindFocus()));
+
+    // The next pick downloads, from the same directory.
+    ASSERT_TRUE(DoubleClick(&browser, ID_FILES, "readme.txt"));
+    EXPECT_EQ(1, browser.GetReturnCode());
+    EXPECT_EQ("/home/alice/readme.txt", browser.m_path);
+    EXPECT_EQ("first line\nsecond line\n", browser.m_contents);
 }

@@ -5,6 +5,7 @@
 
 #include <wx/dir.h>
 #include <wx/fileconf.h>
+#include <wx/time.h>
 
 #include "storage/remote_stream.h"
 
@@ -206,6 +207,7 @@ TEST_F(RemoteFtpTest, StalledServerGivesUp)
 {
     // The server accepts and never greets: the wait ends with the server
     // message instead of blocking the editor.
+    ShortTimeout timeout(1);
     StalledFtpServer stalled;
     ASSERT_NE(0, stalled.Port());
     CRemoteStream stream;
@@ -216,18 +218,40 @@ TEST_F(RemoteFtpTest, StalledServerGivesUp)
     EXPECT_FALSE(ok);
 }
 
-TEST_F(RemoteFtpTest, StalledDownloadGivesUp)
+TEST_F(RemoteFtpTest, StalledDownloadGivesUpWithinOneTimeout)
 {
-    // The server starts the transfer and sends nothing: the data connection
-    // gives up too, and nothing reaches the editor.
+    // The server starts the transfer and sends nothing: the whole transfer
+    // gives up after one time-out (not one for the data and another for the
+    // server's reply), and nothing reaches the editor.
+    ShortTimeout timeout(2);
     CRemoteStream stream;
     m_editor->ChangeValue("before");
     bool ok = true;
-    wxTEST_DIALOG(ok = stream.OpenLocation(Url("/home/alice/stall.txt"), m_editor),
-                  UserPrompt("127.0.0.1", FTP_USER), PasswordPrompt("127.0.0.1", FTP_PASSWORD),
-                  Message("Error opening file."));
+    wxLongLong took = 0;
+    wxTEST_DIALOG(
+        {
+            const wxLongLong start = wxGetLocalTimeMillis();
+            ok = stream.OpenLocation(Url("/home/alice/stall.txt"), m_editor);
+            took = wxGetLocalTimeMillis() - start;
+        },
+        UserPrompt("127.0.0.1", FTP_USER), PasswordPrompt("127.0.0.1", FTP_PASSWORD),
+        Message("Error opening file."));
     EXPECT_FALSE(ok);
     EXPECT_EQ("before", m_editor->GetValue());
+    EXPECT_LT(took, 3500);
+}
+
+TEST_F(RemoteFtpTest, NamesOutsideAsciiReopenAndSave)
+{
+    const std::string name = "Gr\xc3\xbc\xc3\x9f" "e.txt";
+    CRemoteStream stream;
+    ASSERT_TRUE(Reopen(stream, "/home/alice/intl/Gr%C3%BC%C3%9Fe.txt"));
+    EXPECT_EQ(wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e\n"), m_editor->GetValue());
+    EXPECT_EQ(wxString::FromUTF8(name), stream.GetDisplayName());
+
+    TypeText("saved\n");
+    EXPECT_TRUE(stream.Save(m_frame, m_editor));
+    EXPECT_EQ("saved\n", ServerFile("/home/alice/intl/" + name));
 }
 
 TEST_F(RemoteFtpTest, PasswordIsWrittenNowhere)

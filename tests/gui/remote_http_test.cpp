@@ -94,6 +94,46 @@ TEST_F(RemoteHttpTest, FailuresShowTheRetrievalMessageUnderTheNotice)
     }
 }
 
+TEST_F(RemoteHttpTest, OnlyBodiesThatEndAsAnnouncedReachTheEditor)
+{
+    // Each way a body may end; the server's answers are in http_server.py.
+    ShortTimeout timeout(1);
+    const struct
+    {
+        const char* how;
+        bool whole;
+    } cases[] = {
+        {"length", true},         // exactly its Content-Length
+        {"until-close", true},    // no length: up to a clean close
+        {"chunked", true},        // last chunk and trailer, connection left open
+        {"short-length", false},  // closed before its Content-Length
+        {"stall-length", false},  // stalls before its Content-Length
+        {"reset", false},         // no length, connection reset
+        {"stall", false},         // no length, stalls past the time-out
+        {"chunked-cut", false},   // closed without the last chunk
+        {"chunked-stall", false}, // stalls without the last chunk
+        {"bad-length", false},    // a length that is no number
+    };
+    for (const auto& c : cases)
+    {
+        CRemoteStream stream;
+        TypeText("keep me");
+        const wxString address = m_base + "/body/" + c.how;
+        bool ok = !c.whole;
+        if (c.whole)
+            ok = stream.OpenLocation(address, m_editor);
+        else
+            wxTEST_DIALOG(ok = stream.OpenLocation(address, m_editor),
+                          Message("Error opening file.", true));
+        EXPECT_EQ(c.whole, ok) << c.how;
+        EXPECT_EQ(c.whole ? "first line\nsecond line\n" : "keep me", m_editor->GetValue()) << c.how;
+        EXPECT_EQ(!c.whole, m_editor->IsModified()) << c.how;
+        // A failed download records nothing of the address.
+        EXPECT_EQ(c.whole ? wxString(c.how) : wxString("/"), stream.GetDisplayName()) << c.how;
+        ExpectWindowsRestored();
+    }
+}
+
 TEST_F(RemoteHttpTest, LocationKeepsPortAndQuery)
 {
     const wxString address = m_base + "/echo?x=1&y=two";

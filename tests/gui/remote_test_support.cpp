@@ -5,6 +5,10 @@
 #include <wx/filename.h>
 #include <wx/stattext.h>
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
+
 const char* const FTP_USER = "alice";
 const char* const FTP_PASSWORD = "Wonder-Land-7431";
 const char* const FTP_LOGIN_DIR = "/home/alice";
@@ -13,8 +17,8 @@ void MakeFtpTree(const std::string& root)
 {
     const std::string home = root + FTP_LOGIN_DIR;
     for (const char* dir : {"/home/alice/docs/inner", "/home/alice/locked",
-                            "/home/alice/unlisted"})
-        wxFileName::Mkdir(root + dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+                            "/home/alice/unlisted", "/home/alice/intl/Ordner-\xc3\xbc"})
+        wxFileName::Mkdir(wxString::FromUTF8(root + dir), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     WriteFileBytes(root + "/top.txt", "top\n");
     WriteFileBytes(home + "/readme.txt", "first line\nsecond line\n");
     WriteFileBytes(home + "/latin1.txt", "caf\xe9 cr\xe8me\n");
@@ -26,12 +30,16 @@ void MakeFtpTree(const std::string& root)
     WriteFileBytes(home + "/docs/a.txt", "A text\n");
     WriteFileBytes(home + "/locked/x.txt", "x\n");
     WriteFileBytes(home + "/unlisted/y.txt", "y\n");
+    // Names outside ASCII, and one no command can carry.
+    WriteFileBytes(home + "/intl/Gr\xc3\xbc\xc3\x9f" "e.txt", "Gr\xc3\xbc\xc3\x9f" "e\n");
+    WriteFileBytes(home + "/intl/two\nlines.txt", "two\n");
+    WriteFileBytes(home + "/intl/zzz.txt", "last\n");
 }
 
-std::unique_ptr<FtpTestServer> StartFtpServer(const std::string& root)
+std::unique_ptr<FtpTestServer> StartFtpServer(const std::string& root, const std::string& log)
 {
     MakeFtpTree(root);
-    return std::make_unique<FtpTestServer>(root, FTP_LOGIN_DIR, FTP_USER, FTP_PASSWORD);
+    return std::make_unique<FtpTestServer>(root, FTP_LOGIN_DIR, FTP_USER, FTP_PASSWORD, log);
 }
 
 std::vector<wxWindow*> OtherShownWindows(wxWindow* except)
@@ -41,6 +49,32 @@ std::vector<wxWindow*> OtherShownWindows(wxWindow* except)
         if (w != except && w->IsShown() && !wxPendingDelete.Member(w))
             shown.push_back(w);
     return shown;
+}
+
+bool IsStackedAbove(wxWindow* upper, wxWindow* lower)
+{
+    GdkWindow* upperWindow = gtk_widget_get_window(upper->GetHandle());
+    GdkWindow* lowerWindow = gtk_widget_get_window(lower->GetHandle());
+    if (!upperWindow || !lowerWindow)
+        return false;
+    Display* display = GDK_WINDOW_XDISPLAY(upperWindow);
+    XSync(display, False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    // Bottom to top.
+    int upperAt = -1, lowerAt = -1;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (children[i] == GDK_WINDOW_XID(upperWindow))
+            upperAt = int(i);
+        if (children[i] == GDK_WINDOW_XID(lowerWindow))
+            lowerAt = int(i);
+    }
+    XFree(children);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
 wxString StaticTextOf(wxWindow* window)

@@ -19,8 +19,23 @@
 #include "gui/gui_test.h"
 #include "storage/ftp_browser.h"
 #include "storage/open_remote_dialog.h"
+#include "storage/socket_io.h"
 #include "support/servers.h"
 #include "support/temp_dir.h"
+
+// Shortens every wait on a server while it lives, so that a stalled server
+// costs a test a second or two instead of the full time-out.
+class ShortTimeout
+{
+public:
+    explicit ShortTimeout(int seconds) : m_previous(GetRemoteTimeout()) { SetRemoteTimeout(seconds); }
+    ~ShortTimeout() { SetRemoteTimeout(m_previous); }
+    ShortTimeout(const ShortTimeout&) = delete;
+    ShortTimeout& operator=(const ShortTimeout&) = delete;
+
+private:
+    int m_previous;
+};
 
 extern const char* const FTP_USER;
 extern const char* const FTP_PASSWORD;
@@ -30,11 +45,16 @@ extern const char* const FTP_LOGIN_DIR;
 // /home/alice with files, folders and the names that make the server refuse.
 void MakeFtpTree(const std::string& root);
 
-// That tree under `root`, served for the user FTP_USER with FTP_PASSWORD.
-std::unique_ptr<FtpTestServer> StartFtpServer(const std::string& root);
+// That tree under `root`, served for the user FTP_USER with FTP_PASSWORD;
+// the commands it receives go to `log` when one is named.
+std::unique_ptr<FtpTestServer> StartFtpServer(const std::string& root,
+                                              const std::string& log = "");
 
 // The top-level windows shown besides `except` (a busy notice, for one).
 std::vector<wxWindow*> OtherShownWindows(wxWindow* except);
+
+// Whether the top-level window `upper` lies above `lower` on the display.
+bool IsStackedAbove(wxWindow* upper, wxWindow* lower);
 
 // The texts of the labels inside a window, one line each.
 wxString StaticTextOf(wxWindow* window);

@@ -1,12 +1,15 @@
 // Remote documents through the main window: Open Remote File, the recent
-// entry it leaves, reopening it after a restart, and the password kept out
-// of every file the program writes.
+// entry it leaves, reopening it after a restart, the password kept out of
+// every file the program writes, and failed opens that leave no tab bound to
+// the server's file.
 #include "gui/remote_test_support.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/config.h>
 #include <wx/dir.h>
 #include <wx/filedlg.h>
+
+#include <wx/url.h>
 
 #include "app/settings_file.h"
 #include "app/startup.h"
@@ -128,5 +131,63 @@ TEST_F(RemoteWindowTest, SaveAsOfAnFtpDocumentMakesItALocalFile)
     Command(window, ID_SAVE);
     EXPECT_EQ("saved again\r\n", ReadFileBytes(target));
     EXPECT_EQ(original, ReadFileBytes(remote));
+    Exit(window);
+}
+
+TEST_F(RemoteWindowTest, FailedRemoteOpensLeaveNoTabBoundToTheirLocation)
+{
+    // An HTTP server whose answers fail in two ways.
+    TempDir webRoot;
+    HttpTestServer web(webRoot.Path());
+    ASSERT_NE(0, web.Port());
+    wxURL::SetDefaultProxy(wxEmptyString);
+    const wxString refused = "ftp://" + m_server->Address() + "/home/alice/secret.txt";
+    const wxString missing = "http://" + web.Address() + "/status/404";
+    const wxString readme = "ftp://" + m_server->Address() + "/home/alice/readme.txt";
+    WriteFileBytes(Home() + "/scribbix.conf",
+                   "file1=" + refused.utf8_string() + "\r\nfile2=" + missing.utf8_string() +
+                       "\r\nfile3=" + readme.utf8_string() + "\r\n");
+
+    CMainWindow* window = StartUp(1, g_argv);
+    wxAuiNotebook* notebook = window->GetNotebook();
+    auto expectOnlyUntitled = [&](size_t pages) {
+        ASSERT_EQ(pages, notebook->GetPageCount());
+        ASSERT_EQ(pages, window->GetDocuments().size());
+        for (size_t i = 0; i < pages; ++i)
+        {
+            EXPECT_EQ("[Untitled]", notebook->GetPageText(i)) << i;
+            EXPECT_EQ(nullptr, window->GetDocuments()[i]->m_stream) << i;
+        }
+    };
+
+    // A refused download from the recent list, into the only untitled tab:
+    // the tab stays untitled, so Save can never send its text over the file.
+    wxTEST_DIALOG(Command(window, ID_RECENT_FIRST), UserPrompt("127.0.0.1", FTP_USER),
+                  PasswordPrompt("127.0.0.1", FTP_PASSWORD),
+                  ExpectRemoteMessage(window, "Error opening file."));
+    expectOnlyUntitled(1);
+
+    // With two tabs, a failed HTTP entry opens no third one labelled "/".
+    Command(window, ID_NEW);
+    wxTEST_DIALOG(Command(window, ID_RECENT_FIRST + 1),
+                  ExpectRemoteMessage(window, "There was an error retrieving /status/404", true));
+    expectOnlyUntitled(2);
+
+    // The same through the dialog, for both protocols.
+    wxTEST_DIALOG(Command(window, ID_OPEN_REMOTE), ExpectOpenRemote::Http(missing),
+                  ExpectRemoteMessage(window, "There was an error retrieving /status/404", true));
+    wxTEST_DIALOG(Command(window, ID_OPEN_REMOTE),
+                  ExpectOpenRemote::Ftp(m_server->Address(), FTP_USER, FTP_PASSWORD),
+                  ExpectBrowser({}));
+    expectOnlyUntitled(2);
+
+    // The recent entries keep their places, and a good one still opens.
+    wxTEST_DIALOG(Command(window, ID_RECENT_FIRST + 2), UserPrompt("127.0.0.1", FTP_USER),
+                  PasswordPrompt("127.0.0.1", FTP_PASSWORD));
+    ASSERT_EQ(3u, notebook->GetPageCount());
+    EXPECT_EQ("readme.txt", notebook->GetPageText(2));
+    EXPECT_EQ(refused, window->GetFileHistory().GetHistoryFile(0));
+    EXPECT_EQ(missing, window->GetFileHistory().GetHistoryFile(1));
+    EXPECT_EQ("hidden\n", ReadFileBytes(m_root.Path() + "/home/alice/secret.txt"));
     Exit(window);
 }

@@ -3,6 +3,8 @@
 // recent-file list and the command-line file.
 #include "gui/document_window_fixture.h"
 
+#include <sys/stat.h>
+
 #include <wx/aui/auibook.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -25,8 +27,7 @@ TEST_F(TabsTest, OpenReusesTheOnlyUntitledTabOtherwiseAddsOne)
     ASSERT_EQ(1u, PageCount());
     EXPECT_EQ("[Untitled]", Label(0));
 
-    // Typed text in the only untitled tab is replaced without a prompt.
-    TypeInto(0, "typed");
+    // The only untitled tab, untouched, takes the file.
     OpenFile(a);
     ASSERT_EQ(1u, PageCount());
     EXPECT_TRUE(InStep());
@@ -51,6 +52,36 @@ TEST_F(TabsTest, OpenReusesTheOnlyUntitledTabOtherwiseAddsOne)
     EXPECT_TRUE(InStep());
     EXPECT_EQ(3, Notebook()->GetSelection());
     EXPECT_EQ("a.txt", Label(3));
+}
+
+TEST_F(TabsTest, TypedTextInTheOnlyUntitledTabIsNeverReplaced)
+{
+    const wxString a = File("a.txt", "alpha"), b = File("b.txt", "beta");
+    MakeWindow();
+    {
+        Keyboard keyboard(Doc(0).m_editor);
+        keyboard.Type("typed");
+    }
+    ASSERT_EQ("typed", Doc(0).m_editor->GetValue());
+
+    // Open and a recent entry each go to a tab of their own.
+    OpenFile(a);
+    ASSERT_EQ(2u, PageCount());
+    EXPECT_TRUE(InStep());
+    EXPECT_EQ("a.txt", Label(1));
+    Command(ID_CLOSE);
+    OpenFile(b);
+    Command(ID_CLOSE);
+    ASSERT_EQ(1u, PageCount());
+    Command(ID_RECENT_FIRST + 1);
+    ASSERT_EQ(2u, PageCount());
+    EXPECT_TRUE(InStep());
+    EXPECT_EQ("a.txt", Label(1));
+
+    EXPECT_EQ("[Untitled]", Label(0));
+    EXPECT_EQ(nullptr, Doc(0).m_stream);
+    EXPECT_EQ("typed", Doc(0).m_editor->GetValue());
+    EXPECT_TRUE(Doc(0).m_editor->IsModified());
 }
 
 TEST_F(TabsTest, CancelledOrFailedOpenLeavesTheTabsThereWere)
@@ -94,10 +125,12 @@ TEST_F(TabsTest, FailedOpenIntoTheUntitledTabLeavesItAsItWas)
     EXPECT_EQ("[Untitled]", Label(0));
     EXPECT_EQ(nullptr, Doc(0).m_stream);
 
+    // The typed text keeps its tab.
     m_window->OpenDocument(new FakeStream(true, "ftp://host/dir/y.txt"));
-    ASSERT_EQ(1u, PageCount());
-    EXPECT_EQ("y.txt", Label(0));
-    EXPECT_NE(nullptr, Doc(0).m_stream);
+    ASSERT_EQ(2u, PageCount());
+    EXPECT_EQ("y.txt", Label(1));
+    EXPECT_NE(nullptr, Doc(1).m_stream);
+    EXPECT_EQ("typed", Doc(0).m_editor->GetValue());
     ASSERT_EQ(1u, m_window->GetFileHistory().GetCount());
     EXPECT_EQ("ftp://host/dir/y.txt", m_window->GetFileHistory().GetHistoryFile(0));
 }
@@ -505,6 +538,27 @@ TEST_F(TabsTest, CommandLineFile)
     EXPECT_EQ("1 \n2 \n3 \n", Doc(0).m_lineNumbers->GetValue());
     // Not added to the recent files.
     EXPECT_EQ(0u, m_window->GetFileHistory().GetCount());
+}
+
+TEST_F(TabsTest, FifoIsRefusedAtOnceFromTheCommandLineAndFromOpen)
+{
+    // Opening a FIFO for reading waits for a writer: neither the window nor
+    // the Open command may block on it.
+    const std::string fifo = m_dir.File("fifo");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    wxTEST_DIALOG(MakeWindow(wxString::FromUTF8(fifo)), ExpectMessageBox(kLoadError, "Scribbix Error"));
+    ASSERT_EQ(1u, PageCount());
+    EXPECT_EQ("fifo", Label(0));
+    EXPECT_EQ("", Doc(0).m_editor->GetValue());
+
+    Command(ID_NEW);
+    TypeInto(1, "typed");
+    wxTEST_DIALOG(Command(ID_OPEN), wxExpectModal<wxFileDialog>(wxString::FromUTF8(fifo)),
+                  ExpectMessageBox(kLoadError, "Scribbix Error"));
+    ASSERT_EQ(3u, PageCount());
+    EXPECT_TRUE(InStep());
+    EXPECT_EQ("", Doc(2).m_editor->GetValue());
+    EXPECT_EQ("typed", Doc(1).m_editor->GetValue());
 }
 
 TEST_F(TabsTest, MissingCommandLineFile)

@@ -95,9 +95,10 @@ std::string TestServer::Address() const
 }
 
 FtpTestServer::FtpTestServer(const std::string& root, const std::string& loginDir,
-                             const std::string& user, const std::string& password)
+                             const std::string& user, const std::string& password,
+                             const std::string& log)
     : TestServer("ftp_server.py", {"--root", root, "--login-dir", loginDir, "--user", user,
-                                   "--password", password})
+                                   "--password", password, "--log", log})
 {
 }
 

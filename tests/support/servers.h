@@ -26,12 +26,13 @@ private:
 };
 
 // The FTP server: `root` is its file system root, the user starts in
-// `loginDir` (a path inside it, such as "/home/alice").
+// `loginDir` (a path inside it, such as "/home/alice"). Every command it
+// receives is appended to `log` when one is named.
 class FtpTestServer : public TestServer
 {
 public:
     FtpTestServer(const std::string& root, const std::string& loginDir, const std::string& user,
-                  const std::string& password);
+                  const std::string& password, const std::string& log = "");
 };
 
 // An FTP server that accepts connections and never answers.

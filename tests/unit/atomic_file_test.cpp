@@ -303,4 +303,33 @@ TEST(AtomicFile, ReadWholeFile)
     EXPECT_FALSE(error.empty());
 }
 
+TEST(AtomicFile, ReadWholeFileRefusesWhatIsNoRegularFileAtOnce)
+{
+    // A FIFO with no writer would block open() for ever; a device never ends.
+    TempDir dir;
+    ASSERT_EQ(0, mkfifo(dir.File("fifo").c_str(), 0600));
+    ASSERT_EQ(0, symlink(dir.File("fifo").c_str(), dir.File("link").c_str()));
+    WriteFileBytes(dir.File("f"), "text");
+    ASSERT_EQ(0, symlink(dir.File("f").c_str(), dir.File("link-to-file").c_str()));
+    const struct
+    {
+        std::string path;
+        bool readable;
+    } cases[] = {
+        {dir.File("fifo"), false},
+        {dir.File("link"), false},        // a link to a FIFO
+        {"/dev/zero", false},             // a device that never ends
+        {dir.Path(), false},              // a folder
+        {dir.File("link-to-file"), true}, // a link to a regular file
+    };
+    for (const auto& c : cases)
+    {
+        std::string read = "old";
+        wxString error;
+        EXPECT_EQ(c.readable, ReadWholeFile(c.path, read, &error)) << c.path;
+        EXPECT_EQ(c.readable ? "text" : "", read) << c.path;
+        EXPECT_EQ(c.readable, error.empty()) << c.path;
+    }
+}
+
 } // namespace
