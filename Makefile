@@ -1,16 +1,20 @@
 # Set-up, build and test on Debian 12. `make run` and `make test` install
 # whatever Debian packages are missing first, so a fresh machine needs nothing else.
 
-PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev \
+PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libxtst-dev \
             python3-dev libgtest-dev googletest \
             libespeak-ng-dev espeak-ng-data libpulse-dev \
             xvfb xauth x11-xkb-utils xkb-data xfonts-base fonts-dejavu-core \
-            python3 python3-pyftpdlib
+            python3 python3-pyftpdlib \
+            librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file xdotool
 BUILD_DIR ?= build
+# make install PREFIX=/opt/scribbix (or CMAKE_INSTALL_PREFIX=...) DESTDIR=/tmp/stage
+CMAKE_INSTALL_PREFIX ?= /usr/local
+PREFIX ?= $(CMAKE_INSTALL_PREFIX)
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench install uninstall package clean
 
 deps:
 	@missing=""; \
@@ -41,6 +45,21 @@ bench: build
 	cd $(BUILD_DIR) && for b in bin/*_bench; do \
 	  NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24" ./$$b || exit 1; \
 	done
+
+# DESTDIR, when set, reaches cmake --install through the environment.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Removes what the last make install put in place (give it the same DESTDIR).
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "Nothing installed from $(BUILD_DIR)."; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rm -f --
+	sed -n 's|^\(.*/share/scribbix\)/.*|$(DESTDIR)\1|p; s|^\(.*/lib/scribbix\)/.*|$(DESTDIR)\1|p' \
+	  $(BUILD_DIR)/install_manifest.txt | sort -u | xargs -r -d '\n' rm -rf --
+
+# A Debian package of the build in $(BUILD_DIR), installing to /usr.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,4 +1,39 @@
-// The program's entry point.
+// The program's entry point. --help and --version are answered before the
+// toolkit starts, so they print without a window and without a display.
+#include <cstdio>
+
+#include <wx/init.h>
+
+#include "app/command_line.h"
 #include "app/main_app.h"
 
-wxIMPLEMENT_APP(CMainApp);
+wxIMPLEMENT_APP_NO_MAIN(CMainApp);
+
+namespace
+{
+
+int Print(const wxString& text)
+{
+    std::fputs(text.utf8_str().data(), stdout);
+    // A full disk or a closed pipe is a failure, not a silent success.
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxArrayString args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(wxString(argv[i]));
+    switch (GetStartAction(args))
+    {
+    case StartAction::ShowHelp:
+        return Print(GetHelpText());
+    case StartAction::ShowVersion:
+        return Print(GetVersionText());
+    case StartAction::OpenEditor:
+        break;
+    }
+    return wxEntry(argc, argv);
+}

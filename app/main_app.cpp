@@ -1,29 +1,45 @@
 // CMainApp: names the application and runs the start-up and shut-down steps.
 #include "app/main_app.h"
 
-#include <wx/filename.h>
-#include <wx/image.h>
-#include <wx/stdpaths.h>
+#include <vector>
 
+#include <wx/image.h>
+
+#include "app/command_line.h"
+#include "app/program_paths.h"
 #include "app/startup.h"
 #include "mainwindow/main_window.h"
+#include "platform/desktop_identity.h"
 
 CMainApp::~CMainApp() = default;
 
 bool CMainApp::OnInit()
 {
     SetAppName("Scribbix");
+    // The desktop entry names this class (StartupWMClass) and the app id, so
+    // the desktop can match the running window to the entry and its icon.
+    SetVendorName("Scribbix");
+    SetClassName("Scribbix");
+    SetDesktopIdentity(SCRIBBIX_APP_ID, GetClassName());
     wxInitAllImageHandlers();
 
-    // Per-user folders follow the XDG layout; the program's data lives in
-    // ../share/scribbix beside the executable, in the build tree as in an install.
-    wxStandardPaths& paths = wxStandardPaths::Get();
-    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    wxFileName exe(paths.GetExecutablePath());
-    exe.RemoveLastDir();
-    paths.SetInstallPrefix(exe.GetPath());
+    // The main window opens its first argument: hand it the document with a
+    // leading "--" taken off, so a name beginning with "-" can be opened.
+    wxArrayString args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    wchar_t** const given = argv;
+    std::vector<wchar_t*> windowArgv{given[0]};
+    wxString document;
+    wxWCharBuffer documentArg;
+    if (GetDocumentArgument(args, &document))
+    {
+        documentArg = document.wc_str();
+        windowArgv.push_back(documentArg.data());
+    }
+    windowArgv.push_back(nullptr);
 
-    SetTopWindow(StartUp(argc, argv));
+    SetTopWindow(StartUp(static_cast<int>(windowArgv.size()) - 1, windowArgv.data()));
     return true;
 }
 
@@ -31,4 +47,9 @@ int CMainApp::OnExit()
 {
     ShutDown();
     return 0;
+}
+
+wxAppTraits* CMainApp::CreateTraits()
+{
+    return CreateProgramTraits();
 }

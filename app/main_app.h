@@ -9,6 +9,9 @@ public:
     ~CMainApp() override;
     bool OnInit() override;
     int OnExit() override;
+
+protected:
+    wxAppTraits* CreateTraits() override;
 };
 
 wxDECLARE_APP(CMainApp);

@@ -1,9 +1,11 @@
-// Speed of Find Next in a 50 MB document and of Replace All of 100,000
-// matches in a 10 MB one with the line-number column on. Run under Xvfb.
+// Speed of Find Next in a 50 MB document, of Replace All of 100,000 matches
+// in a 10 MB one with the line-number column on, and of saving 50 MB. Run
+// under Xvfb.
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/config.h>
@@ -12,8 +14,11 @@
 #include <wx/modalhook.h>
 #include <wx/mstream.h>
 
+#include <wx/filename.h>
+
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/main_window.h"
+#include "storage/file_stream.h"
 
 namespace
 {
@@ -139,15 +144,48 @@ void BenchFindNext(AnswerDialogs& dialogs)
                 ms, cpu);
     Pump();
 
-    editor->SetSelection(0, 0);
-    ms = Milliseconds(
-        [&] { Send(window, wxEVT_FIND_NEXT, "target", wxFR_DOWN | wxFR_MATCHCASE); }, &cpu);
-    std::printf("Find Next over the whole 50 MB to a match at the end: %.0f ms, cpu %.0f ms\n",
-                ms, cpu);
-    editor->SetSelection(0, 0);
-    ms = Milliseconds([&] { Send(window, wxEVT_FIND_NEXT, "TARGET", wxFR_DOWN); }, &cpu);
-    std::printf("the same, ignoring case: %.0f ms, cpu %.0f ms\n", ms, cpu);
+    // The best of three: the figure the machine allows, with other work beside it.
+    double best = 1e9, bestCpu = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        editor->SetSelection(0, 0);
+        ms = Milliseconds(
+            [&] { Send(window, wxEVT_FIND_NEXT, "target", wxFR_DOWN | wxFR_MATCHCASE); }, &cpu);
+        if (ms < best)
+            best = ms, bestCpu = cpu;
+    }
+    editor->GetSelection(&from, &to);
+    std::printf("Find Next over the whole 50 MB to a match at the end, matching case: %.0f ms, "
+                "cpu %.0f ms (found at %ld); target 50 ms: %s\n",
+                best, bestCpu, from, best < 50 ? "met" : "MISSED");
+    best = 1e9;
+    for (int i = 0; i < 3; ++i)
+    {
+        editor->SetSelection(0, 0);
+        ms = Milliseconds([&] { Send(window, wxEVT_FIND_NEXT, "TARGET", wxFR_DOWN); }, &cpu);
+        if (ms < best)
+            best = ms, bestCpu = cpu;
+    }
+    std::printf("the same, ignoring case: %.0f ms, cpu %.0f ms; target 100 ms: %s\n", best,
+                bestCpu, best < 100 ? "met" : "MISSED");
     Pump();
+
+    // Saving it: encoding and writing the whole file, flushed to disk.
+    const wxString path = wxFileName::CreateTempFileName("scribbix-save");
+    CFileStream stream;
+    stream.OpenLocation(path, editor);
+    editor->ChangeValue(text);
+    best = 1e9;
+    for (int i = 0; i < 3; ++i)
+    {
+        ms = Milliseconds([&] { stream.Save(window, editor); }, &cpu);
+        if (ms < best)
+            best = ms, bestCpu = cpu;
+    }
+    std::printf("Save of %.0f MB: %.0f ms, cpu %.0f ms; target 500 ms: %s\n",
+                double(wxFileName::GetSize(path).ToDouble()) / 1e6, best, bestCpu,
+                best < 500 ? "met" : "MISSED");
+    wxRemoveFile(path);
     window->Destroy();
     Pump();
 }
@@ -169,7 +207,8 @@ void BenchReplaceAll(AnswerDialogs& dialogs)
     const double ms = Milliseconds(
         [&] { Send(window, wxEVT_FIND_REPLACE_ALL, "needle", wxFR_DOWN, "pin"); }, &cpu);
     std::printf("Replace All of 100,000 matches: %.0f ms, cpu %.0f ms (%d message, %ld "
-                "characters after)\n", ms, cpu, dialogs.shown, editor->GetLastPosition());
+                "characters after); target 500 ms: %s\n", ms, cpu, dialogs.shown,
+                editor->GetLastPosition(), ms < 500 ? "met" : "MISSED");
     const double undo = Milliseconds([&] { editor->Undo(); }, &cpu);
     std::printf("its undo: %.0f ms, cpu %.0f ms (%ld characters after)\n", undo, cpu,
                 editor->GetLastPosition());
@@ -192,8 +231,12 @@ int main(int argc, char** argv)
     AnswerDialogs dialogs;
     dialogs.Register();
 
-    BenchFindNext(dialogs);
-    BenchReplaceAll(dialogs);
+    // "find" or "replace" runs only that part (for a profiler).
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only.empty() || only == "find")
+        BenchFindNext(dialogs);
+    if (only.empty() || only == "replace")
+        BenchReplaceAll(dialogs);
 
     dialogs.Unregister();
     delete wxConfigBase::Set(nullptr);

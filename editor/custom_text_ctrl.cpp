@@ -148,26 +148,30 @@ void CCustomTextCtrl::ChangeValue(const wxString& value)
     DiscardEdits();
 }
 
-void CCustomTextCtrl::ChangeValueUtf8(const std::string& text)
+bool CCustomTextCtrl::ChangeValueUtf8(const std::string& text)
 {
     m_loading = true;
-    TextView::SetTextUtf8(this, text);
+    const bool taken = TextView::SetTextUtf8(this, text);
     m_loading = false;
+    if (!taken)
+        return false;
     m_history.Clear();
     SetInsertionPoint(0);
     DiscardEdits();
+    return true;
 }
 
-void LoadTextInto(wxTextCtrl* control, const std::string& text)
+bool LoadTextInto(wxTextCtrl* control, const std::string& text)
 {
     if (auto* editor = dynamic_cast<CCustomTextCtrl*>(control))
-        editor->ChangeValueUtf8(text);
-    else
-    {
-        control->ChangeValue(wxString::FromUTF8(text.data(), text.size()));
-        control->SetInsertionPoint(0);
-        control->DiscardEdits();
-    }
+        return editor->ChangeValueUtf8(text);
+    const wxString value = wxString::FromUTF8(text.data(), text.size());
+    if (value.empty() && !text.empty())
+        return false;
+    control->ChangeValue(value);
+    control->SetInsertionPoint(0);
+    control->DiscardEdits();
+    return true;
 }
 
 void CCustomTextCtrl::Undo()

@@ -34,8 +34,9 @@ public:
     // starts afresh, the caret goes to the start and the text is unmodified.
     void ChangeValue(const wxString& value) override;
     // The same for valid UTF-8 text (a loaded document), without a detour
-    // through a wide string.
-    void ChangeValueUtf8(const std::string& text);
+    // through a wide string. False, with nothing changed, when the widget
+    // refuses the text.
+    bool ChangeValueUtf8(const std::string& text);
 
     void Undo() override;
     void Redo() override;
@@ -74,8 +75,9 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// Puts a loaded document's UTF-8 text into an editor, or into any text control.
-void LoadTextInto(wxTextCtrl* control, const std::string& text);
+// Puts a loaded document's UTF-8 text into an editor, or into any text
+// control; false, with nothing changed, when the control refuses it.
+bool LoadTextInto(wxTextCtrl* control, const std::string& text);
 
 // Holds an undo group open for its lifetime.
 class UndoGroup

@@ -2,6 +2,9 @@
 #include "editor/text_search.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <cwctype>
 
 namespace
 {
@@ -13,43 +16,124 @@ wxString Prepare(const wxString& text, bool matchCase)
     return matchCase ? text : text.Lower();
 }
 
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t CountChars(const char* p, size_t size)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < size; ++i)
+        count += !IsContinuation(p[i]);
+    return count;
+}
+
+void AppendUtf8(std::string& out, uint32_t c)
+{
+    if (c < 0x80)
+        out += char(c);
+    else if (c < 0x800)
+    {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Appends well-formed UTF-8 lower-cased a character at a time, as
+// wxString::Lower does (towlower): the number of characters stays the same.
+void AppendLowerUtf8(std::string& out, const char* p, size_t size)
+{
+    size_t i = 0;
+    while (i < size)
+    {
+        // ASCII, which most text is, without decoding.
+        size_t run = i;
+        while (run < size && static_cast<unsigned char>(p[run]) < 0x80)
+            ++run;
+        if (run > i)
+        {
+            const size_t at = out.size();
+            out.resize(at + (run - i));
+            char* dst = &out[at];
+            for (size_t k = i; k < run; ++k)
+            {
+                const char c = p[k];
+                *dst++ = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+            }
+            i = run;
+            if (i == size)
+                break;
+        }
+        const auto lead = static_cast<unsigned char>(p[i]);
+        const size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        uint32_t cp = lead & (0x7Fu >> len);
+        for (size_t k = 1; k < len && i + k < size; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(p[i + k]) & 0x3F);
+        i += len;
+        AppendUtf8(out, static_cast<uint32_t>(std::towlower(static_cast<wint_t>(cp))));
+    }
+}
+
 // Calls onMatch with each match starting at or after `from`, each beginning
 // after the end of the one before, until it returns false or the text ends.
+// The text is searched as UTF-8 bytes: a byte match of well-formed UTF-8
+// is a character match, and the widget's text needs no conversion.
 template <typename OnMatch>
-void ScanForward(const TextSource& source, long from, const wxString& key,
-                 const SearchOptions& options, OnMatch onMatch)
+void ScanForwardUtf8(const TextSource& source, long from, const wxString& key,
+                     const SearchOptions& options, OnMatch onMatch)
 {
-    const long end = source.Length();
-    const size_t m = key.length();
-    const long chunk = std::max(options.chunkSize, long(m));
-    from = std::clamp(from, 0L, end);
+    const std::string needle = key.utf8_string();
+    const size_t m = needle.size();
+    from = std::clamp(from, 0L, source.Length());
 
-    wxString buffer;   // the prepared text from bufferStart on
+    std::string buffer;     // the prepared text of the pieces so far, from bufferStart on
     long bufferStart = from;
-    size_t next = 0;   // where, in buffer, the next match may start
-    long readPos = from;
-    for (;;)
-    {
-        const size_t i = buffer.find(key, next);
-        if (i != wxString::npos)
+    size_t tailChars = 0;   // characters kept in buffer from the pieces before
+    source.ReadUtf8(from, std::max(options.chunkSize, long(key.length())),
+                    [&](long start, const char* text, size_t size) {
+        bufferStart = start - long(tailChars);
+        if (options.matchCase)
+            buffer.append(text, size);
+        else
+            AppendLowerUtf8(buffer, text, size);
+        size_t next = 0;
+        // Characters are counted from one match to the next, never twice.
+        size_t counted = 0;
+        long countedChars = bufferStart;
+        for (;;)
         {
-            if (!onMatch(bufferStart + long(i)))
-                return;
+            const void* hit = m <= buffer.size() - std::min(next, buffer.size())
+                ? memmem(buffer.data() + next, buffer.size() - next, needle.data(), m)
+                : nullptr;
+            if (!hit)
+                break;
+            const size_t i = size_t(static_cast<const char*>(hit) - buffer.data());
+            countedChars += long(CountChars(buffer.data() + counted, i - counted));
+            counted = i;
+            if (!onMatch(countedChars))
+                return false;
             next = i + m;
-            continue;
         }
-        if (readPos >= end)
-            return;
-        // Only the last m-1 characters can still begin a match.
-        const size_t tail = buffer.length() > m - 1 ? buffer.length() - (m - 1) : 0;
-        const size_t drop = std::min(buffer.length(), std::max(next, tail));
-        buffer.erase(0, drop);
-        bufferStart += long(drop);
-        next -= std::min(next, drop);
-        const long readEnd = std::min(end, readPos + chunk);
-        buffer += Prepare(source.Read(readPos, readEnd), options.matchCase);
-        readPos = readEnd;
-    }
+        // Only the last m-1 bytes can still begin a match, and nothing
+        // before the end of the last match; keep whole characters.
+        size_t keep = std::max(next, buffer.size() - std::min(buffer.size(), m - 1));
+        while (keep > next && keep < buffer.size() && IsContinuation(buffer[keep]))
+            --keep;
+        buffer.erase(0, keep);
+        tailChars = CountChars(buffer.data(), buffer.size());
+        return true;
+    });
 }
 
 // Calls onMatch with the last match lying wholly before `before`, then with
@@ -94,13 +178,24 @@ void ScanBackward(const TextSource& source, long before, const wxString& key,
 
 } // namespace
 
+void TextSource::ReadUtf8(long from, long chunk, const Utf8Piece& piece) const
+{
+    const long end = Length();
+    for (long pos = std::max(0L, from); pos < end; pos += chunk)
+    {
+        const std::string utf8 = Read(pos, std::min(end, pos + chunk)).utf8_string();
+        if (!piece(pos, utf8.data(), utf8.size()))
+            return;
+    }
+}
+
 long FindForward(const TextSource& source, long from, const wxString& needle,
                  const SearchOptions& options)
 {
     if (needle.empty())
         return from >= 0 && from <= source.Length() ? from : -1;
     long found = -1;
-    ScanForward(source, from, Prepare(needle, options.matchCase), options, [&](long pos) {
+    ScanForwardUtf8(source, from, Prepare(needle, options.matchCase), options, [&](long pos) {
         found = pos;
         return false;
     });
@@ -134,7 +229,7 @@ std::vector<long> FindAllForReplace(const TextSource& source, long selFrom, long
     };
     const wxString key = Prepare(needle, options.matchCase);
     if (down)
-        ScanForward(source, selTo, key, options, collect);
+        ScanForwardUtf8(source, selTo, key, options, collect);
     else
     {
         ScanBackward(source, selFrom, key, options, collect);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,12 @@ struct TextSource
     virtual long Length() const = 0;
     // The text from `from` to `to`, with 0 <= from <= to <= Length().
     virtual wxString Read(long from, long to) const = 0;
+    // Hands `piece` the text from `from` to the end as UTF-8, about `chunk`
+    // characters at a time, each piece with the position of its first
+    // character, until `piece` returns false. A source that holds UTF-8
+    // already hands it out without converting it; this one converts Read.
+    using Utf8Piece = std::function<bool(long start, const char* text, size_t size)>;
+    virtual void ReadUtf8(long from, long chunk, const Utf8Piece& piece) const;
 };
 
 // A TextSource over a copy of a string.

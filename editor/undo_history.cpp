@@ -1,6 +1,8 @@
 // Undo history: steps of insertions and deletions, replayed in reverse to undo.
 #include "editor/undo_history.h"
 
+#include <utility>
+
 namespace
 {
 
@@ -30,7 +32,7 @@ bool UndoHistory::CanJoinTyping(const TextChange& change) const
     return change.pos + 1 == last.pos || change.pos == last.pos;
 }
 
-void UndoHistory::Record(const TextChange& change, bool typing)
+void UndoHistory::Record(TextChange change, bool typing)
 {
     // A new change makes the undone steps unreachable.
     if (m_done < m_steps.size())
@@ -41,7 +43,7 @@ void UndoHistory::Record(const TextChange& change, bool typing)
 
     if (m_groupDepth > 0 && m_groupStarted)
     {
-        m_steps.back().push_back(change);
+        m_steps.back().push_back(std::move(change));
         return;
     }
     if (m_groupDepth == 0 && typing && CanJoinTyping(change))
@@ -59,7 +61,9 @@ void UndoHistory::Record(const TextChange& change, bool typing)
         return;
     }
 
-    m_steps.push_back(Step{change});
+    Step step;
+    step.push_back(std::move(change));
+    m_steps.push_back(std::move(step));
     m_done = m_steps.size();
     if (m_groupDepth > 0)
         m_groupStarted = true;

@@ -12,6 +12,23 @@ struct TextChange
     Kind kind;
     long pos;
     wxString text; // inserted, or deleted, text
+
+    TextChange(Kind k, long p, wxString t) : kind(k), pos(p) { text.swap(t); }
+    TextChange(const TextChange&) = default;
+    TextChange& operator=(const TextChange&) = default;
+    // The toolkit's string has no move of its own: without these, a step
+    // growing by one change would copy every text it holds.
+    TextChange(TextChange&& other) noexcept : kind(other.kind), pos(other.pos)
+    {
+        text.swap(other.text);
+    }
+    TextChange& operator=(TextChange&& other) noexcept
+    {
+        kind = other.kind;
+        pos = other.pos;
+        text.swap(other.text);
+        return *this;
+    }
 };
 
 // Applies changes to the document while the history is being replayed.
@@ -28,7 +45,7 @@ class UndoHistory
 public:
     // Records a change; `typing` marks one keystroke's worth of change that
     // may join the step before it.
-    void Record(const TextChange& change, bool typing);
+    void Record(TextChange change, bool typing);
 
     // Every change recorded between BeginGroup and EndGroup is one step.
     void BeginGroup();

@@ -91,7 +91,7 @@ CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize
         NewTab();
     else
         OpenFromCommandLine(argv[1]);
-    SetIcon(wxIcon(GetPictureXpm(Picture::WindowIcon)));
+    SetIcons(GetWindowIcons());
 }
 
 CMainWindow::~CMainWindow()

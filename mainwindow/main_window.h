@@ -99,6 +99,7 @@ private:
     void RemoveTab(int index);
     CDocumentTab* DocumentOfPage(size_t page) const;
     void DeleteDocumentOfPage(size_t page);
+    void UpdateLineNumbersOf(CDocumentTab& doc);
 
     // File commands (main_window_tabs.cpp).
     void OnNew(wxCommandEvent& event);

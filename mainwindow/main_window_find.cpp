@@ -1,6 +1,8 @@
 // Find and replace: the modeless dialogs and the search of the current document.
 #include "mainwindow/main_window.h"
 
+#include <algorithm>
+
 #include <wx/msgdlg.h>
 
 #include "editor/custom_text_ctrl.h"
@@ -23,6 +25,12 @@ public:
     wxString Read(long from, long to) const override
     {
         return TextView::GetRange(m_editor, from, to);
+    }
+    void ReadUtf8(long from, long chunk, const Utf8Piece& piece) const override
+    {
+        // Larger pieces than the wide reads: each costs a walk of the
+        // widget's tree and an allocation, and needs no conversion.
+        TextView::ReadUtf8(m_editor, from, std::max(chunk, 64L * 1024), piece);
     }
 
 private:

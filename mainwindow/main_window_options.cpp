@@ -26,6 +26,7 @@ void CMainWindow::ApplySettings()
         wxSizer* sizer = doc->m_editor->GetParent()->GetSizer();
         sizer->Show(size_t(0), m_lineNumbering);
         sizer->Layout();
+        UpdateLineNumbersOf(*doc);
     }
 }
 

@@ -170,7 +170,16 @@ CCustomTextCtrl* CMainWindow::GetCurrentEditor()
 
 void CMainWindow::UpdateLineNumbers()
 {
-    CDocumentTab* doc = GetCurrentDocument();
+    UpdateLineNumbersOf(*GetCurrentDocument());
+}
+
+void CMainWindow::UpdateLineNumbersOf(CDocumentTab& tab)
+{
+    // A hidden column is brought up to date when it is shown: a million
+    // numbers nobody sees would cost as much memory as a large document.
+    if (!m_lineNumbering)
+        return;
+    CDocumentTab* doc = &tab;
     const int n = doc->m_editor->GetNumberOfLines();
     const int s = doc->m_shownLines;
     if (n > s)

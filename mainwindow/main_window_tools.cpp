@@ -15,16 +15,17 @@ namespace
 
 wxString s_speechLibraryForTesting;
 
-// The speech library lives beside the program. It is loaded by its full
-// path: the loader is called from inside the toolkit's library, whose search
-// path does not include the program's own run-path.
+// The speech library lives in the program's own library folder (lib/scribbix
+// under the install prefix; beside the program in the build tree). It is
+// loaded by its full path: the loader is called from inside the toolkit's
+// library, whose search path does not include the program's own run-path.
 wxString SpeechLibraryPath()
 {
     if (!s_speechLibraryForTesting.empty())
         return s_speechLibraryForTesting;
-    wxFileName path(wxStandardPaths::Get().GetExecutablePath());
-    path.SetFullName(wxDynamicLibrary::CanonicalizeName("speech32"));
-    return path.GetFullPath();
+    return wxFileName(wxStandardPaths::Get().GetPluginsDir(),
+                      wxDynamicLibrary::CanonicalizeName("speech32"))
+        .GetFullPath();
 }
 
 std::u16string ToUtf16(const wxString& text)

@@ -56,9 +56,17 @@ void Detach(wxTextCtrl* control);
 // Replaces the whole text with UTF-8 `text` (valid, no NUL) without a change
 // event, caret at the start. Handing the widget UTF-8 directly spares the
 // toolkit's conversion of a wide string, which dominates on large documents.
-void SetTextUtf8(wxTextCtrl* control, const std::string& text);
+// False, with the text unchanged, when the widget refuses the text.
+bool SetTextUtf8(wxTextCtrl* control, const std::string& text);
 // Appends UTF-8 `text` without a change event and without scrolling.
 void AppendTextUtf8(wxTextCtrl* control, const std::string& text);
+
+// Hands `piece` the text from character `from` to the end as UTF-8, about
+// `chunk` characters at a time, each piece with the position of its first
+// character, until `piece` returns false: no copy of the whole text, and no
+// conversion to a wide string.
+using Utf8Piece = std::function<bool(long start, const char* text, size_t size)>;
+void ReadUtf8(wxTextCtrl* control, long from, long chunk, const Utf8Piece& piece);
 
 // The text from `from` to `to` without reading the rest of the document.
 wxString GetRange(wxTextCtrl* control, long from, long to);

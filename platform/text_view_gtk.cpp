@@ -194,17 +194,19 @@ void Detach(wxTextCtrl* control)
         g_object_set_data(G_OBJECT(view), "sx-hooks", nullptr);
 }
 
-void SetTextUtf8(wxTextCtrl* control, const std::string& text)
+bool SetTextUtf8(wxTextCtrl* control, const std::string& text)
 {
     GtkTextView* view = View(control);
-    if (!view)
-        return;
+    // The buffer silently keeps its old text when given anything else.
+    if (!view || !g_utf8_validate(text.data(), gssize(text.size()), nullptr))
+        return false;
     wxEventBlocker quiet(control, wxEVT_TEXT);
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     gtk_text_buffer_set_text(buffer, text.data(), int(text.size()));
     GtkTextIter start;
     gtk_text_buffer_get_start_iter(buffer, &start);
     gtk_text_buffer_place_cursor(buffer, &start);
+    return true;
 }
 
 void AppendTextUtf8(wxTextCtrl* control, const std::string& text)
@@ -217,6 +219,27 @@ void AppendTextUtf8(wxTextCtrl* control, const std::string& text)
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(buffer, &end);
     gtk_text_buffer_insert(buffer, &end, text.data(), int(text.size()));
+}
+
+void ReadUtf8(wxTextCtrl* control, long from, long chunk, const Utf8Piece& piece)
+{
+    GtkTextView* view = View(control);
+    if (!view || chunk <= 0)
+        return;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter start, end;
+    gtk_text_buffer_get_iter_at_offset(buffer, &start, int(std::max(0L, from)));
+    while (!gtk_text_iter_is_end(&start))
+    {
+        end = start;
+        gtk_text_iter_forward_chars(&end, int(chunk));
+        gchar* text = gtk_text_buffer_get_slice(buffer, &start, &end, TRUE);
+        const bool more = piece(gtk_text_iter_get_offset(&start), text, std::strlen(text));
+        g_free(text);
+        if (!more)
+            return;
+        start = end;
+    }
 }
 
 wxString GetRange(wxTextCtrl* control, long from, long to)

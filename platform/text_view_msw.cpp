@@ -1,6 +1,8 @@
 // The native text widget on Windows: a rich-edit control.
 #include "platform/text_view.h"
 
+#include <algorithm>
+
 #include <windows.h>
 #include <richedit.h>
 #include <wx/textctrl.h>
@@ -46,9 +48,24 @@ void ObserveChanges(wxTextCtrl*, ChangeObserver*) {}
 
 void Detach(wxTextCtrl*) {}
 
-void SetTextUtf8(wxTextCtrl* control, const std::string& text)
+bool SetTextUtf8(wxTextCtrl* control, const std::string& text)
 {
-    control->ChangeValue(wxString::FromUTF8(text.data(), text.size()));
+    const wxString value = wxString::FromUTF8(text.data(), text.size());
+    if (value.empty() && !text.empty())
+        return false;
+    control->ChangeValue(value);
+    return true;
+}
+
+void ReadUtf8(wxTextCtrl* control, long from, long chunk, const Utf8Piece& piece)
+{
+    const long end = control->GetLastPosition();
+    for (long pos = from; pos < end; pos += chunk)
+    {
+        const std::string text = control->GetRange(pos, std::min(end, pos + chunk)).utf8_string();
+        if (!piece(pos, text.data(), text.size()))
+            return;
+    }
 }
 
 void AppendTextUtf8(wxTextCtrl* control, const std::string& text)

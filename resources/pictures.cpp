@@ -2,7 +2,10 @@
 // each made once so menu items and tools share one image.
 #include "resources/pictures.h"
 
+#include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/module.h>
+#include <wx/stdpaths.h>
 
 #include "resources/xpm/about_icon.xpm.h"
 #include "resources/xpm/copy.xpm.h"
@@ -82,4 +85,22 @@ wxBitmap GetPicture(Picture picture)
     if (!bitmap.IsOk())
         bitmap = wxBitmap(GetPictureXpm(picture));
     return bitmap;
+}
+
+wxIconBundle GetWindowIcons()
+{
+    wxIconBundle icons;
+    const wxString theme = wxStandardPaths::Get().GetInstallPrefix() + "/share/icons/hicolor/";
+    // A damaged file is skipped rather than reported: the built-in icon will do.
+    wxLogNull quiet;
+    for (int size : {16, 24, 32, 48, 64, 128})
+    {
+        const wxString path =
+            wxString::Format("%s%dx%d/apps/%s.png", theme, size, size, SCRIBBIX_APP_ID);
+        if (wxFileExists(path))
+            icons.AddIcon(path, wxBITMAP_TYPE_PNG);
+    }
+    if (icons.IsEmpty())
+        icons.AddIcon(wxIcon(GetPictureXpm(Picture::WindowIcon)));
+    return icons;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/iconbndl.h>
 
 enum class Picture
 {
@@ -32,3 +33,8 @@ const char* const* GetPictureXpm(Picture picture);
 // The picture as a bitmap; a menu item and a tool with the same picture use
 // the same image.
 wxBitmap GetPicture(Picture picture);
+
+// The main window's icons: the installed theme's pictures of the program
+// (share/icons/hicolor under the install prefix, the ones the desktop entry
+// names) where present, otherwise the built-in window icon.
+wxIconBundle GetWindowIcons();

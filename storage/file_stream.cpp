@@ -8,6 +8,8 @@
 #include <wx/textctrl.h>
 
 #include "editor/custom_text_ctrl.h"
+#include "platform/text_view.h"
+#include "storage/atomic_file.h"
 #include "storage/text_format.h"
 
 namespace
@@ -93,13 +95,23 @@ void CFileStream::Load(wxTextCtrl* control)
         ShowError("File couldn't be loaded.");
         return;
     }
-    // The editor also starts its undo history afresh.
-    LoadTextInto(control, text);
+    // The editor also starts its undo history afresh. Should the widget
+    // refuse the text, it still shows every byte rather than nothing.
+    if (!LoadTextInto(control, text))
+        LoadTextInto(control, KeepEveryByte(text));
 }
 
 bool CFileStream::Write(wxTextCtrl* control)
 {
-    if (!SaveTextFile(m_path.GetFullPath(), control->GetValue()))
+    // Encoded from the widget's own UTF-8 a piece at a time: no wide copy of
+    // the whole text.
+    std::string bytes;
+    bytes.reserve(size_t(control->GetLastPosition()) + size_t(control->GetNumberOfLines()));
+    TextView::ReadUtf8(control, 0, 1 << 20, [&bytes](long, const char* piece, size_t size) {
+        AppendEncodedUtf8(bytes, piece, size);
+        return true;
+    });
+    if (!WriteFileAtomically(m_path.GetFullPath(), bytes.data(), bytes.size()))
     {
         ShowError("The text couldn't be saved.");
         return false;

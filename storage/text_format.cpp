@@ -2,182 +2,115 @@
 // UTF-8 with CR LF, and whole-file load and save.
 #include "storage/text_format.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
 #include "storage/atomic_file.h"
 
 namespace
 {
 
-// Where undecodable bytes go: U+100000 + byte, as wxMBConvUTF8 does.
-constexpr wchar_t kByteBase = 0x100000;
-constexpr wchar_t kByteLast = 0x1000FF;
-
-void AppendByte(std::wstring& out, unsigned char byte)
-{
-    out += static_cast<wchar_t>(kByteBase + byte);
-}
-
-// A decoded code point that the text cannot hold as itself: U+0000, which
-// the text widget refuses, and the byte stand-ins, which encoding would turn
-// into single bytes. Both are kept as the bytes of their UTF-8 form.
-void AppendCodePoint(std::wstring& out, uint32_t cp)
-{
-    if (cp == 0)
-        AppendByte(out, 0);
-    else if (cp >= static_cast<uint32_t>(kByteBase) && cp <= static_cast<uint32_t>(kByteLast))
-    {
-        AppendByte(out, static_cast<unsigned char>(0xF0 | (cp >> 18)));
-        AppendByte(out, static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F)));
-        AppendByte(out, static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F)));
-        AppendByte(out, static_cast<unsigned char>(0x80 | (cp & 0x3F)));
-    }
-    else
-        out += static_cast<wchar_t>(cp);
-}
+// Where undecodable bytes go: U+100000 + byte.
+constexpr uint32_t kByteBase = 0x100000;
+constexpr uint32_t kByteLast = 0x1000FF;
 
 bool IsSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+bool IsByteStandIn(uint32_t u) { return u >= kByteBase && u <= kByteLast; }
 
-std::wstring DecodeUTF16(const unsigned char* p, size_t size, bool bigEndian)
-{
-    auto unit = [&](size_t i) -> uint32_t {
-        return bigEndian ? (p[i] << 8 | p[i + 1]) : (p[i + 1] << 8 | p[i]);
-    };
-    std::wstring out;
-    out.reserve(size / 2 + 1);
-    size_t i = 0;
-    while (i + 1 < size)
-    {
-        const uint32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < size)
-        {
-            const uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF)
-            {
-                AppendCodePoint(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                i += 4;
-                continue;
-            }
-        }
-        if (IsSurrogate(u))
-        {
-            AppendByte(out, p[i]);
-            AppendByte(out, p[i + 1]);
-        }
-        else
-            AppendCodePoint(out, u);
-        i += 2;
-    }
-    for (; i < size; ++i)
-        AppendByte(out, p[i]);
-    return out;
-}
-
-std::wstring DecodeUTF32(const unsigned char* p, size_t size, bool bigEndian)
-{
-    std::wstring out;
-    out.reserve(size / 4 + 1);
-    size_t i = 0;
-    for (; i + 3 < size; i += 4)
-    {
-        const uint32_t u = bigEndian
-            ? (uint32_t(p[i]) << 24 | uint32_t(p[i + 1]) << 16 | uint32_t(p[i + 2]) << 8 | p[i + 3])
-            : (uint32_t(p[i + 3]) << 24 | uint32_t(p[i + 2]) << 16 | uint32_t(p[i + 1]) << 8 | p[i]);
-        if (u > 0x10FFFF || IsSurrogate(u))
-        {
-            for (size_t k = 0; k < 4; ++k)
-                AppendByte(out, p[i + k]);
-        }
-        else
-            AppendCodePoint(out, u);
-    }
-    for (; i < size; ++i)
-        AppendByte(out, p[i]);
-    return out;
-}
-
-// Appends characters to a string through a small buffer, so that a large
-// text is written once, straight into its final place.
-class WideAppender
+// Receives decoded characters. A character the text cannot hold as itself
+// (U+0000, which the text widget refuses, and the stand-in range, which
+// encoding would turn into single bytes) goes in as its UTF-8 bytes' stand-ins.
+template <typename Out>
+class CharSink
 {
 public:
-    explicit WideAppender(wxString& out) : m_out(out) {}
-    ~WideAppender() { Flush(); }
-    WideAppender(const WideAppender&) = delete;
-    WideAppender& operator=(const WideAppender&) = delete;
+    explicit CharSink(Out& out, bool foldCrLf) : m_out(out), m_fold(foldCrLf) {}
 
-    void Put(wchar_t c)
+    void Byte(unsigned char byte) { Put(kByteBase + byte); }
+
+    void CodePoint(uint32_t cp)
     {
-        if (m_count == kSize)
-            Flush();
-        m_buffer[m_count++] = c;
+        if (cp == 0)
+            Byte(0);
+        else if (IsByteStandIn(cp))
+        {
+            Byte(static_cast<unsigned char>(0xF0 | (cp >> 18)));
+            Byte(static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F)));
+            Byte(static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F)));
+            Byte(static_cast<unsigned char>(0x80 | (cp & 0x3F)));
+        }
+        else
+            Put(cp);
+    }
+
+    // A CR held back to see whether an LF follows goes out now.
+    void Finish()
+    {
+        if (m_pendingCr)
+            m_out.Put('\r');
+        m_pendingCr = false;
     }
 
 private:
+    void Put(uint32_t cp)
+    {
+        if (m_fold)
+        {
+            if (m_pendingCr)
+            {
+                m_pendingCr = false;
+                if (cp == '\n')
+                {
+                    m_out.Put('\n');
+                    return;
+                }
+                m_out.Put('\r');
+            }
+            if (cp == '\r')
+            {
+                m_pendingCr = true;
+                return;
+            }
+        }
+        m_out.Put(cp);
+    }
+
+    Out& m_out;
+    bool m_fold;
+    bool m_pendingCr = false;
+};
+
+// Appends characters to a wide string through a small buffer, so that a
+// large text is written once, straight into its final place.
+class WideOut
+{
+public:
+    explicit WideOut(wxString& out) : m_out(out) {}
+    ~WideOut() { Flush(); }
+    WideOut(const WideOut&) = delete;
+    WideOut& operator=(const WideOut&) = delete;
+
+    void Put(uint32_t c)
+    {
+        if (m_count == kSize)
+            Flush();
+        m_buffer[m_count++] = static_cast<wchar_t>(c);
+    }
     void Flush()
     {
         m_out.append(m_buffer, m_count);
         m_count = 0;
     }
 
+private:
     static constexpr size_t kSize = 8192;
     wxString& m_out;
     wchar_t m_buffer[kSize];
     size_t m_count = 0;
 };
 
-// ASCII is copied as it is (a NUL becoming its byte stand-in, and with
-// `foldCrLf` each CR LF becoming LF); only the runs of other bytes go through
-// the converter. No UTF-8 sequence holds an ASCII byte, so decoding the runs
-// apart gives what decoding the whole would, in a fraction of the time and
-// memory on large files.
-wxString DecodeUTF8(const char* p, size_t size, bool foldCrLf)
-{
-    const CLosslessUTF8Conv conv;
-    wxString text;
-    text.reserve(size);
-    WideAppender out(text);
-    std::vector<wchar_t> run;
-    size_t i = 0;
-    while (i < size)
-    {
-        const auto byte = static_cast<unsigned char>(p[i]);
-        if (byte == 0)
-        {
-            out.Put(kByteBase);
-            ++i;
-            continue;
-        }
-        if (byte < 0x80)
-        {
-            if (!(foldCrLf && byte == '\r' && i + 1 < size && p[i + 1] == '\n'))
-                out.Put(static_cast<wchar_t>(byte));
-            ++i;
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < size && static_cast<unsigned char>(p[end]) >= 0x80)
-            ++end;
-        const size_t len = conv.ToWChar(nullptr, 0, p + i, end - i);
-        if (len == wxCONV_FAILED)
-        {
-            // Cannot happen with invalid bytes mapped; keep the bytes regardless.
-            for (size_t k = i; k < end; ++k)
-                out.Put(static_cast<wchar_t>(kByteBase + static_cast<unsigned char>(p[k])));
-        }
-        else
-        {
-            run.resize(len);
-            conv.ToWChar(run.data(), len, p + i, end - i);
-            for (wchar_t c : run)
-                out.Put(c);
-        }
-        i = end;
-    }
-    return text;
-}
-
+// A character's UTF-8 form, the stand-ins included.
 void AppendUTF8(std::string& out, uint32_t c)
 {
     if (c < 0x80)
@@ -193,8 +126,6 @@ void AppendUTF8(std::string& out, uint32_t c)
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    else if (c >= static_cast<uint32_t>(kByteBase) && c <= static_cast<uint32_t>(kByteLast))
-        out += static_cast<char>(c - kByteBase);
     else if (c <= 0x10FFFF)
     {
         out += static_cast<char>(0xF0 | (c >> 18));
@@ -204,6 +135,159 @@ void AppendUTF8(std::string& out, uint32_t c)
     }
     else
         out += "\xEF\xBF\xBD";  // no such character: the replacement character
+}
+
+class Utf8Out
+{
+public:
+    explicit Utf8Out(std::string& out) : m_out(out) {}
+    void Put(uint32_t c) { AppendUTF8(m_out, c); }
+
+private:
+    std::string& m_out;
+};
+
+// The length of the well-formed UTF-8 sequence at p (Unicode's table of
+// well-formed byte sequences), or 0 when the bytes there are not one; `cp`
+// gets its character.
+size_t ValidSequence(const unsigned char* p, size_t avail, uint32_t* cp)
+{
+    const unsigned c = p[0];
+    if (c < 0x80)
+    {
+        *cp = c;
+        return 1;
+    }
+    size_t len;
+    unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF)
+        len = 2;
+    else if (c == 0xE0)
+        len = 3, lo = 0xA0;
+    else if (c == 0xED)
+        len = 3, hi = 0x9F;  // no surrogates
+    else if (c >= 0xE1 && c <= 0xEF)
+        len = 3;
+    else if (c == 0xF0)
+        len = 4, lo = 0x90;
+    else if (c == 0xF4)
+        len = 4, hi = 0x8F;  // nothing above U+10FFFF
+    else if (c >= 0xF1 && c <= 0xF3)
+        len = 4;
+    else
+        return 0;  // 80..C1 and F5..FF never start a character
+    if (avail < len || p[1] < lo || p[1] > hi)
+        return 0;
+    uint32_t value = c & (0x7Fu >> len);
+    value = (value << 6) | (p[1] & 0x3F);
+    for (size_t k = 2; k < len; ++k)
+    {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (p[k] & 0x3F);
+    }
+    *cp = value;
+    return len;
+}
+
+// Every byte of a sequence that is not well-formed becomes its stand-in,
+// and decoding goes on at the next byte, so that every byte comes back.
+template <typename Out>
+void DecodeUTF8(const unsigned char* p, size_t size, CharSink<Out>& sink)
+{
+    size_t i = 0;
+    while (i < size)
+    {
+        uint32_t cp = 0;
+        const size_t len = ValidSequence(p + i, size - i, &cp);
+        if (len == 0)
+        {
+            sink.Byte(p[i]);
+            ++i;
+        }
+        else
+        {
+            sink.CodePoint(cp);
+            i += len;
+        }
+    }
+}
+
+template <typename Out>
+void DecodeUTF16(const unsigned char* p, size_t size, bool bigEndian, CharSink<Out>& sink)
+{
+    auto unit = [&](size_t i) -> uint32_t {
+        return bigEndian ? (p[i] << 8 | p[i + 1]) : (p[i + 1] << 8 | p[i]);
+    };
+    size_t i = 0;
+    while (i + 1 < size)
+    {
+        const uint32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < size)
+        {
+            const uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF)
+            {
+                sink.CodePoint(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 4;
+                continue;
+            }
+        }
+        if (IsSurrogate(u))
+        {
+            sink.Byte(p[i]);
+            sink.Byte(p[i + 1]);
+        }
+        else
+            sink.CodePoint(u);
+        i += 2;
+    }
+    for (; i < size; ++i)
+        sink.Byte(p[i]);
+}
+
+template <typename Out>
+void DecodeUTF32(const unsigned char* p, size_t size, bool bigEndian, CharSink<Out>& sink)
+{
+    size_t i = 0;
+    for (; i + 3 < size; i += 4)
+    {
+        const uint32_t u = bigEndian
+            ? (uint32_t(p[i]) << 24 | uint32_t(p[i + 1]) << 16 | uint32_t(p[i + 2]) << 8 | p[i + 3])
+            : (uint32_t(p[i + 3]) << 24 | uint32_t(p[i + 2]) << 16 | uint32_t(p[i + 1]) << 8 | p[i]);
+        if (u > 0x10FFFF || IsSurrogate(u))
+        {
+            for (size_t k = 0; k < 4; ++k)
+                sink.Byte(p[i + k]);
+        }
+        else
+            sink.CodePoint(u);
+    }
+    for (; i < size; ++i)
+        sink.Byte(p[i]);
+}
+
+// Decodes `size` bytes after the mark by `encoding` into `out`.
+template <typename Out>
+void Decode(const unsigned char* p, size_t size, TextEncoding encoding, bool foldCrLf, Out& out)
+{
+    CharSink<Out> sink(out, foldCrLf);
+    switch (encoding)
+    {
+    case TextEncoding::UTF8:
+    case TextEncoding::UTF8Mark:
+        DecodeUTF8(p, size, sink);
+        break;
+    case TextEncoding::UTF16BE:
+    case TextEncoding::UTF16LE:
+        DecodeUTF16(p, size, encoding == TextEncoding::UTF16BE, sink);
+        break;
+    case TextEncoding::UTF32BE:
+    case TextEncoding::UTF32LE:
+        DecodeUTF32(p, size, encoding == TextEncoding::UTF32BE, sink);
+        break;
+    }
+    sink.Finish();
 }
 
 std::string Encode(const wxString& text, bool crlf)
@@ -216,10 +300,37 @@ std::string Encode(const wxString& text, bool crlf)
         const uint32_t c = static_cast<uint32_t>(chars[i]);
         if (crlf && c == '\n')
             out += "\r\n";
+        else if (IsByteStandIn(c))
+            out += static_cast<char>(c - kByteBase);
         else
             AppendUTF8(out, c);
     }
     return out;
+}
+
+// Strictly valid UTF-8 with nothing the lossless decoding would change: no
+// NUL and no character of the range that stands for bytes.
+bool IsPlainUTF8(const unsigned char* p, size_t size)
+{
+    size_t i = 0;
+    while (i < size)
+    {
+        // Runs of ASCII first: most text is mostly ASCII.
+        while (i < size && p[i] < 0x80)
+        {
+            if (p[i] == 0)
+                return false;
+            ++i;
+        }
+        if (i == size)
+            break;
+        uint32_t cp = 0;
+        const size_t len = ValidSequence(p + i, size - i, &cp);
+        if (len == 0 || IsByteStandIn(cp))
+            return false;
+        i += len;
+    }
+    return true;
 }
 
 } // namespace
@@ -227,37 +338,35 @@ std::string Encode(const wxString& text, bool crlf)
 size_t CLosslessUTF8Conv::ToWChar(wchar_t* dst, size_t dstLen, const char* src,
                                   size_t srcLen) const
 {
-    const size_t len = wxMBConvUTF8::ToWChar(nullptr, 0, src, srcLen);
-    if (len == wxCONV_FAILED)
-        return wxCONV_FAILED;
-    std::vector<wchar_t> raw(len);
-    wxMBConvUTF8::ToWChar(raw.data(), len, src, srcLen);
-
     // Input that ends in a NUL is NUL-terminated by the toolkit's convention
     // (with or without a length); that NUL stays a NUL.
-    const bool terminated =
-        srcLen == wxNO_LEN || (srcLen > 0 && src[srcLen - 1] == '\0');
-    const size_t body = terminated && len > 0 ? len - 1 : len;
-    std::wstring out;
-    out.reserve(len);
-    for (size_t i = 0; i < body; ++i)
+    if (srcLen == wxNO_LEN)
+        srcLen = std::strlen(src) + 1;
+    const bool terminated = srcLen > 0 && src[srcLen - 1] == '\0';
+    const size_t body = terminated ? srcLen - 1 : srcLen;
+    wxString text;
     {
-        const uint32_t c = static_cast<uint32_t>(raw[i]);
-        if (c == 0)
-            AppendByte(out, 0);
-        else if (IsSurrogate(c))
-        {
-            // An encoded surrogate (ED A0 80...): no character, so keep its bytes.
-            AppendByte(out, static_cast<unsigned char>(0xE0 | (c >> 12)));
-            AppendByte(out, static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
-            AppendByte(out, static_cast<unsigned char>(0x80 | (c & 0x3F)));
-        }
-        else
-            out += raw[i];
+        WideOut out(text);
+        Decode(reinterpret_cast<const unsigned char*>(src), body, TextEncoding::UTF8, false, out);
+        if (terminated)
+            out.Put(0);
     }
-    if (body < len)
-        out += L'\0';
+    const size_t len = text.length();
+    if (dst)
+    {
+        if (dstLen < len)
+            return wxCONV_FAILED;
+        std::copy(text.wc_str(), text.wc_str() + len, dst);
+    }
+    return len;
+}
 
+size_t CLosslessUTF8Conv::FromWChar(char* dst, size_t dstLen, const wchar_t* src,
+                                    size_t srcLen) const
+{
+    if (srcLen == wxNO_LEN)
+        srcLen = std::wcslen(src) + 1;
+    const std::string out = Encode(wxString(src, srcLen), false);
     if (dst)
     {
         if (dstLen < out.size())
@@ -299,32 +408,29 @@ TextEncoding DetectEncoding(const std::string& bytes, size_t* markLength)
     return TextEncoding::UTF8;
 }
 
-wxString DecodeBytes(const std::string& bytes, TextEncoding* encoding)
+namespace
+{
+
+wxString DecodeWide(const std::string& bytes, TextEncoding* encoding, bool foldCrLf)
 {
     size_t mark = 0;
     const TextEncoding found = DetectEncoding(bytes, &mark);
     if (encoding)
         *encoding = found;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + mark;
-    const size_t size = bytes.size() - mark;
-    if (found == TextEncoding::UTF8 || found == TextEncoding::UTF8Mark)
-        return DecodeUTF8(reinterpret_cast<const char*>(p), size, false);
-    std::wstring text;
-    switch (found)
-    {
-    case TextEncoding::UTF32BE:
-    case TextEncoding::UTF32LE:
-        text = DecodeUTF32(p, size, found == TextEncoding::UTF32BE);
-        break;
-    case TextEncoding::UTF16BE:
-    case TextEncoding::UTF16LE:
-        text = DecodeUTF16(p, size, found == TextEncoding::UTF16BE);
-        break;
-    case TextEncoding::UTF8:
-    case TextEncoding::UTF8Mark:
-        break;
-    }
-    return wxString(text.data(), text.size());
+    wxString text;
+    text.reserve(bytes.size() - mark);
+    WideOut out(text);
+    Decode(reinterpret_cast<const unsigned char*>(bytes.data()) + mark, bytes.size() - mark,
+           found, foldCrLf, out);
+    out.Flush();
+    return text;
+}
+
+} // namespace
+
+wxString DecodeBytes(const std::string& bytes, TextEncoding* encoding)
+{
+    return DecodeWide(bytes, encoding, false);
 }
 
 std::string EncodeBytes(const wxString& text)
@@ -334,88 +440,63 @@ std::string EncodeBytes(const wxString& text)
 
 wxString DecodeText(const std::string& bytes, TextEncoding* encoding)
 {
-    size_t mark = 0;
-    const TextEncoding found = DetectEncoding(bytes, &mark);
-    if (found == TextEncoding::UTF8 || found == TextEncoding::UTF8Mark)
-    {
-        if (encoding)
-            *encoding = found;
-        // The common case in one pass.
-        return DecodeUTF8(bytes.data() + mark, bytes.size() - mark, true);
-    }
-    wxString text = DecodeBytes(bytes, encoding);
-    text.Replace("\r\n", "\n");
-    return text;
+    return DecodeWide(bytes, encoding, true);
 }
-
-namespace
-{
-
-// Strictly valid UTF-8 with nothing the lossless decoding would change: no
-// NUL, no encoded surrogate and no character of the range that stands for bytes.
-bool IsPlainUTF8(const unsigned char* p, size_t size)
-{
-    size_t i = 0;
-    while (i < size)
-    {
-        const unsigned c = p[i];
-        if (c < 0x80)
-        {
-            if (c == 0)
-                return false;
-            ++i;
-            continue;
-        }
-        size_t len;
-        if (c >= 0xC2 && c <= 0xDF)
-            len = 2;
-        else if (c >= 0xE0 && c <= 0xEF)
-            len = 3;
-        else if (c >= 0xF0 && c <= 0xF4)
-            len = 4;
-        else
-            return false;
-        if (size - i < len)
-            return false;
-        uint32_t cp = c & (0x7Fu >> len);
-        for (size_t k = 1; k < len; ++k)
-        {
-            const unsigned b = p[i + k];
-            if ((b & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (len == 3 && (cp < 0x800 || IsSurrogate(cp)))
-            return false;
-        if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF || (cp >= kByteBase && cp <= kByteBase + 0xFF)))
-            return false;
-        i += len;
-    }
-    return true;
-}
-
-} // namespace
 
 std::string DecodeTextToUtf8(std::string bytes)
 {
     size_t mark = 0;
     const TextEncoding found = DetectEncoding(bytes, &mark);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    if ((found != TextEncoding::UTF8 && found != TextEncoding::UTF8Mark) ||
-        !IsPlainUTF8(p + mark, bytes.size() - mark))
-        return DecodeText(bytes).utf8_string();
-
-    // Drop the mark and fold each CR LF into LF, in place.
-    size_t out = 0;
-    const size_t size = bytes.size();
-    for (size_t i = mark; i < size; ++i)
+    if ((found == TextEncoding::UTF8 || found == TextEncoding::UTF8Mark) &&
+        IsPlainUTF8(p + mark, bytes.size() - mark))
     {
-        if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
-            continue;
-        bytes[out++] = bytes[i];
+        // The common case: drop the mark and fold each CR LF into LF, in place.
+        size_t out = 0;
+        const size_t size = bytes.size();
+        for (size_t i = mark; i < size; ++i)
+        {
+            if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+                continue;
+            bytes[out++] = bytes[i];
+        }
+        bytes.resize(out);
+        return bytes;
     }
-    bytes.resize(out);
-    return bytes;
+    std::string text;
+    text.reserve(bytes.size() - mark + (bytes.size() - mark) / 4);
+    Utf8Out out(text);
+    Decode(p + mark, bytes.size() - mark, found, true, out);
+    return text;
+}
+
+bool IsDisplayableUtf8(const std::string& text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();)
+    {
+        uint32_t cp = 0;
+        const size_t len = ValidSequence(p + i, text.size() - i, &cp);
+        if (len == 0 || cp == 0)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string KeepEveryByte(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0 || byte >= 0x80)
+            AppendUTF8(out, kByteBase + byte);
+        else
+            out += c;
+    }
+    return out;
 }
 
 bool LoadTextFileUtf8(const wxString& path, std::string& text, wxString* error)
@@ -430,6 +511,39 @@ bool LoadTextFileUtf8(const wxString& path, std::string& text, wxString* error)
 std::string EncodeText(const wxString& text)
 {
     return Encode(text, true);
+}
+
+void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size)
+{
+    const char* end = utf8 + size;
+    for (const char* p = utf8; p < end;)
+    {
+        // Everything but line breaks and the stand-ins' lead byte is copied as it is.
+        const char* run = p;
+        while (p < end && *p != '\n' && static_cast<unsigned char>(*p) != 0xF4)
+            ++p;
+        out.append(run, size_t(p - run));
+        if (p == end)
+            break;
+        if (*p == '\n')
+        {
+            out += "\r\n";
+            ++p;
+            continue;
+        }
+        // F4 80 80..83 xx is U+100000..U+1000FF: the byte it stands for.
+        const auto* u = reinterpret_cast<const unsigned char*>(p);
+        if (end - p >= 4 && u[1] == 0x80 && (u[2] & 0xFC) == 0x80)
+        {
+            out += static_cast<char>(((u[2] & 0x03) << 6) | (u[3] & 0x3F));
+            p += 4;
+        }
+        else
+        {
+            out += *p;
+            ++p;
+        }
+    }
 }
 
 bool SaveTextFile(const wxString& path, const wxString& text, wxString* error)

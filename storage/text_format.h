@@ -18,17 +18,18 @@ enum class TextEncoding
     UTF32LE,      // FF FE 00 00
 };
 
-// UTF-8 that keeps every byte. Each byte that is not valid UTF-8 becomes
-// U+100000 + byte, and so does a NUL (the GTK text widget cannot hold U+0000)
-// and each byte of an encoded surrogate; encoding maps those characters back
-// to the bytes they stand for.
+// UTF-8 that keeps every byte. Each byte of a sequence that is not
+// well-formed UTF-8 (overlong forms, encoded surrogates, anything above
+// U+10FFFF, stray or missing continuation bytes) becomes U+100000 + byte, and
+// so does a NUL (the GTK text widget cannot hold U+0000); encoding maps those
+// characters back to the bytes they stand for.
 class CLosslessUTF8Conv : public wxMBConvUTF8
 {
 public:
-    CLosslessUTF8Conv() : wxMBConvUTF8(MAP_INVALID_UTF8_TO_PUA) {}
-
     size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src,
                    size_t srcLen = wxNO_LEN) const override;
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
+                     size_t srcLen = wxNO_LEN) const override;
     wxMBConv* Clone() const override { return new CLosslessUTF8Conv; }
 };
 
@@ -52,6 +53,18 @@ std::string EncodeText(const wxString& text);
 // used in place, without a detour through a wide string: on large files that
 // detour costs more than the rest of the load.
 std::string DecodeTextToUtf8(std::string bytes);
+
+// Whether the text widget takes `text` as it is: well-formed UTF-8 without NUL.
+bool IsDisplayableUtf8(const std::string& text);
+
+// `text` with every byte outside ASCII, and every NUL, as its stand-in:
+// something the widget always takes, should it refuse a decoded text.
+std::string KeepEveryByte(const std::string& text);
+
+// Appends the file's bytes for the widget's UTF-8 text: stand-ins become the
+// bytes they stand for and each "\n" becomes CR LF. A piece may end anywhere
+// between characters.
+void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size);
 
 // Reads a whole document file as UTF-8 text (see DecodeTextToUtf8); false
 // (and `error`) when it cannot be read.

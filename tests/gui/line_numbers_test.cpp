@@ -162,13 +162,22 @@ TEST_F(LineNumbersTest, EachTabKeepsItsOwnCount)
     EXPECT_EQ(Numbers(2), Doc(1).m_lineNumbers->GetValue());
 }
 
-TEST_F(LineNumbersTest, HiddenColumnIsKeptUpToDate)
+TEST_F(LineNumbersTest, HiddenColumnCatchesUpWhenShown)
 {
     InstallSettings({});
     MakeWindow();
     EXPECT_FALSE(Column()->IsShown());
     Editor()->SetValue("1\n2\n3\n4");
-    EXPECT_EQ(Numbers(4), Column()->GetValue());
+    Command(ID_NEW);
+    Editor()->SetValue("1\n2");
+    wxConfigBase::Get()->Write("LineNumbering", 1);
+    m_window->ApplySettings();
+    EXPECT_TRUE(Column()->IsShown());
+    EXPECT_EQ(Numbers(2), Column()->GetValue());
+    EXPECT_EQ(Numbers(4), Doc(0).m_lineNumbers->GetValue());
+    // Shown, it follows every edit.
+    Editor()->AppendText("\n3");
+    EXPECT_EQ(Numbers(3), Column()->GetValue());
 }
 
 TEST_F(LineNumbersTest, ColumnScrollsWithTheEditor)

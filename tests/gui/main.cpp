@@ -1,6 +1,7 @@
 // Entry point of the GUI tests: a wxApp on the (Xvfb) display, assertion
 // failures turned into test failures, and unexpected modal dialogs refused.
 #include "gui/gui_test.h"
+#include "app/program_paths.h"
 #include "support/temp_dir.h"
 
 #include <cstdio>
@@ -35,6 +36,10 @@ public:
         wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
         return true;
     }
+
+protected:
+    // The program's own folders, as the program finds them.
+    wxAppTraits* CreateTraits() override { return CreateProgramTraits(); }
 };
 
 // Any dialog no wxTEST_DIALOG expects ends the test's hope of passing instead

@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, FirstStartAndExitLeaveNineRecentFileLines)
     EXPECT_EQ("[Untitled]", window->GetNotebook()->GetPageText(0));
     EXPECT_FALSE(window->GetAuiToolBar()->HasFlag(wxAUI_TB_TEXT));
     EXPECT_TRUE(window->GetAuiToolBar()->HasFlag(wxAUI_TB_GRIPPER));
-    EXPECT_EQ(1u, window->GetIcons().GetIconCount());
+    EXPECT_EQ(6u, window->GetIcons().GetIconCount()) << "16 to 128 pixels from the build tree's icon theme";
 
     window->Close();
     PumpUntil([] { return wxTopLevelWindows.empty(); });

@@ -528,6 +528,7 @@ TEST_F(TabsTest, RecentListSurvivesARestart)
 
 TEST_F(TabsTest, CommandLineFile)
 {
+    InstallSettings({{"LineNumbering", 1}});
     const wxString a = File("a.txt", "one\r\ntwo\r\n");
     MakeWindow(a);
     ASSERT_EQ(1u, PageCount());

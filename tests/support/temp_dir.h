@@ -36,3 +36,6 @@ private:
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// What loading a file and saving it unchanged gives back: the same bytes,
+// but for each LF that no CR comes before, which is written as CR LF.
+std::string WithCrLf(const std::string& bytes);

@@ -1,5 +1,7 @@
 // The local document text format: byte-order marks, line ends, and bytes
 // that are not valid text surviving a load and save.
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -76,6 +78,30 @@ const DecodeCase kCases[] = {
     // A real character in the range that stands for bytes must not turn into one byte.
     {"literal stand-in character", "\xF4\x80\x80\x80"s,
      L"\U001000F4\U00100080\U00100080\U00100080", TextEncoding::UTF8, "\xF4\x80\x80\x80"},
+    // Above U+10FFFF: lead byte F4 with 90..BF, and lead bytes F5..F7 (once
+    // read as characters the text could not hold, which emptied the document).
+    {"f4 90 above the last character", "a\xF4\x90\x80\x80" "b"s,
+     L"a\U001000F4\U00100090\U00100080\U00100080b", TextEncoding::UTF8,
+     "a\xF4\x90\x80\x80" "b"},
+    {"f4 bf bf bf", "\xF4\xBF\xBF\xBF"s, L"\U001000F4\U001000BF\U001000BF\U001000BF",
+     TextEncoding::UTF8, "\xF4\xBF\xBF\xBF"},
+    {"lead bytes f5 to f7", "\xF5\x80\x80\x80\xF6\x80\x80\x80\xF7\xBF\xBF\xBF"s,
+     L"\U001000F5\U00100080\U00100080\U00100080\U001000F6\U00100080\U00100080\U00100080"
+     L"\U001000F7\U001000BF\U001000BF\U001000BF",
+     TextEncoding::UTF8, "\xF5\x80\x80\x80\xF6\x80\x80\x80\xF7\xBF\xBF\xBF"},
+    {"five and six byte forms", "\xF8\x88\x80\x80\x80\xFC\x84"s,
+     L"\U001000F8\U00100088\U00100080\U00100080\U00100080\U001000FC\U00100084",
+     TextEncoding::UTF8, "\xF8\x88\x80\x80\x80\xFC\x84"},
+    {"overlong three and four bytes", "\xE0\x80\xAF\xF0\x80\x80\xAF"s,
+     L"\U001000E0\U00100080\U001000AF\U001000F0\U00100080\U00100080\U001000AF",
+     TextEncoding::UTF8, "\xE0\x80\xAF\xF0\x80\x80\xAF"},
+    {"sequence cut by an ascii byte", "\xF0\x9F\x98" "A\xC3"s,
+     L"\U001000F0\U0010009F\U00100098A\U001000C3", TextEncoding::UTF8, "\xF0\x9F\x98" "A\xC3"},
+    {"largest characters kept", "\xF4\x8F\xBF\xBF\xEF\xBF\xBF"s, L"\U0010FFFF\uFFFF",
+     TextEncoding::UTF8, "\xF4\x8F\xBF\xBF\xEF\xBF\xBF"},
+    {"the reported file", "line 1\nline 2\n\xF4\x90\x80\x80\nline 4\n"s,
+     L"line 1\nline 2\n\U001000F4\U00100090\U00100080\U00100080\nline 4\n", TextEncoding::UTF8,
+     "line 1\r\nline 2\r\n\xF4\x90\x80\x80\r\nline 4\r\n"},
     // The text widget cannot hold U+0000.
     {"nul bytes", "a\0b\0"s, L"a\U00100000b\U00100000", TextEncoding::UTF8, "a\0b\0"s},
     {"utf16 nul", "\xFF\xFE" "a\0\0\0"s, L"a\U00100000", TextEncoding::UTF16LE, "a\0"s},
@@ -105,7 +131,12 @@ TEST_P(TextFormatCases, DecodesAndSaves)
     EXPECT_EQ(Codes(wxString(c.text)), Codes(text));
     EXPECT_EQ(static_cast<int>(c.encoding), static_cast<int>(encoding));
     EXPECT_EQ(Hex(c.saved), Hex(EncodeText(text)));
-    EXPECT_EQ(Hex(text.utf8_string()), Hex(DecodeTextToUtf8(c.bytes))) << "the UTF-8 load path";
+    const std::string utf8 = DecodeTextToUtf8(c.bytes);
+    EXPECT_EQ(Hex(text.utf8_string()), Hex(utf8)) << "the UTF-8 load path";
+    EXPECT_TRUE(IsDisplayableUtf8(utf8));
+    std::string saved;
+    AppendEncodedUtf8(saved, utf8.data(), utf8.size());
+    EXPECT_EQ(Hex(c.saved), Hex(saved)) << "the UTF-8 save path";
     // Nothing the GTK text widget would refuse.
     for (wxUniChar ch : text)
     {
@@ -123,6 +154,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextFormatCases, testing::ValuesIn(kCases),
                                      ch = '_';
                              return name;
                          });
+
+// Loads and saves through both paths (wide text, and the UTF-8 the widget
+// holds, saved in pieces as the editor reads it back).
+void ExpectRoundTrip(const std::string& bytes, const std::string& what)
+{
+    ASSERT_EQ(TextEncoding::UTF8, DetectEncoding(bytes)) << what;
+    const std::string expected = WithCrLf(bytes);
+    const std::string utf8 = DecodeTextToUtf8(bytes);
+    ASSERT_TRUE(IsDisplayableUtf8(utf8)) << what;
+    EXPECT_EQ(bytes.empty(), utf8.empty()) << what;
+    std::string saved;
+    for (size_t at = 0; at < utf8.size();)
+    {
+        // Pieces end between characters, at odd places.
+        size_t end = std::min(utf8.size(), at + 1 + (at * 7919) % 5000);
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            ++end;
+        AppendEncodedUtf8(saved, utf8.data() + at, end - at);
+        at = end;
+    }
+    EXPECT_TRUE(saved == expected) << what << ": the UTF-8 path changed the bytes";
+    EXPECT_TRUE(EncodeText(DecodeText(bytes)) == expected) << what << ": the wide path changed the bytes";
+}
+
+TEST(TextFormat, RandomBytesSurviveLoadAndSave)
+{
+    std::mt19937 random(20261215);
+    // Bytes that start, continue or break sequences, weighted in, besides
+    // plain random ones.
+    const unsigned char tricky[] = {0x00, 0x0A, 0x0D, 'a', 0x80, 0x8F, 0x90, 0xBF, 0xC0,
+                                    0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5,
+                                    0xF7, 0xF8, 0xFF, 0xA0, 0x9F};
+    for (int round = 0; round < 400; ++round)
+    {
+        std::string bytes(random() % 3000, '\0');
+        const bool mixed = round % 2 == 0;
+        for (char& b : bytes)
+            b = static_cast<char>(mixed ? tricky[random() % sizeof tricky] : random() % 256);
+        if (DetectEncoding(bytes) != TextEncoding::UTF8)
+            bytes.insert(0, "x");
+        ExpectRoundTrip(bytes, "round " + std::to_string(round));
+    }
+}
+
+TEST(TextFormat, ProgramFileSurvivesLoadAndSave)
+{
+    std::string bytes = ReadFileBytes("/bin/ls");
+    ASSERT_GT(bytes.size(), 10000u);
+    ExpectRoundTrip(bytes, "/bin/ls");
+}
 
 TEST(TextFormat, EncodeWritesUtf8WithCrLfAndNoMark)
 {

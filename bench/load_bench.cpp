@@ -1,0 +1,267 @@
+// Loading, first paint, peak memory, start-up and typing of the editor
+// against the floor (floor.c: the toolkit's own text view holding the same
+// file), each program started afresh, the two kinds of run interleaved, the
+// median of the runs compared. Run under X (make bench uses Xvfb).
+//
+//   load_bench [runs] [lines]   (3 runs of 1,000,000 lines, about 50 MB, when
+//                               not given; fewer lines for a quicker look)
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+std::string s_bin;  // folder of the programs
+std::string s_work; // scratch folder
+
+// What one run of a program showed: seconds from its start to each report,
+// and its peak resident memory.
+struct Run
+{
+    std::map<std::string, double> at;
+    std::vector<std::string> lines;
+    double peakMiB = 0;
+    bool ok = false;
+};
+
+Run Start(const std::vector<std::string>& args, const std::string& home)
+{
+    Run run;
+    int out[2];
+    if (pipe(out) != 0)
+        return run;
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        if (!home.empty())
+        {
+            setenv("HOME", home.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+        }
+        setenv("NO_AT_BRIDGE", "1", 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* in = fdopen(out[0], "r");
+    char line[512];
+    while (std::fgets(line, sizeof line, in))
+    {
+        const double t = std::chrono::duration<double>(Clock::now() - start).count();
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        run.lines.push_back(text);
+        const std::string word = text.substr(0, text.find(' '));
+        // After "openstart", the first frame after it counts (the empty
+        // window was painted before).
+        const bool paintAfterOpen = word == "painted" && run.at.count("openstart") &&
+                                    run.at["painted"] < run.at["openstart"];
+        if (!run.at.count(word) || paintAfterOpen)
+            run.at[word] = t;
+    }
+    std::fclose(in);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.at.count("idle");
+    if (!run.ok)
+        std::fprintf(stderr, "  %s did not finish (status %d)\n", args[0].c_str(), status);
+    return run;
+}
+
+// A fresh home folder with a settings file holding these lines.
+std::string FreshHome(const std::string& settings)
+{
+    static int count = 0;
+    const std::string home = s_work + "/home" + std::to_string(++count);
+    mkdir(home.c_str(), 0700);
+    std::ofstream(home + "/scribbix.conf") << settings;
+    return home;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Lines of UTF-8 words, CR LF between them.
+void MakeWords(const std::string& path, long lines, long bytesPerLine, bool oneLine)
+{
+    static const char* const words[] = {"the", "quick", "brown", "fox", "jumps", "over",
+                                        "lazy", "dog", "grüße", "naïve", "café", "zoë",
+                                        "east", "west", "north", "south"};
+    std::string text;
+    text.reserve(size_t(lines * (bytesPerLine + 8)));
+    unsigned seed = 7;
+    for (long k = 0; k < lines; ++k)
+    {
+        const size_t start = text.size();
+        while (text.size() - start < size_t(bytesPerLine))
+        {
+            seed = seed * 1103515245 + 12345;
+            text += words[(seed >> 16) % 16];
+            text += ' ';
+        }
+        if (!oneLine && k + 1 < lines)
+            text += "\r\n";
+    }
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Row
+{
+    std::string name;
+    std::vector<std::string> floorArgs;
+    std::vector<std::string> editorArgs;
+    std::string settings;
+    // The mark the times count from: the process start, or "openstart".
+    std::string from;
+    // The figures compared and their targets (0: shown, not judged).
+    double idleTarget, paintTarget, memoryTarget;
+};
+
+struct Figures
+{
+    std::vector<double> paint, idle, mem;
+};
+
+void Add(Figures& f, const Run& run, const std::string& from)
+{
+    if (!run.ok)
+        return;
+    const double zero = from.empty() ? 0 : run.at.at(from);
+    f.paint.push_back(run.at.count("painted") ? run.at.at("painted") - zero : 0);
+    f.idle.push_back(run.at.at("idle") - zero);
+    f.mem.push_back(run.peakMiB);
+}
+
+std::string Verdict(double ratio, double target)
+{
+    if (target <= 0)
+        return "";
+    return ratio <= target ? "met" : "MISSED";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const long lines = argc > 2 ? std::max(1L, std::atol(argv[2])) : 1000000;
+    const std::string size = std::to_string(lines * 52 / 1000000) + " MB";
+    const std::string self = argv[0];
+    s_bin = self.substr(0, self.rfind('/'));
+    char dir[] = "/tmp/scribbix-load-bench-XXXXXX";
+    if (!mkdtemp(dir))
+        return 1;
+    s_work = dir;
+
+    const std::string big = s_work + "/big.txt";
+    const std::string oneLine = s_work + "/5mb-one-line.txt";
+    MakeWords(big, lines, 50, false);
+    MakeWords(oneLine, 1, 5 * 1000 * 1000, true);
+    const std::string floor = s_bin + "/floor";
+    const std::string wxFloor = s_bin + "/wx_floor";
+    const std::string probe = s_bin + "/editor_probe";
+    const std::string off = "AutoUpdate=0\r\n";
+    const std::string on = "AutoUpdate=0\r\nLineNumbering=1\r\n";
+
+    const std::vector<Row> rows = {
+        {size + ", command line", {floor, big}, {probe, big}, off, "", 1.1, 1.1, 1.15},
+        {size + ", command line, LineNumbering=1", {floor, "--line-numbers", big}, {probe, big}, on, "",
+         1.1, 1.1, 1.15},
+        {size + ", File > Open", {floor, "--open", big}, {probe, big, "--open"}, off, "openstart", 1.1,
+         1.1, 1.15},
+        {size + ", File > Open, LineNumbering=1", {floor, "--line-numbers", "--open", big},
+         {probe, big, "--open"}, on, "openstart", 1.1, 1.1, 1.15},
+        {"5 MB on one line", {floor, oneLine}, {probe, oneLine}, off, "", 1.0, 1.0, 1.0},
+        {"start-up, no file", {floor}, {probe}, off, "", 1.1, 1.1, 0},
+        {"start-up, no file (wxWidgets frame)", {wxFloor}, {probe}, off, "", 1.1, 1.1, 0},
+    };
+
+    std::vector<Figures> floors(rows.size()), editors(rows.size());
+    for (int r = 0; r < runs; ++r)
+    {
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            std::fprintf(stderr, "run %d/%d: %s\n", r + 1, runs, rows[i].name.c_str());
+            // Alternating which goes first, so neither always runs on a warmer machine.
+            if (r % 2 == 0)
+            {
+                Add(floors[i], Start(rows[i].floorArgs, ""), rows[i].from);
+                Add(editors[i], Start(rows[i].editorArgs, FreshHome(rows[i].settings)), rows[i].from);
+            }
+            else
+            {
+                Add(editors[i], Start(rows[i].editorArgs, FreshHome(rows[i].settings)), rows[i].from);
+                Add(floors[i], Start(rows[i].floorArgs, ""), rows[i].from);
+            }
+        }
+    }
+
+    // Typing while the big file is laid out: absolute figures.
+    Run typing = Start({probe, big, "--typing"}, FreshHome(off));
+
+    std::printf("\nload_bench: medians of %d interleaved runs, %ld lines; floor = GtkTextView "
+                "holding the same file (with a line-number view for LineNumbering=1)\n\n",
+                runs, lines);
+    std::printf("%-38s | %9s %9s %9s | %7s %7s %7s | %s\n", "", "floor", "floor", "floor", "paint",
+                "idle", "memory", "targets");
+    std::printf("%-38s | %9s %9s %9s | %7s %7s %7s | %s\n", "", "paint s", "idle s", "MiB", "x floor",
+                "x floor", "x floor", "");
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const Row& row = rows[i];
+        const double fp = Median(floors[i].paint), fi = Median(floors[i].idle),
+                     fm = Median(floors[i].mem);
+        const double ep = Median(editors[i].paint), ei = Median(editors[i].idle),
+                     em = Median(editors[i].mem);
+        const double rp = fp > 0 ? ep / fp : 0, ri = fi > 0 ? ei / fi : 0, rm = fm > 0 ? em / fm : 0;
+        std::printf("%-38s | %9.2f %9.2f %9.0f | %7.2f %7.2f %7.2f | paint %s, idle %s, memory %s\n",
+                    row.name.c_str(), fp, fi, fm, rp, ri, rm,
+                    Verdict(rp, row.paintTarget).c_str(), Verdict(ri, row.idleTarget).c_str(),
+                    row.memoryTarget > 0 ? Verdict(rm, row.memoryTarget).c_str() : "-");
+        std::printf("%-38s | %9s %9s %9s | editor: paint %.2f s, idle %.2f s, %.0f MiB\n", "", "", "",
+                    "", ep, ei, em);
+    }
+    std::printf("\ntyping while the %s file is laid out", size.c_str());
+    std::printf(" (ms; targets: keys p99 <= 16, scrolling <= 50):\n");
+    for (const std::string& line : typing.lines)
+        if (line.rfind("typing", 0) == 0 || line.rfind("scrolling", 0) == 0 ||
+            line.rfind("laid-out", 0) == 0)
+            std::printf("  %s\n", line.c_str());
+    std::printf("  (typing: median p99 max; scrolling: median max)\n");
+
+    std::string cleanup = "rm -rf '" + s_work + "'";
+    return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+}

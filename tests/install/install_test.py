@@ -1,0 +1,289 @@
+#!/usr/bin/python3
+"""The installed program: what `make install` (cmake --install) lays out, the
+desktop files passing their validators, the installed and moved program
+running under X, and the Debian package `make package` builds.
+
+Run as: install_test.py BUILD_DIR TestClass.test_name
+"""
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.parse
+
+BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
+APP_ID = "example.scribbix.Scribbix"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def run(args, env=None, **kwargs):
+    return subprocess.run(args, env=env, capture_output=True, text=True, timeout=120, **kwargs)
+
+
+def install(root, prefix):
+    """What `make install PREFIX=prefix DESTDIR=root` does after the build.
+    Naming the (only) component keeps the build's install_manifest.txt, which
+    `make uninstall` reads, as the user's last install left it."""
+    env = dict(os.environ, DESTDIR=root)
+    result = run(["cmake", "--install", BUILD, "--prefix", prefix, "--component", "Unspecified"], env=env)
+    if result.returncode != 0:
+        raise AssertionError("cmake --install failed:\n" + result.stdout + result.stderr)
+    return root + prefix
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        header = f.read(24)
+    assert header[:8] == b"\x89PNG\r\n\x1a\n", path
+    return struct.unpack(">II", header[16:24])
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def wait_for(condition, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def desktop_entry(path):
+    entry = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if "=" in line and not line.startswith("#"):
+                key, value = line.rstrip("\n").split("=", 1)
+                entry[key] = value
+    return entry
+
+
+class InstallTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory(prefix="scribbix-install-")
+        cls.prefix = install(cls.tmp.name + "/root", "/usr/local")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_layout(self):
+        p = self.prefix
+        self.assertTrue(os.access(p + "/bin/scribbix", os.X_OK))
+        for path in ("/share/applications/%s.desktop" % APP_ID,
+                     "/share/metainfo/%s.metainfo.xml" % APP_ID,
+                     "/share/man/man1/scribbix.1.gz",
+                     "/share/icons/hicolor/scalable/apps/%s.svg" % APP_ID):
+            self.assertTrue(os.path.isfile(p + path), path)
+        for size in ICON_SIZES:
+            png = "%s/share/icons/hicolor/%dx%d/apps/%s.png" % (p, size, size, APP_ID)
+            self.assertEqual((size, size), png_size(png))
+        # Nothing outside the prefix, nothing in the prefix's own lib/ but the
+        # program's folder.
+        self.assertEqual(["usr"], os.listdir(self.tmp.name + "/root"))
+        self.assertEqual(["local"], os.listdir(self.tmp.name + "/root/usr"))
+        if os.path.isdir(p + "/lib"):
+            self.assertEqual(["scribbix"], os.listdir(p + "/lib"))
+
+    def test_data_and_speech_library_installed_when_built(self):
+        # The manual and the speech library come from other parts of the
+        # build; whatever the build tree holds is installed in its place.
+        built = BUILD + "/share/scribbix"
+        for folder, _, files in os.walk(built):
+            for name in files:
+                relative = os.path.relpath(os.path.join(folder, name), built)
+                self.assertTrue(os.path.isfile(self.prefix + "/share/scribbix/" + relative), relative)
+        if os.path.isfile(BUILD + "/bin/libspeech32.so"):
+            self.assertTrue(os.path.isfile(self.prefix + "/lib/scribbix/libspeech32.so"))
+
+    def test_prefix_is_honoured(self):
+        with tempfile.TemporaryDirectory() as root:
+            prefix = install(root, "/opt/scribbix")
+            self.assertTrue(os.path.isfile(prefix + "/bin/scribbix"))
+            self.assertTrue(os.path.isfile(prefix + "/share/man/man1/scribbix.1.gz"))
+            self.assertEqual(["opt"], os.listdir(root))
+
+    def test_validators(self):
+        p = self.prefix
+        desktop = "%s/share/applications/%s.desktop" % (p, APP_ID)
+        result = run(["desktop-file-validate", desktop])
+        self.assertEqual((0, ""), (result.returncode, result.stdout + result.stderr))
+
+        result = run(["appstreamcli", "validate", "--no-net",
+                      "%s/share/metainfo/%s.metainfo.xml" % (p, APP_ID)])
+        self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+        self.assertNotRegex(result.stdout, r"(?m)^[EW]:")
+
+        env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
+        result = run(["man", "--warnings", "-l", p + "/share/man/man1/scribbix.1.gz"], env=env)
+        self.assertEqual((0, ""), (result.returncode, result.stderr))
+        for section in ("NAME", "SYNOPSIS", "OPTIONS", "FILES", "VENDOR SERVICE", "EXIT STATUS"):
+            self.assertRegex(result.stdout, r"(?m)^" + section + "$")
+        for text in ("scribbix.conf", "Scribbix/scripts", "/share/scribbix/doc", "update.php"):
+            self.assertIn(text, result.stdout)
+
+    def test_desktop_entry_names_what_is_installed(self):
+        entry = desktop_entry("%s/share/applications/%s.desktop" % (self.prefix, APP_ID))
+        self.assertEqual("scribbix %f", entry["Exec"])
+        self.assertEqual("Text Editor", entry["GenericName"])
+        self.assertEqual("false", entry["Terminal"])
+        self.assertEqual(["Utility", "TextEditor"], entry["Categories"].strip(";").split(";"))
+        self.assertIn("text/plain", entry["MimeType"].split(";"))
+        self.assertTrue(os.path.isfile(
+            "%s/share/icons/hicolor/scalable/apps/%s.svg" % (self.prefix, entry["Icon"])))
+        self.assertEqual("Scribbix", entry["StartupWMClass"])
+
+    def test_help_and_version_need_no_display(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        program = self.prefix + "/bin/scribbix"
+        version = run([program, "--version"], env=env)
+        self.assertEqual((0, "Scribbix 1.2.0.0\n", ""), (version.returncode, version.stdout, version.stderr))
+        help_ = run([program, "--help"], env=env)
+        self.assertEqual(0, help_.returncode)
+        self.assertTrue(help_.stdout.startswith("Usage: scribbix"))
+        # The same words after "--" are file names: the editor would start,
+        # and without a display it cannot.
+        self.assertNotEqual(0, run([program, "--", "--help"], env=env).returncode)
+
+
+class MovedInstallTest(unittest.TestCase):
+    """The installed tree moved to another prefix, run on the test display."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="scribbix-moved-")
+        self.addCleanup(self.tmp.cleanup)
+        installed = install(self.tmp.name + "/root", "/usr/local")
+        self.prefix = self.tmp.name + "/elsewhere"
+        shutil.move(installed, self.prefix)
+        shutil.rmtree(self.tmp.name + "/root")
+
+        self.home = self.tmp.name + "/home"
+        os.mkdir(self.home)
+        # The help pages go to the desktop's browser: through the desktop's
+        # default handler for web pages, or xdg-open when there is none. Both
+        # are stand-ins here that write down what they were asked to open.
+        self.opened = self.tmp.name + "/opened"
+        tools = self.tmp.name + "/tools"
+        os.mkdir(tools)
+        browser = tools + "/browser"
+        with open(browser, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % self.opened)
+        os.chmod(browser, 0o755)
+        os.symlink(browser, tools + "/xdg-open")
+        config, data = self.home + "/.config", self.home + "/.local/share"
+        os.makedirs(data + "/applications")
+        with open(data + "/applications/test-browser.desktop", "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%u\n"
+                    "MimeType=text/html;x-scheme-handler/file;\n" % browser)
+        os.makedirs(config)
+        with open(config + "/mimeapps.list", "w") as f:
+            f.write("[Default Applications]\ntext/html=test-browser.desktop\n")
+        self.env = dict(os.environ, HOME=self.home, PATH=tools + ":" + os.environ["PATH"],
+                        XDG_CONFIG_HOME=config, XDG_DATA_HOME=data, NO_AT_BRIDGE="1")
+
+    def xdotool(self, *args):
+        return run(["xdotool"] + list(args), env=self.env)
+
+    def window(self, process):
+        """The program's main window, found as the desktop finds it: by class."""
+        def find():
+            if process.poll() is not None:
+                raise AssertionError("the program ended with %d" % process.returncode)
+            found = self.xdotool("search", "--onlyvisible", "--pid", str(process.pid),
+                                 "--classname", "^%s$" % re.escape(APP_ID)).stdout.split()
+            return found[-1] if found else None
+        window = wait_for(find, 30, "the main window")
+        classes = self.xdotool("search", "--onlyvisible", "--class", "^Scribbix$").stdout.split()
+        self.assertIn(window, classes)
+        return window
+
+    def test_moved_install_opens_a_file_and_its_manual(self):
+        self.assertIn("DISPLAY", os.environ, "runs on the test display (make test)")
+        document = self.tmp.name + "/-notes.txt"
+        with open(document, "w") as f:
+            f.write("hello")
+        process = subprocess.Popen([self.prefix + "/bin/scribbix", "--", document], env=self.env,
+                                   cwd=self.tmp.name, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        try:
+            window = self.window(process)
+            # Click into the text, as a user would, to type there: the middle
+            # of the window is inside the editor.
+            self.assertEqual(0, self.xdotool("windowfocus", "--sync", window).returncode)
+            self.xdotool("mousemove", "--window", window, "275", "250", "click", "1")
+            # The file given on the command line is in the tab and bound to it:
+            # typing and saving changes that file.
+            self.xdotool("key", "ctrl+Home")
+            self.xdotool("type", "X")
+            self.xdotool("key", "ctrl+s")
+            wait_for(lambda: read(document) == "Xhello", 10, "the file to be saved")
+
+            self.xdotool("key", "F1")
+            manual = self.prefix + "/share/scribbix/doc/contents.html"
+            if os.path.isfile(BUILD + "/share/scribbix/doc/contents.html"):
+                wait_for(lambda: os.path.exists(self.opened), 10, "the browser to be started")
+                opened = urllib.parse.unquote(read(self.opened).strip())
+                self.assertIn(opened, (manual, "file://" + manual))
+                self.assertTrue(os.path.isfile(manual))
+
+            self.xdotool("key", "alt+F4")
+            self.assertEqual(0, process.wait(timeout=20), process.stdout.read().decode())
+        finally:
+            if process.poll() is None:
+                process.send_signal(signal.SIGKILL)
+                process.wait()
+            process.stdout.close()
+
+
+class PackageTest(unittest.TestCase):
+    def test_debian_package(self):
+        with tempfile.TemporaryDirectory(prefix="scribbix-package-") as out:
+            result = run(["cpack", "-G", "DEB", "--config", BUILD + "/CPackConfig.cmake", "-B", out])
+            self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+            debs = [name for name in os.listdir(out) if name.endswith(".deb")]
+            self.assertEqual(1, len(debs), os.listdir(out))
+            deb = out + "/" + debs[0]
+            self.assertRegex(debs[0], r"^scribbix_1\.2\.0\.0_[a-z0-9]+\.deb$")
+
+            info = run(["dpkg-deb", "--info", deb]).stdout
+            fields = dict(re.findall(r"(?m)^ (\w[\w-]*): (.*)$", info))
+            self.assertEqual("scribbix", fields["Package"])
+            self.assertEqual("1.2.0.0", fields["Version"])
+            self.assertEqual("editors", fields["Section"])
+            depends = fields["Depends"]
+            # Found by dpkg-shlibdeps from the program's libraries.
+            for library in ("libc6", "libwxgtk3.2-1", "libgtk-3-0"):
+                self.assertIn(library, depends)
+            self.assertRegex(info, r"Description: plain-text editor")
+            self.assertRegex(info, r"(?m)^  Scribbix is a desktop editor")
+
+            contents = run(["dpkg-deb", "--contents", deb]).stdout
+            files = [line.split()[-1] for line in contents.splitlines()]
+            for path in ("./usr/bin/scribbix",
+                         "./usr/share/applications/%s.desktop" % APP_ID,
+                         "./usr/share/metainfo/%s.metainfo.xml" % APP_ID,
+                         "./usr/share/man/man1/scribbix.1.gz",
+                         "./usr/share/icons/hicolor/scalable/apps/%s.svg" % APP_ID,
+                         "./usr/share/icons/hicolor/48x48/apps/%s.png" % APP_ID):
+                self.assertIn(path, files)
+            self.assertFalse([f for f in files if "/usr/local" in f])
+            if os.path.isfile(BUILD + "/share/scribbix/doc/contents.html"):
+                self.assertIn("./usr/share/scribbix/doc/contents.html", files)
+            if os.path.isfile(BUILD + "/bin/libspeech32.so"):
+                self.assertIn("./usr/lib/scribbix/libspeech32.so", files)
+                self.assertIn("libespeak-ng1", depends, "the speech library's own dependencies")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
