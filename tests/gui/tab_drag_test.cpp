@@ -45,6 +45,7 @@ protected:
 TEST_F(TabDragTest, SaveCloseAndLineNumbersFollowTheDraggedTab)
 {
     const wxString a = File("a.txt", "alpha"), b = File("b.txt", "beta");
+    InstallSettings({{"LineNumbering", 1}});
     OpenAndDragLastToFront({a, b});
     EXPECT_EQ("b.txt", Label(0));
     EXPECT_TRUE(InStep()) << "the records follow the pages";

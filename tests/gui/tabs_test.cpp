@@ -287,6 +287,7 @@ TEST_F(TabsTest, SaveOfUntitledTabAsksForANameAndBindsTheTab)
 TEST_F(TabsTest, SaveAsOfALocalDocumentUnderANewName)
 {
     const wxString a = File("a.txt", "one\r\ntwo\r\nthree");
+    InstallSettings({{"LineNumbering", 1}});
     MakeWindow();
     OpenFile(a);
     StartTyping();
