@@ -8,13 +8,15 @@ PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libxtst-dev \
             python3 python3-pyftpdlib \
             librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file xdotool
 BUILD_DIR ?= build
+# The reference vendor web service answers where the build looks by default.
+VENDOR_PORT ?= 8080
 # make install PREFIX=/opt/scribbix (or CMAKE_INSTALL_PREFIX=...) DESTDIR=/tmp/stage
 CMAKE_INSTALL_PREFIX ?= /usr/local
 PREFIX ?= $(CMAKE_INSTALL_PREFIX)
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: deps configure build run test bench install uninstall package clean
+.PHONY: deps configure build run test bench install uninstall package clean vendor-service
 
 deps:
 	@missing=""; \
@@ -39,6 +41,9 @@ run: build
 test: build
 	cd $(BUILD_DIR) && NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+vendor-service:
+	/usr/bin/python3 service/vendor_service.py --host 127.0.0.1 --port $(VENDOR_PORT)
 
 bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)

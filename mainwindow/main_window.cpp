@@ -11,6 +11,7 @@
 #include "editor/custom_text_ctrl.h"
 #include "resources/pictures.h"
 #include "storage/stream.h"
+#include "update/update_manager.h"
 
 wxDEFINE_EVENT(EVT_SYNC_LINE_NUMBERS, wxCommandEvent);
 
@@ -86,7 +87,10 @@ CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize
     ApplySettings();
     m_engine.LoadScripts();
     m_speechAvailable = LoadSpeechLibrary();
-    // The update check at start-up takes its place here.
+    long autoUpdate = 1;
+    wxConfigBase::Get()->Read("AutoUpdate", &autoUpdate, 1L);
+    if (autoUpdate != 0)
+        (new CUpdateManager(this))->Start(false);
     if (argc < 2)
         NewTab();
     else
@@ -96,6 +100,7 @@ CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize
 
 CMainWindow::~CMainWindow()
 {
+    CUpdateManager::ForgetWindow(this);
     m_fileHistory.Save(*wxConfigBase::Get());
     if (m_speechAvailable)
         m_freeTextToSpeech();

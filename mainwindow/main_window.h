@@ -77,6 +77,18 @@ public:
     // in the program's folder; empty goes back to that one. Tests only.
     static void SetSpeechLibraryForTesting(const wxString& path);
 
+    // The current document as scripts see it (main_window_scripts.cpp); with
+    // no document open the getters give "" and (0, 0) and the setters do nothing.
+    wxString GetDocumentText();
+    void SetDocumentText(const wxString& text);
+    wxString GetSelectionText();
+    void SetSelectionText(const wxString& text);
+    void GetSelection(long* start, long* end);
+    void SetSelection(long start, long end);
+    // Connected at run time to every script menu item.
+    void OnScriptMenu(wxCommandEvent& event);
+    const CScriptEngine& GetScriptEngine() const { return m_engine; }
+
     // For tests and the scripts' host module.
     wxAuiNotebook* GetNotebook() const { return m_notebook; }
     wxAuiToolBar* GetAuiToolBar() const { return m_toolBar; }

@@ -11,6 +11,7 @@
 #include "mainwindow/document_printing.h"
 #include "resources/pictures.h"
 #include "storage/stream.h"
+#include "update/update_manager.h"
 
 namespace
 {
@@ -57,7 +58,10 @@ void CMainWindow::ShowHelpPage(const wxString& page)
         wxLaunchDefaultBrowser(address);
 }
 
-void CMainWindow::OnCheckForUpdates(wxCommandEvent&) {}
+void CMainWindow::OnCheckForUpdates(wxCommandEvent&)
+{
+    (new CUpdateManager(this))->Start(true);
+}
 
 void CMainWindow::OnAbout(wxCommandEvent&)
 {

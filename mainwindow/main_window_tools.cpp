@@ -118,4 +118,7 @@ void CMainWindow::OnStopSpeaking(wxCommandEvent&)
         m_stopTextToSpeech(GetHandle());
 }
 
-void CMainWindow::OnScriptManager(wxCommandEvent&) {}
+void CMainWindow::OnScriptManager(wxCommandEvent&)
+{
+    m_engine.ShowManager();
+}

@@ -1,8 +1,204 @@
-// The script engine: started with the main window, finalised with it.
+// The script engine: starts the interpreter with the main window, imports
+// every script folder, and finalises the interpreter with the window.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
 #include "scripting/script_engine.h"
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+#include "app/data_folders.h"
+#include "scripting/host_module.h"
 
 CMainWindow* s_mainWindow = nullptr;
 CScriptEngine* s_engine = nullptr;
+
+namespace
+{
+
+const char* const UNKNOWN = "[Unknown]";
+
+// Engines whose scripts use the running interpreter. The program has one;
+// tests build main windows one after another, each with its own.
+int s_interpreterUsers = 0;
+// The standard library and site folders the interpreter found at its start,
+// before any script's folder went in front of them.
+std::vector<wxString> s_standardPath;
+
+wxString FromPython(PyObject* text)
+{
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(text, &size);
+    if (!utf8)
+    {
+        PyErr_Clear();
+        return wxString();
+    }
+    return wxString::FromUTF8(utf8, size_t(size));
+}
+
+PyObject* ToPython(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return PyUnicode_FromStringAndSize(utf8.data(), Py_ssize_t(utf8.length()));
+}
+
+PyObject* ToPythonList(const std::vector<wxString>& items)
+{
+    PyObject* list = PyList_New(0);
+    for (const wxString& item : items)
+    {
+        PyObject* entry = ToPython(item);
+        PyList_Append(list, entry);
+        Py_DECREF(entry);
+    }
+    return list;
+}
+
+// Debian's interpreter with its own standard library and site folders; the
+// environment has no say, so a PYTHONPATH meant for something else cannot
+// break the editor's scripts.
+bool StartInterpreter()
+{
+    PyPreConfig preConfig;
+    PyPreConfig_InitIsolatedConfig(&preConfig);
+    // Script texts, file names and the error output are UTF-8 whatever the locale.
+    preConfig.utf8_mode = 1;
+    PyStatus status = Py_PreInitialize(&preConfig);
+    if (PyStatus_Exception(status))
+    {
+        fprintf(stderr, "Scribbix: the script interpreter could not start: %s\n",
+                status.err_msg ? status.err_msg : "");
+        return false;
+    }
+
+    PyConfig config;
+    PyConfig_InitIsolatedConfig(&config);
+    // The editor keeps its own signal handling: Ctrl+C still ends it, and
+    // broken pipes are already ignored by the toolkit.
+    config.install_signal_handlers = 0;
+    // site adds the system's package folders, so scripts can use what the
+    // user installed with the package manager.
+    config.site_import = 1;
+    const wxString executable =
+        wxString::Format("%s/bin/python%d.%d", SCRIBBIX_PYTHON_HOME, PY_MAJOR_VERSION, PY_MINOR_VERSION);
+    status = PyConfig_SetString(&config, &config.home, wxString(SCRIBBIX_PYTHON_HOME).wc_str());
+    if (!PyStatus_Exception(status))
+        status = PyConfig_SetString(&config, &config.executable, executable.wc_str());
+    if (!PyStatus_Exception(status))
+        status = Py_InitializeFromConfig(&config);
+    PyConfig_Clear(&config);
+    if (PyStatus_Exception(status))
+    {
+        fprintf(stderr, "Scribbix: the script interpreter could not start: %s\n",
+                status.err_msg ? status.err_msg : "");
+        return false;
+    }
+    return true;
+}
+
+// The standard library and site folders the interpreter found for itself.
+std::vector<wxString> StandardSearchPath()
+{
+    std::vector<wxString> path;
+    PyObject* list = PySys_GetObject("path"); // borrowed
+    if (!list || !PyList_Check(list))
+        return path;
+    for (Py_ssize_t i = 0; i < PyList_Size(list); ++i)
+    {
+        PyObject* entry = PyList_GetItem(list, i);
+        if (PyUnicode_Check(entry))
+            path.push_back(FromPython(entry));
+    }
+    return path;
+}
+
+// A script's helper modules are found by plain names ("helper"), which the
+// interpreter keeps once imported; forgetting them after the script is
+// loaded lets the next script import its own module of the same name
+// instead of this one's. The script keeps the modules it already holds.
+void ForgetHelperModules(const wxString& folder, const wxString& scriptModule)
+{
+    PyObject* modules = PyImport_GetModuleDict(); // borrowed
+    PyObject* items = PyDict_Items(modules);
+    if (!items)
+    {
+        PyErr_Clear();
+        return;
+    }
+    const wxString prefix = folder + wxFILE_SEP_PATH;
+    for (Py_ssize_t i = 0; i < PyList_Size(items); ++i)
+    {
+        PyObject* item = PyList_GetItem(items, i);
+        PyObject* name = PyTuple_GetItem(item, 0);
+        PyObject* file = PyObject_GetAttrString(PyTuple_GetItem(item, 1), "__file__");
+        if (!file)
+            PyErr_Clear();
+        else if (PyUnicode_Check(name) && PyUnicode_Check(file) &&
+                 FromPython(file).StartsWith(prefix) && FromPython(name) != scriptModule)
+        {
+            if (PyDict_DelItem(modules, name) < 0)
+                PyErr_Clear();
+        }
+        Py_XDECREF(file);
+    }
+    Py_DECREF(items);
+}
+
+} // namespace
+
+void PrintScriptError(const wxString& script, const char* what)
+{
+    PySys_WriteStderr("Scribbix: script \"%.200s\" %.200s\n", static_cast<const char*>(script.utf8_str()),
+                      what);
+    if (!PyErr_Occurred())
+        return;
+    // Not PyErr_Print: a script's SystemExit would end the editor.
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    if (value && traceback)
+        PyException_SetTraceback(value, traceback);
+    PyErr_Display(type, value, traceback);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    PyErr_Clear();
+}
+
+wxString ScriptNameOf(PyObject* callable)
+{
+    // Called while the script's own error waits to be printed.
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    wxString name = "?";
+    if (PyObject* module = PyObject_GetAttrString(callable, "__module__"))
+    {
+        if (PyUnicode_Check(module))
+            name = FromPython(module);
+        Py_DECREF(module);
+    }
+    PyErr_Clear();
+    PyErr_Restore(type, value, traceback);
+    wxString folder;
+    return name.StartsWith("sx_", &folder) ? folder : name;
+}
+
+void CallAndReport(PyObject* callable, const char* what)
+{
+    PyObject* result = PyObject_CallObject(callable, nullptr);
+    if (result)
+        Py_DECREF(result);
+    else
+        PrintScriptError(ScriptNameOf(callable), what);
+}
 
 CScriptEngine::CScriptEngine(CMainWindow* mainWindow)
 {
@@ -10,8 +206,201 @@ CScriptEngine::CScriptEngine(CMainWindow* mainWindow)
     s_engine = this;
 }
 
-CScriptEngine::~CScriptEngine() = default;
+CScriptEngine::~CScriptEngine()
+{
+    // Exit handlers that scripts registered run during the finalisation; the
+    // window is half gone by then, so they see no window and no document.
+    if (s_engine == this)
+    {
+        s_engine = nullptr;
+        s_mainWindow = nullptr;
+        s_scriptsMenu = nullptr;
+    }
+    if (m_running)
+    {
+        for (const auto& script : m_scripts)
+        {
+            Py_XDECREF(script->m_settings);
+            Py_XDECREF(script->m_module);
+        }
+        // Menu callables go with the interpreter.
+        if (--s_interpreterUsers == 0)
+        {
+            s_menuCallbacks.clear();
+            Py_FinalizeEx();
+        }
+    }
+}
+
+wxString CScriptEngine::GetScriptsFolder()
+{
+    return GetUserDataFolder() + wxFILE_SEP_PATH + "scripts";
+}
 
 void CScriptEngine::LoadScripts()
 {
+    if (!Py_IsInitialized())
+    {
+        PyImport_AppendInittab("scribbix", &CreateHostModule);
+        ResetScriptMenuState();
+    }
+    s_scriptsMenu = FindScriptsMenu();
+    if (!Py_IsInitialized())
+    {
+        if (!StartInterpreter())
+            return;
+        s_standardPath = StandardSearchPath();
+    }
+    m_running = true;
+    ++s_interpreterUsers;
+
+    const wxString dataFolder = GetUserDataFolder();
+    if (!wxDirExists(dataFolder) && !wxFileName::Mkdir(dataFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return;
+    const wxString scriptsFolder = GetScriptsFolder();
+    if (!wxDirExists(scriptsFolder))
+    {
+        wxMkdir(scriptsFolder);
+        return;
+    }
+
+    wxDir dir(scriptsFolder);
+    if (!dir.IsOpened())
+        return;
+    // Names starting with "." are the hidden folders; wxDIR_DIRS leaves them out.
+    bool failed = false;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
+    {
+        if (!LoadScript(scriptsFolder + wxFILE_SEP_PATH + name, s_standardPath))
+            failed = true;
+    }
+    if (failed)
+        wxMessageBox("One or more installed scripts has an error in it.\n\nThe script(s) have been disabled",
+                     "Message", wxOK);
+}
+
+bool CScriptEngine::LoadScript(const wxString& folder, const std::vector<wxString>& base)
+{
+    const wxString name = folder.AfterLast(wxFILE_SEP_PATH);
+    const wxString moduleName = "sx_" + name;
+    if (!wxFileName::FileExists(folder + wxFILE_SEP_PATH + moduleName + ".py"))
+        return true;
+
+    // During the import the path holds the script's own folder, then the
+    // standard library and the site folders. Not the current directory: a
+    // re.py or json.py in whatever folder the editor was started from would
+    // otherwise run in place of the library's.
+    std::vector<wxString> path{folder};
+    path.insert(path.end(), base.begin(), base.end());
+    PyObject* pathList = ToPythonList(path);
+    PySys_SetObject("path", pathList);
+    Py_DECREF(pathList);
+    PyObject* argv = ToPythonList({""});
+    PySys_SetObject("argv", argv);
+    Py_DECREF(argv);
+
+    PyObject* module = ImportScript(moduleName);
+    ForgetHelperModules(folder, moduleName);
+    if (!module)
+        return false;
+
+    auto info = std::make_unique<CScriptInfo>();
+    info->m_module = module;
+    info->m_name = CallTextFunction(module, "GetName");
+    info->m_author = CallTextFunction(module, "GetAuthor");
+    info->m_description = CallTextFunction(module, "GetDescription");
+    info->m_removed = false;
+    info->m_settings = GetCallable(module, "Settings");
+    m_scripts.push_back(std::move(info));
+    return true;
+}
+
+PyObject* CScriptEngine::ImportScript(const wxString& name)
+{
+    wxString script;
+    name.StartsWith("sx_", &script);
+
+    PyObject* pyName = ToPython(name);
+    PyObject* module = PyImport_Import(pyName);
+    Py_DECREF(pyName);
+    if (!module)
+    {
+        PrintScriptError(script, "could not be imported:");
+        return nullptr;
+    }
+    PyObject* init = GetCallable(module, "Init");
+    if (!init)
+    {
+        PrintScriptError(script, "has no callable Init.");
+        Py_DECREF(module);
+        return nullptr;
+    }
+    PyObject* result = PyObject_CallObject(init, nullptr);
+    Py_DECREF(init);
+    if (!result)
+    {
+        PrintScriptError(script, "failed in Init:");
+        Py_DECREF(module);
+        return nullptr;
+    }
+    // Anything but a non-zero integer is a failure (a None from an Init
+    // without a return statement included).
+    bool succeeded = false;
+    if (PyLong_Check(result))
+    {
+        int overflow = 0;
+        succeeded = PyLong_AsLongAndOverflow(result, &overflow) != 0 || overflow != 0;
+    }
+    Py_DECREF(result);
+    if (!succeeded)
+    {
+        PrintScriptError(script, "was disabled: its Init did not return a non-zero integer.");
+        Py_DECREF(module);
+        return nullptr;
+    }
+    return module;
+}
+
+PyObject* CScriptEngine::GetCallable(PyObject* object, const char* name)
+{
+    PyObject* attribute = PyObject_GetAttrString(object, name);
+    if (!attribute)
+    {
+        PyErr_Clear();
+        return nullptr;
+    }
+    if (!PyCallable_Check(attribute))
+    {
+        Py_DECREF(attribute);
+        return nullptr;
+    }
+    return attribute;
+}
+
+wxString CScriptEngine::CallTextFunction(PyObject* module, const char* name)
+{
+    PyObject* function = GetCallable(module, name);
+    if (!function)
+        return UNKNOWN;
+    wxString text = UNKNOWN;
+    PyObject* result = PyObject_CallObject(function, nullptr);
+    PyObject* str = result ? PyObject_Str(result) : nullptr;
+    PyObject* bytes = str ? PyUnicode_AsUTF8String(str) : nullptr;
+    if (bytes)
+        text = wxString::FromUTF8(PyBytes_AsString(bytes), size_t(PyBytes_Size(bytes)));
+    else
+        PrintScriptError(ScriptNameOf(function), (wxString("failed in ") + name + ":").utf8_str());
+    Py_XDECREF(bytes);
+    Py_XDECREF(str);
+    Py_XDECREF(result);
+    Py_DECREF(function);
+    return text;
+}
+
+void CScriptEngine::RunMenuCallback(int index)
+{
+    if (!Py_IsInitialized() || index < 0 || size_t(index) >= s_menuCallbacks.size())
+        return;
+    CallAndReport(s_menuCallbacks[size_t(index)], "failed in a menu command:");
 }

@@ -1,19 +1,67 @@
 // The embedded script interpreter and the scripts it loads at start-up.
+// Python itself stays out of this header: every file that sees the main
+// window sees it.
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
 class CMainWindow;
+// The interpreter's object type, declared the way Python.h declares it.
+struct _object;
+typedef struct _object PyObject;
+
+// One script that loaded: what it says about itself and its objects.
+struct CScriptInfo
+{
+    wxString m_name;
+    wxString m_description;
+    wxString m_author;
+    PyObject* m_module = nullptr;   // owned reference
+    PyObject* m_settings = nullptr; // owned reference; null without a callable Settings
+    bool m_removed = false;         // removed in the Script Manager; runs until exit
+};
 
 class CScriptEngine
 {
 public:
     explicit CScriptEngine(CMainWindow* mainWindow);
+    // Releases the scripts' objects and finalises the interpreter.
     ~CScriptEngine();
     CScriptEngine(const CScriptEngine&) = delete;
     CScriptEngine& operator=(const CScriptEngine&) = delete;
 
     // Starts the interpreter and imports the installed scripts.
     void LoadScripts();
-};
+    // False only when the folder holds its module and the script failed.
+    // `base` is the search path after the script's own folder.
+    bool LoadScript(const wxString& folder, const std::vector<wxString>& base);
+    // The imported module after a successful Init, or null.
+    PyObject* ImportScript(const wxString& name);
+    // The attribute when it exists and is callable (a new reference), or null.
+    static PyObject* GetCallable(PyObject* object, const char* name);
+    // str() of what the function returned, or "[Unknown]".
+    wxString CallTextFunction(PyObject* module, const char* name);
+    // Calls the script menu callable registered as number `index`.
+    void RunMenuCallback(int index);
 
-extern CMainWindow* s_mainWindow;
-extern CScriptEngine* s_engine;
+    // The Script Manager (script_manager.cpp).
+    void ShowManager();
+    wxString GetInstalledHtml() const;
+    void ConfigureScript(int index);
+    void RemoveScript(int index);
+    void DownloadScript(int number);
+    static wxString GetScriptApiPath();
+
+    // The folder every script's own folder lives in.
+    static wxString GetScriptsFolder();
+    bool IsRunning() const { return m_running; }
+
+    // Loaded scripts in load order; an index stays valid until exit.
+    std::vector<std::unique_ptr<CScriptInfo>> m_scripts;
+
+private:
+    bool m_running = false;
+};

@@ -50,6 +50,20 @@ void DragMouse(const wxPoint& from, const wxPoint& to);
 // Moves the mouse to `at` (screen coordinates) and clicks the left button.
 void ClickMouse(const wxPoint& at);
 
+// While alive, dialogs with this title run their modal loop for real instead
+// of being refused, so a test can work them the way a user does.
+class AllowModalDialog
+{
+public:
+    explicit AllowModalDialog(const char* title);
+    ~AllowModalDialog();
+    AllowModalDialog(const AllowModalDialog&) = delete;
+    AllowModalDialog& operator=(const AllowModalDialog&) = delete;
+
+private:
+    const char* m_title;
+};
+
 // Answers a message box and checks its text and caption.
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox>
 {
@@ -76,6 +90,27 @@ private:
     wxString m_message;
     wxString m_caption;
     int m_answer;
+};
+
+// A message box answered like ExpectMessageBox and counted, so a test can
+// wait for one that comes up later (from a worker's answer or a click).
+class CountedMessageBox : public ExpectMessageBox
+{
+public:
+    CountedMessageBox(const wxString& message, const wxString& caption, int answer, int* seen)
+        : ExpectMessageBox(message, caption, answer), m_seen(seen)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        ++*m_seen;
+        return ExpectMessageBox::OnInvoked(dlg);
+    }
+
+private:
+    int* m_seen;
 };
 
 // Installs a fresh, empty settings store and a fresh HOME and XDG folders.

@@ -2,11 +2,16 @@
 // failures turned into test failures, and unexpected modal dialogs refused.
 #include "gui/gui_test.h"
 #include "app/program_paths.h"
+#include "support/servers.h"
 #include "support/temp_dir.h"
+#include "update/browser.h"
+#include "update/vendor_server.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/config.h>
@@ -42,6 +47,8 @@ protected:
     wxAppTraits* CreateTraits() override { return CreateProgramTraits(); }
 };
 
+std::multiset<std::string> s_allowedModals;
+
 // Any dialog no wxTEST_DIALOG expects ends the test's hope of passing instead
 // of blocking the run.
 class UnexpectedDialogHook : public wxModalDialogHook
@@ -49,6 +56,8 @@ class UnexpectedDialogHook : public wxModalDialogHook
 protected:
     int Enter(wxDialog* dialog) override
     {
+        if (s_allowedModals.count(dialog->GetTitle().utf8_string()))
+            return wxID_NONE;
         ADD_FAILURE() << "Unexpected modal dialog: " << dialog->GetTitle().utf8_string()
                       << " (" << dialog->GetClassInfo()->GetClassName() << ")";
         return wxID_CANCEL;
@@ -192,12 +201,29 @@ void ClickMouse(const wxPoint& at)
     PumpEvents(50);
 }
 
+AllowModalDialog::AllowModalDialog(const char* title) : m_title(title)
+{
+    s_allowedModals.insert(title);
+}
+
+AllowModalDialog::~AllowModalDialog()
+{
+    s_allowedModals.erase(s_allowedModals.find(m_title));
+}
+
 void GuiTest::SetUp()
 {
     s_home = std::make_unique<TempDir>();
     m_home = s_home->Path();
     SetHome(m_home);
     delete wxConfigBase::Set(nullptr);
+    // Every main window checks for updates at start-up: not with a real
+    // server, and never opening a real browser.
+    SetVendorServer("127.0.0.1", static_cast<unsigned short>(UnusedPort()));
+    SetBrowserLauncher([](const wxString& address) {
+        ADD_FAILURE() << "Unexpected browser launch: " << address.utf8_string();
+        return false;
+    });
 }
 
 void GuiTest::TearDown()

@@ -18,8 +18,11 @@ namespace
 const char* const PYTHON = "/usr/bin/python3";
 const int START_DEADLINE_MS = 30000;
 
+// A script named by a full path is run from there.
 std::string FixturePath(const std::string& script)
 {
+    if (!script.empty() && script[0] == '/')
+        return script;
     return std::string(SX_TEST_FIXTURES) + "/" + script;
 }
 
@@ -106,6 +109,15 @@ StalledFtpServer::StalledFtpServer() : TestServer("ftp_server.py", {"--stall"}) 
 
 HttpTestServer::HttpTestServer(const std::string& root)
     : TestServer("http_server.py", {"--root", root})
+{
+}
+
+VendorTestServer::VendorTestServer(const std::vector<std::string>& args)
+    : TestServer(SX_VENDOR_SERVICE, [&] {
+          std::vector<std::string> all{"--port", "0", "--quiet"};
+          all.insert(all.end(), args.begin(), args.end());
+          return all;
+      }())
 {
 }
 

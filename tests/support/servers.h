@@ -50,5 +50,13 @@ public:
     explicit HttpTestServer(const std::string& root);
 };
 
+// The reference vendor web service of service/, with its options (such as
+// "--update-answer", "<NOUPDATE>").
+class VendorTestServer : public TestServer
+{
+public:
+    explicit VendorTestServer(const std::vector<std::string>& args = {});
+};
+
 // A port on 127.0.0.1 that nothing listens on.
 int UnusedPort();

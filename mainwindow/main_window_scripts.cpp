@@ -1,0 +1,67 @@
+// The main window's side of scripting: the current document for the host
+// module, and script menu commands handed back to the engine.
+#include "mainwindow/main_window.h"
+
+#include "editor/custom_text_ctrl.h"
+#include "mainwindow/command_ids.h"
+
+wxString CMainWindow::GetDocumentText()
+{
+    CCustomTextCtrl* editor = GetCurrentEditor();
+    return editor ? editor->GetValue() : wxString();
+}
+
+void CMainWindow::SetDocumentText(const wxString& text)
+{
+    CCustomTextCtrl* editor = GetCurrentEditor();
+    if (!editor)
+        return;
+    const bool changed = editor->GetValue() != text;
+    // No change notification, and the caret goes to the start.
+    editor->ChangeValue(text);
+    // The script's text is not on disk yet: closing the tab must still ask.
+    if (changed)
+        editor->MarkDirty();
+    UpdateLineNumbers();
+}
+
+wxString CMainWindow::GetSelectionText()
+{
+    CCustomTextCtrl* editor = GetCurrentEditor();
+    return editor ? editor->GetStringSelection() : wxString();
+}
+
+void CMainWindow::SetSelectionText(const wxString& text)
+{
+    CCustomTextCtrl* editor = GetCurrentEditor();
+    if (!editor)
+        return;
+    long start = 0, end = 0;
+    editor->GetSelection(&start, &end);
+    const bool changed = editor->GetStringSelection() != text;
+    editor->Replace(start, end, text);
+    // The control does not count a replacement as an edit; closing the tab
+    // must still ask.
+    if (changed)
+        editor->MarkDirty();
+    // The same two positions as before, whatever the new text's length.
+    editor->SetSelection(start, end);
+}
+
+void CMainWindow::GetSelection(long* start, long* end)
+{
+    *start = *end = 0;
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->GetSelection(start, end);
+}
+
+void CMainWindow::SetSelection(long start, long end)
+{
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->SetSelection(start, end);
+}
+
+void CMainWindow::OnScriptMenu(wxCommandEvent& event)
+{
+    m_engine.RunMenuCallback(event.GetId() - ID_SCRIPT_MENU_FIRST);
+}

@@ -1,0 +1,50 @@
+// The installed-scripts page and script removal.
+#include "scripting/installed_scripts.h"
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+wxString InstalledScriptsHtml(const std::vector<InstalledScriptEntry>& scripts)
+{
+    wxString html = "<html><body>\n";
+    bool first = true;
+    for (size_t i = 0; i < scripts.size(); ++i)
+    {
+        const InstalledScriptEntry& script = scripts[i];
+        if (script.removed)
+            continue;
+        if (!first)
+            html += "<hr>\n";
+        first = false;
+        const wxString number = wxString::Format("%d", static_cast<int>(i));
+        html += "<table width='100%'><tr><td><b>" + script.name + "</b> - " + script.author +
+                "<br><font color='#666666'><i>" + script.description + "</i></font></td>" +
+                "<td align=right><a href='settings/" + number + "'>Settings</a><br><a href='remove/" +
+                number + "'>Remove</a></td></tr></table>";
+    }
+    return html + "</body></html>";
+}
+
+wxString ScriptFolderOf(const wxString& moduleFile)
+{
+    return wxFileName(moduleFile).GetPath();
+}
+
+void RemoveScriptFiles(const wxString& folder)
+{
+    // What cannot be deleted stays, without a word.
+    wxLogNull quiet;
+    std::vector<wxString> files;
+    {
+        wxDir dir(folder);
+        wxString name;
+        for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more;
+             more = dir.GetNext(&name))
+            files.push_back(wxFileName(folder, name).GetFullPath());
+    }
+    for (const wxString& file : files)
+        wxRemoveFile(file);
+    wxRmdir(folder);
+}

@@ -1,0 +1,27 @@
+// The Script Manager's installed-scripts page and the removal of a script's
+// files: plain logic over what the engine knows of each script.
+#pragma once
+
+#include <vector>
+
+#include <wx/string.h>
+
+struct InstalledScriptEntry
+{
+    wxString name;
+    wxString author;
+    wxString description;
+    bool removed = false;
+};
+
+// The page's HTML: every script not removed, with Settings and Remove links
+// numbered by the script's place in `scripts`. The texts go in as they are,
+// so markup in them takes effect.
+wxString InstalledScriptsHtml(const std::vector<InstalledScriptEntry>& scripts);
+
+// The folder of a script's module file.
+wxString ScriptFolderOf(const wxString& moduleFile);
+
+// Deletes the files directly in `folder` (not hidden ones, not subfolders)
+// and then the folder if that left it empty; failures are ignored.
+void RemoveScriptFiles(const wxString& folder);

@@ -1,0 +1,41 @@
+// Repository pages fetched by the program itself: the HTML window's own
+// loader goes through the toolkit's internet file-system handler, which
+// waits a minute or more on a stalled server and is tried again whenever a
+// handler before it fails, so it cannot be given the vendor time-out.
+#include "scripting/repository_pages.h"
+
+#include <string>
+
+#include <wx/html/htmlwin.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "update/vendor_server.h"
+
+namespace
+{
+
+// A page is a few kilobytes of HTML.
+const size_t PAGE_LIMIT = 4 * 1024 * 1024;
+
+} // namespace
+
+bool LoadRepositoryPage(wxHtmlWindow* html, const wxString& address)
+{
+    std::string body;
+    VendorFetch fetched;
+    {
+        // The wait lets paint events through; nothing else may start.
+        wxWindowDisabler disabler;
+        wxBusyCursor busy;
+        fetched = FetchVendorAddress(address, body, PAGE_LIMIT);
+    }
+    if (fetched != VendorFetch::Ok)
+    {
+        wxLogError(_("Unable to open requested HTML document: %s"), address);
+        return false;
+    }
+    html->SetPage(wxString::FromUTF8(body.data(), body.size()));
+    return true;
+}

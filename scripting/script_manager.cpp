@@ -1,0 +1,114 @@
+// The engine's side of the Script Manager: the dialog, the installed-scripts
+// page, settings, removal and installing from the repository.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include "scripting/script_engine.h"
+
+#include <wx/filename.h>
+#include <wx/html/htmlwin.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "mainwindow/main_window.h"
+#include "scripting/host_module.h"
+#include "scripting/installed_scripts.h"
+#include "scripting/script_dialog.h"
+#include "scripting/script_repository.h"
+
+namespace
+{
+
+// The folder a script's module was loaded from, when that is a folder of
+// the scripts folder. A module can rewrite its own __file__, and removal
+// must never delete files anywhere else.
+wxString RemovableFolderOf(PyObject* module)
+{
+    PyObject* file = PyModule_GetFilenameObject(module);
+    if (!file)
+    {
+        PyErr_Clear();
+        return wxString();
+    }
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(file, &size);
+    const wxString path = utf8 ? wxString::FromUTF8(utf8, size_t(size)) : wxString();
+    if (!utf8)
+        PyErr_Clear();
+    Py_DECREF(file);
+
+    wxFileName folder = wxFileName::DirName(ScriptFolderOf(path));
+    wxFileName scripts = wxFileName::DirName(CScriptEngine::GetScriptsFolder());
+    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    scripts.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    if (folder.GetDirCount() != scripts.GetDirCount() + 1)
+        return wxString();
+    wxFileName parent = folder;
+    parent.RemoveLastDir();
+    return parent.SameAs(scripts) ? folder.GetPath() : wxString();
+}
+
+} // namespace
+
+void CScriptEngine::ShowManager()
+{
+    CScriptDialog dialog(s_mainWindow);
+    dialog.GetInstalledWindow()->SetPage(GetInstalledHtml());
+    dialog.ShowModal();
+}
+
+wxString CScriptEngine::GetInstalledHtml() const
+{
+    std::vector<InstalledScriptEntry> entries;
+    for (const auto& script : m_scripts)
+        entries.push_back(
+            {script->m_name, script->m_author, script->m_description, script->m_removed});
+    return InstalledScriptsHtml(entries);
+}
+
+void CScriptEngine::ConfigureScript(int index)
+{
+    // Only the page's own links carry numbers, but a script's texts can add links.
+    if (index < 0 || size_t(index) >= m_scripts.size())
+        return;
+    CScriptInfo& script = *m_scripts[size_t(index)];
+    if (!script.m_settings)
+    {
+        wxMessageBox("This script has no settings that can be configured.", "Message", wxOK);
+        return;
+    }
+    PyObject* result = PyObject_CallObject(script.m_settings, nullptr);
+    if (result)
+        Py_DECREF(result);
+    else
+        PrintScriptError(ScriptNameOf(script.m_settings), "failed in Settings:");
+}
+
+void CScriptEngine::RemoveScript(int index)
+{
+    if (index < 0 || size_t(index) >= m_scripts.size())
+        return;
+    CScriptInfo& script = *m_scripts[size_t(index)];
+    const wxString folder = RemovableFolderOf(script.m_module);
+    if (!folder.empty())
+        RemoveScriptFiles(folder);
+    script.m_removed = true;
+    wxMessageBox(script.m_name + " will be removed when you exit Scribbix.", "Message", wxOK);
+}
+
+void CScriptEngine::DownloadScript(int number)
+{
+    ScriptInstallResult result;
+    {
+        // The dialog does not respond while the requests run.
+        wxWindowDisabler disabler;
+        wxBusyCursor busy;
+        result = DownloadAndInstallScript(number, GetScriptsFolder());
+    }
+    wxMessageBox(ScriptInstallMessage(result), "Message", wxOK);
+}
+
+wxString CScriptEngine::GetScriptApiPath()
+{
+    return ScriptApiPath();
+}

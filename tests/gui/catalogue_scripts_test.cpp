@@ -1,0 +1,183 @@
+// The reference service's catalogue scripts, installed as the repository
+// installs them and run by the real engine from their menu items.
+#include "gui/gui_test.h"
+
+#include <filesystem>
+#include <regex>
+
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+#include <wx/mstream.h>
+#include <wx/textdlg.h>
+
+#include "editor/custom_text_ctrl.h"
+#include "mainwindow/main_window.h"
+#include "scripting/host_module.h"
+#include "scripting/script_engine.h"
+
+namespace
+{
+
+wchar_t g_arg0[] = L"scribbix";
+wchar_t* g_argv[] = {g_arg0, nullptr};
+
+// Answers a script's text prompt with `answer`, or cancels it.
+class AnswerPrompt : public wxExpectModalBase<wxTextEntryDialog, AnswerPrompt>
+{
+public:
+    explicit AnswerPrompt(const char* answer, int button = wxID_OK)
+        : m_answer(answer), m_button(button)
+    {
+    }
+
+protected:
+    int OnInvoked(wxTextEntryDialog* dlg) const override
+    {
+        EXPECT_EQ("Script Prompt:", dlg->GetTitle().utf8_string());
+        dlg->SetValue(wxString::FromUTF8(m_answer));
+        return m_button;
+    }
+
+private:
+    const char* m_answer;
+    int m_button;
+};
+
+ExpectMessageBox ScriptMessage(const char* text)
+{
+    return ExpectMessageBox(wxString::FromUTF8(text), "Script Message:");
+}
+
+class CatalogueScriptsTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        const std::filesystem::path scripts(CScriptEngine::GetScriptsFolder().utf8_string());
+        std::filesystem::create_directories(scripts);
+        for (const auto& folder : std::filesystem::directory_iterator(SX_SERVICE_SCRIPTS))
+            std::filesystem::copy(folder.path(), scripts / folder.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+        wxMemoryInputStream in("AutoUpdate=0\n", 13);
+        wxConfigBase::Set(new wxFileConfig(in));
+        m_window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, g_argv);
+        m_window->Show();
+        m_editor = m_window->GetCurrentEditor();
+    }
+
+    void TearDown() override
+    {
+        m_window->Destroy();
+        GuiTest::TearDown();
+    }
+
+    // Chooses the Scripts menu item with this label.
+    void Choose(const char* label)
+    {
+        wxMenuBar* bar = m_window->GetMenuBar();
+        const int id = bar->GetMenu(size_t(bar->FindMenu("Scripts")))->FindItem(label);
+        ASSERT_NE(wxNOT_FOUND, id) << label;
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_window);
+        m_window->ProcessWindowEvent(event);
+    }
+
+    void SetDocument(const char* text, long from = 0, long to = 0)
+    {
+        m_editor->ChangeValue(wxString::FromUTF8(text));
+        m_editor->SetSelection(from, to);
+    }
+
+    std::string Document() const { return m_editor->GetValue().utf8_string(); }
+
+    CMainWindow* m_window = nullptr;
+    CCustomTextCtrl* m_editor = nullptr;
+};
+
+} // namespace
+
+TEST_F(CatalogueScriptsTest, EveryScriptLoadsWithItsOwnDescription)
+{
+    std::vector<std::string> names;
+    for (const auto& script : m_window->GetScriptEngine().m_scripts)
+    {
+        names.push_back(script->m_name.utf8_string());
+        EXPECT_EQ("Scribbix Team", script->m_author);
+        EXPECT_NE("[Unknown]", script->m_description);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"Change Case", "Find All Lines Containing",
+                                        "Insert Date and Time", "Remove Trailing Blanks",
+                                        "Sort Lines", "Word Count"}),
+              names);
+}
+
+TEST_F(CatalogueScriptsTest, TextScriptsChangeTheDocumentOrTheSelection)
+{
+    SetDocument("pear\napple\nBanana");
+    Choose("Ascending");
+    EXPECT_EQ("Banana\napple\npear", Document());
+    Choose("Ascending, Ignoring Case");
+    EXPECT_EQ("apple\nBanana\npear", Document());
+    Choose("Descending");
+    EXPECT_EQ("pear\napple\nBanana", Document());
+    SetDocument("c\nb\na\nz", 2, 5); // the lines "b" and "a"
+    Choose("Ascending");
+    EXPECT_EQ("c\na\nb\nz", Document());
+
+    SetDocument("hello world", 0, 5);
+    Choose("UPPER CASE");
+    EXPECT_EQ("HELLO world", Document());
+    SetDocument("DON'T stop ME", 0, 0);
+    Choose("Title Case");
+    EXPECT_EQ("Don't Stop Me", Document());
+    EXPECT_TRUE(m_editor->IsModified()); // a changed document is not taken for saved
+    Choose("lower case");
+    EXPECT_EQ("don't stop me", Document());
+
+    SetDocument("a  \nb\t\nc");
+    wxTEST_DIALOG(Choose("Remove Trailing Blanks"),
+                  ScriptMessage("Removed trailing blanks from 2 lines."));
+    EXPECT_EQ("a\nb\nc", Document());
+    wxTEST_DIALOG(Choose("Remove Trailing Blanks"), ScriptMessage("No line ends with blanks."));
+}
+
+TEST_F(CatalogueScriptsTest, ScriptsThatAskAndTell)
+{
+    SetDocument("one two three\nfour");
+    wxTEST_DIALOG(Choose("Word Count"),
+                  ScriptMessage("The document holds:\n\n4 words\n18 characters (15 without "
+                                "spaces)\n2 lines"));
+    SetDocument("one two three\nfour", 4, 7);
+    wxTEST_DIALOG(Choose("Word Count"),
+                  ScriptMessage("The selection holds:\n\n1 words\n3 characters (3 without "
+                                "spaces)\n1 lines"));
+
+    SetDocument("Banana\napple\nmango");
+    wxTEST_DIALOG(Choose("Find All Lines Containing..."), AnswerPrompt("AN"),
+                  ScriptMessage("2 lines contain 'AN':\n\nLine 1: Banana\nLine 3: mango"));
+    wxTEST_DIALOG(Choose("Find All Lines Containing..."), AnswerPrompt("kiwi"),
+                  ScriptMessage("No line contains 'kiwi'."));
+    wxTEST_DIALOG(Choose("Find All Lines Containing..."), AnswerPrompt("", wxID_CANCEL));
+
+    SetDocument("at ", 3, 3);
+    Choose("Insert Date and Time");
+    EXPECT_TRUE(std::regex_match(Document(), std::regex("at \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d")))
+        << Document();
+
+    // Its Settings choose the format, kept in the script's own folder.
+    int index = -1;
+    const auto& scripts = m_window->GetScriptEngine().m_scripts;
+    for (size_t i = 0; i < scripts.size(); ++i)
+        if (scripts[i]->m_name == "Insert Date and Time")
+            index = static_cast<int>(i);
+    ASSERT_GE(index, 0);
+    const std::string year = wxDateTime::Now().Format("%Y").utf8_string();
+    wxTEST_DIALOG(s_engine->ConfigureScript(index), AnswerPrompt("[%Y]"),
+                  ScriptMessage(("Dates will look like this: [" + year + "]").c_str()));
+    SetDocument("", 0, 0);
+    Choose("Insert Date and Time");
+    EXPECT_EQ("[" + year + "]", Document());
+}

@@ -1,0 +1,704 @@
+// The script engine and the scribbix module, with script folders written
+// into the test's own scripts folder and run by the real interpreter:
+// loading, failures, search paths, the host functions and script menu items.
+#include "gui/gui_test.h"
+#include "support/temp_dir.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+#include <wx/mstream.h>
+#include <wx/stattext.h>
+#include <wx/textdlg.h>
+#include <wx/weakref.h>
+
+#include "editor/custom_text_ctrl.h"
+#include "mainwindow/command_ids.h"
+#include "mainwindow/main_window.h"
+#include "scripting/script_engine.h"
+
+namespace
+{
+
+// Every script starts with this: record() appends the repr of its value to
+// out.txt in the script's folder, where the test reads it.
+const char* const SCRIPT_PRELUDE = R"(import os as _os
+import sys
+import scribbix
+def record(value):
+    with open(_os.path.join(_os.path.dirname(__file__), "out.txt"), "a", encoding="utf-8") as f:
+        f.write(repr(value) + "\n")
+)";
+
+const char* const LOAD_FAILED = "One or more installed scripts has an error in it.\n\nThe script(s) have been disabled";
+
+// What the process writes to standard error while this is alive.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        fflush(stderr);
+        m_saved = dup(2);
+        const int fd = open(m_dir.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~StderrCapture() { Restore(); }
+
+    std::string Text()
+    {
+        Restore();
+        return ReadFileBytes(m_dir.File("stderr"));
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    TempDir m_dir;
+    int m_saved = -1;
+};
+
+bool ShowsText(wxWindow* window, const wxString& text)
+{
+    if (auto* label = dynamic_cast<wxStaticText*>(window); label && label->GetLabel() == text)
+        return true;
+    for (wxWindow* child : window->GetChildren())
+        if (ShowsText(child, text))
+            return true;
+    return false;
+}
+
+// Answers the scripts' text-entry prompt and checks its texts.
+class ExpectPrompt : public wxExpectModalBase<wxTextEntryDialog, ExpectPrompt>
+{
+public:
+    ExpectPrompt(const wxString& message, const wxString& answer, int button)
+        : m_message(message), m_answer(answer), m_button(button)
+    {
+    }
+
+protected:
+    wxString GetDefaultDescription() const override { return "prompt \"" + m_message + "\""; }
+
+    int OnInvoked(wxTextEntryDialog* dlg) const override
+    {
+        EXPECT_TRUE(ShowsText(dlg, m_message)) << m_message.utf8_string();
+        EXPECT_EQ("Script Prompt:", dlg->GetTitle().utf8_string());
+        EXPECT_EQ("", dlg->GetValue().utf8_string()) << "the default answer is empty";
+        dlg->SetValue(m_answer);
+        return m_button;
+    }
+
+private:
+    wxString m_message;
+    wxString m_answer;
+    int m_button;
+};
+
+class ScriptEngineTest : public GuiTest
+{
+protected:
+    std::string ScriptsFolder() const { return Home() + "/.local/share/Scribbix/scripts"; }
+    std::string Folder(const std::string& script) const { return ScriptsFolder() + "/" + script; }
+
+    void WriteFile(const std::string& script, const std::string& file, const std::string& text)
+    {
+        std::filesystem::create_directories(Folder(script));
+        WriteFileBytes(Folder(script) + "/" + file, text);
+    }
+
+    void WriteScript(const std::string& script, const std::string& code)
+    {
+        WriteFile(script, "sx_" + script + ".py", SCRIPT_PRELUDE + code);
+    }
+
+    // What the script recorded so far, one repr per line; forgotten once read.
+    std::vector<std::string> Recorded(const std::string& script)
+    {
+        const std::string path = Folder(script) + "/out.txt";
+        std::istringstream in(ReadFileBytes(path));
+        std::remove(path.c_str());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    void MakeWindow()
+    {
+        wxMemoryInputStream empty("", 0);
+        wxConfigBase::Set(new wxFileConfig(empty));
+        static wchar_t arg0[] = L"scribbix";
+        static wchar_t* argv[] = {arg0, nullptr};
+        m_window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, argv);
+        m_window->Show();
+        m_editor = m_window->GetCurrentEditor();
+    }
+
+    // Closes the window as the user does; the engine goes with it.
+    void CloseWindow()
+    {
+        wxWeakRef<CMainWindow> window(m_window);
+        m_window->Close();
+        EXPECT_TRUE(PumpUntil([&] { return !window; }));
+        m_window = nullptr;
+    }
+
+    const std::vector<std::unique_ptr<CScriptInfo>>& Loaded() const
+    {
+        return m_window->GetScriptEngine().m_scripts;
+    }
+
+    wxMenu* ScriptsMenu() const
+    {
+        wxMenuBar* bar = m_window->GetMenuBar();
+        return bar->GetMenu(size_t(bar->FindMenu("Scripts")));
+    }
+
+    // The menu command as a chosen menu item sends it.
+    void Choose(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_window);
+        m_window->ProcessWindowEvent(event);
+    }
+
+    CMainWindow* m_window = nullptr;
+    CCustomTextCtrl* m_editor = nullptr;
+};
+
+// One script whose menu item 4000 runs probe.py from its folder and writes
+// the repr of the probe's `result`, or the error it raised as "Type: message".
+class HostFunctionTest : public ScriptEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptEngineTest::SetUp();
+        WriteScript("Probe", R"(
+PROBE = _os.path.join(_os.path.dirname(__file__), "probe.py")
+def run():
+    names = {"scribbix": scribbix}
+    try:
+        exec(open(PROBE, encoding="utf-8").read(), names)
+        line = repr(names.get("result"))
+    except Exception as e:
+        line = type(e).__name__ + ": " + str(e)
+    with open(PROBE + ".out", "w", encoding="utf-8") as f:
+        f.write(line)
+def Init():
+    scribbix.AddMenuItem("Probe", run)
+    return 1
+)");
+        MakeWindow();
+        ASSERT_EQ(1u, Loaded().size());
+    }
+
+    std::string Probe(const std::string& code)
+    {
+        const std::string out = Folder("Probe") + "/probe.py.out";
+        std::remove(out.c_str());
+        WriteFile("Probe", "probe.py", code);
+        Choose(ID_SCRIPT_MENU_FIRST);
+        return FileExists(out) ? ReadFileBytes(out) : "(the probe did not run)";
+    }
+};
+
+std::string Utf8(const wxString& text)
+{
+    return text.utf8_string();
+}
+
+} // namespace
+
+TEST_F(ScriptEngineTest, FirstStartCreatesTheScriptsFolderQuietly)
+{
+    MakeWindow();
+    EXPECT_TRUE(std::filesystem::is_directory(ScriptsFolder()));
+    EXPECT_TRUE(Loaded().empty());
+    ASSERT_EQ(1u, ScriptsMenu()->GetMenuItemCount()) << "only the Script Manager command";
+    EXPECT_EQ(ID_SCRIPT_MANAGER, ScriptsMenu()->FindItemByPosition(0)->GetId());
+}
+
+TEST_F(ScriptEngineTest, EachScriptFolderLoadsAndFillsItsRecord)
+{
+    WriteScript("Foo", R"(
+record(__name__)
+record(sys.path[:1])
+record(sys.argv)
+record((sys.path[1].endswith(".zip"), _os.path.basename(sys.path[3]), "/usr/lib/python3/dist-packages" in sys.path))
+def Init():
+    return 1
+def GetName():
+    return 5
+def GetDescription():
+    return "Zählt Wörter – schnell"
+def Settings():
+    pass
+)");
+    WriteScript("Bar", R"(
+def Init():
+    return True
+def GetAuthor():
+    return "Ann"
+Settings = "not callable"
+)");
+    WriteScript("Übersetzer", "def Init():\n    return 1\ndef GetName():\n    return __name__\n");
+    WriteScript("With space", "def Init():\n    return 1\ndef GetName():\n    return __name__\n");
+    WriteFile("Docs", "readme.txt", "only other files: not a script\n");
+    WriteFile("Misnamed", "sx_Other.py", "def Init():\n    return 0\n");
+    WriteFile(".hidden", "sx_.hidden.py", "def Init():\n    return 0\n");
+    MakeWindow(); // a failed script would show a message here, which fails the test
+
+    ASSERT_EQ(4u, Loaded().size());
+    const auto byName = [&](const char* name) -> const CScriptInfo* {
+        for (const auto& script : Loaded())
+            if (Utf8(script->m_name) == name)
+                return script.get();
+        ADD_FAILURE() << "no script named " << name;
+        return Loaded()[0].get();
+    };
+    byName("sx_Übersetzer");
+    byName("sx_With space");
+    const CScriptInfo* foo = byName("5");
+    const CScriptInfo* bar = byName("[Unknown]");
+    EXPECT_EQ("5", foo->m_name) << "str() of what GetName returned";
+    EXPECT_EQ("[Unknown]", foo->m_author);
+    EXPECT_EQ("Zählt Wörter – schnell", Utf8(foo->m_description));
+    EXPECT_NE(nullptr, foo->m_module);
+    EXPECT_NE(nullptr, foo->m_settings);
+    EXPECT_FALSE(foo->m_removed);
+    EXPECT_EQ("[Unknown]", bar->m_name);
+    EXPECT_EQ("Ann", bar->m_author);
+    EXPECT_EQ("[Unknown]", bar->m_description);
+    EXPECT_EQ(nullptr, bar->m_settings) << "Settings is not callable";
+
+    const std::vector<std::string> lines = Recorded("Foo");
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_EQ("'sx_Foo'", lines[0]);
+    EXPECT_EQ("['" + Folder("Foo") + "']", lines[1]) << "the script's folder first, not the current directory";
+    EXPECT_EQ("['']", lines[2]);
+    EXPECT_EQ("(True, 'lib-dynload', True)", lines[3]) << "the standard library, then the system's packages";
+}
+
+TEST_F(ScriptEngineTest, FailedScriptsGiveOneMessageAndTheOthersStayLoaded)
+{
+    struct Case
+    {
+        const char* folder;
+        const char* code;
+        const char* reason; // what standard error shows under the folder's name
+    };
+    const Case failing[] = {
+        {"ReturnsZero", "def Init():\n    return 0\n", "Init did not return"},
+        {"Raises", "def Init():\n    raise ValueError('broken set-up')\n", "ValueError: broken set-up"},
+        {"NoInit", "x = 1\n", "no callable Init"},
+        {"InitNotCallable", "Init = 1\n", "no callable Init"},
+        {"SyntaxWrong", "def Init(:\n    return 1\n", "SyntaxError"},
+        {"ImportRaises", "raise RuntimeError('at import')\ndef Init():\n    return 1\n", "RuntimeError: at import"},
+        {"ExitsAtImport", "sys.exit(3)\n", "SystemExit"},
+        {"ReturnsText", "def Init():\n    return 'yes'\n", "Init did not return"},
+        {"ReturnsNothing", "def Init():\n    pass\n", "Init did not return"},
+        {"AddsThenFails", "def Init():\n    scribbix.AddMenuItem('Left behind', lambda: record('still works'))\n    return 0\n",
+         "Init did not return"},
+    };
+    for (const Case& c : failing)
+        WriteScript(c.folder, c.code);
+    WriteScript("Good", "def Init():\n    return 1\n");
+    WriteScript("MinusOne", "def Init():\n    return -1\n");
+    WriteScript("Huge", "def Init():\n    return 2 ** 80\n");
+
+    StderrCapture errors;
+    wxTEST_DIALOG(MakeWindow(), ExpectMessageBox(LOAD_FAILED, "Message"));
+    const std::string text = errors.Text();
+
+    EXPECT_EQ(3u, Loaded().size()) << "non-zero integers, however large or negative, are success";
+    for (const Case& c : failing)
+    {
+        SCOPED_TRACE(c.folder);
+        const size_t at = text.find(std::string("\"") + c.folder + "\"");
+        ASSERT_NE(std::string::npos, at) << text;
+        EXPECT_NE(std::string::npos, text.find(c.reason, at)) << text;
+    }
+    // What a failed script did before failing stays: its menu item works.
+    ASSERT_EQ(ID_SCRIPT_MENU_FIRST, ScriptsMenu()->FindItem("Left behind"));
+    Choose(ID_SCRIPT_MENU_FIRST);
+    EXPECT_EQ(std::vector<std::string>{"'still works'"}, Recorded("AddsThenFails"));
+}
+
+TEST_F(ScriptEngineTest, ScriptsImportHelpersFromTheirOwnFolderOnly)
+{
+    // Both folders hold a helper.py; each also holds a module the other must not find.
+    for (const char* name : {"Alpha", "Beta"})
+    {
+        const std::string other = std::string(name) == "Alpha" ? "Beta" : "Alpha";
+        WriteFile(name, "helper.py", std::string("WHO = '") + name + "'\n");
+        WriteFile(name, std::string("only_") + name + ".py", "");
+        WriteScript(name, "import helper\nrecord(helper.WHO)\n"
+                          "try:\n    import only_" + other + "\n    record('found the other folder')\n"
+                          "except ImportError:\n    record('own folder only')\n"
+                          "def Init():\n    return 1\n");
+    }
+    // Nor from the folder the editor was started in.
+    TempDir startedIn;
+    WriteFileBytes(startedIn.File("helper.py"), "WHO = 'the current directory'\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(startedIn.Path());
+    MakeWindow();
+    std::filesystem::current_path(before);
+
+    EXPECT_EQ(2u, Loaded().size());
+    EXPECT_EQ((std::vector<std::string>{"'Alpha'", "'own folder only'"}), Recorded("Alpha"));
+    EXPECT_EQ((std::vector<std::string>{"'Beta'", "'own folder only'"}), Recorded("Beta"));
+}
+
+TEST_F(HostFunctionTest, DocumentFunctionsReachTheCurrentEditor)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;  // the document before the probe
+        long from, to;     // its selection
+        const char* code;
+        const char* result;
+        const char* after; // the document after the probe
+        long afterFrom, afterTo;
+    };
+    const Case cases[] = {
+        {"whole text", "one\ntwo", 0, 0, "result = scribbix.GetDocumentText()", "'one\\ntwo'", "one\ntwo", 0, 0},
+        {"selected text", "hello world", 6, 11, "result = scribbix.GetSelectionText()", "'world'", "hello world", 6, 11},
+        {"selection", "hello world", 2, 7, "result = scribbix.GetSelection()", "(2, 7)", "hello world", 2, 7},
+        {"no selection gives the insertion point twice", "hello world", 4, 4, "result = scribbix.GetSelection()",
+         "(4, 4)", "hello world", 4, 4},
+        {"select a range", "hello world", 0, 0, "scribbix.SetSelection(1, 3)\nresult = scribbix.GetSelectionText()",
+         "'el'", "hello world", 1, 3},
+        {"-1, -1 selects everything", "hello", 0, 0, "scribbix.SetSelection(-1, -1)\nresult = scribbix.GetSelection()",
+         "(0, 5)", "hello", 0, 5},
+        {"replacing the selection keeps its positions", "0123456789ABCDEFGH", 2, 10,
+         "scribbix.SetSelectionText('abc')\nresult = scribbix.GetSelection()", "(2, 10)", "01abcABCDEFGH", 2, 10},
+        {"replacing with no selection inserts at the caret", "hello", 2, 2,
+         "scribbix.SetSelectionText('--')\nresult = scribbix.GetDocumentText()", "'he--llo'", "he--llo", 2, 2},
+        {"text outside ASCII round-trips", "x", 0, 0,
+         "scribbix.SetDocumentText('Grüße, 世界 😀\\nΩ')\nresult = scribbix.GetDocumentText()", "'Grüße, 世界 😀\\nΩ'",
+         "Grüße, 世界 😀\nΩ", 0, 0},
+        {"selected text outside ASCII", "aé😀b", 1, 3, "result = scribbix.GetSelectionText()", "'é😀'", "aé😀b", 1, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_editor->ChangeValue(wxString::FromUTF8(c.text));
+        m_editor->SetSelection(c.from, c.to);
+        EXPECT_EQ(c.result, Probe(c.code));
+        EXPECT_EQ(c.after, Utf8(m_editor->GetValue()));
+        long from = -2, to = -2;
+        m_editor->GetSelection(&from, &to);
+        EXPECT_EQ(c.afterFrom, from);
+        EXPECT_EQ(c.afterTo, to);
+    }
+}
+
+TEST_F(HostFunctionTest, ArgumentErrorsNameTheFunction)
+{
+    struct Case
+    {
+        const char* code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"scribbix.SetSelection(1)", "TypeError: SetSelection() takes exactly 2 arguments (1 given)"},
+        {"scribbix.DisplayMessage(5)", "TypeError: DisplayMessage() argument 1 must be str, not int"},
+        {"scribbix.Prompt()", "TypeError: Prompt() takes exactly 1 argument (0 given)"},
+        {"scribbix.SpeakText(None)", "TypeError: SpeakText() argument 1 must be str, not None"},
+        {"scribbix.AddMenuItem('x')", "TypeError: AddMenuItem() takes exactly 2 arguments (1 given)"},
+        {"scribbix.SetDocumentText(b'x')", "TypeError: SetDocumentText() argument 1 must be str, not bytes"},
+        {"scribbix.SetSelectionText()", "TypeError: SetSelectionText() takes exactly 1 argument (0 given)"},
+    };
+    m_editor->ChangeValue("kept");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(c.error, Probe(c.code));
+    }
+    EXPECT_EQ("kept", m_editor->GetValue()) << "a failed call changes nothing";
+    // Functions without arguments ignore whatever they get.
+    EXPECT_EQ("('1.2.0.0', 'Linux')", Probe("result = (scribbix.GetScribbixVersion(1), scribbix.GetOperatingSystem(2, 3))"));
+}
+
+TEST_F(HostFunctionTest, ModuleListsTwelveDocumentedFunctionsInOrder)
+{
+    EXPECT_EQ("[('DisplayMessage', 'Display a message.'), "
+              "('Prompt', 'Prompts the user for a string value.'), "
+              "('GetScribbixVersion', 'Gets the current version of Scribbix.'), "
+              "('GetOperatingSystem', 'Gets the current operating system.'), "
+              "('SpeakText', 'Speaks the specified text aloud.'), "
+              "('AddMenuItem', 'Adds a menu item to the scripts menu.'), "
+              "('GetDocumentText', 'Gets the text of the document.'), "
+              "('SetDocumentText', 'Sets the text of the document.'), "
+              "('GetSelectionText', 'Gets the selection text of the document.'), "
+              "('SetSelectionText', 'Sets the selection text of the document.'), "
+              "('GetSelection', 'Gets the selection of the document.'), "
+              "('SetSelection', 'Sets the selection of the document.')]",
+              Probe("result = [(n, f.__doc__) for n, f in vars(scribbix).items() if callable(f) and n[0] != '_']"));
+    EXPECT_EQ("(None, '1.2.0.0', 'Linux', None)",
+              Probe("result = (scribbix.__doc__, scribbix.GetScribbixVersion(), scribbix.GetOperatingSystem(), "
+                    "scribbix.SpeakText('no speech library here'))"));
+}
+
+TEST_F(HostFunctionTest, SetDocumentTextRaisesNoChangeNotification)
+{
+    m_editor->ChangeValue("old text");
+    m_editor->SetInsertionPointEnd();
+    int notifications = 0;
+    m_editor->Bind(wxEVT_TEXT, [&](wxCommandEvent& e) {
+        ++notifications;
+        e.Skip();
+    });
+    EXPECT_EQ("None", Probe("result = scribbix.SetDocumentText('new\\ntext\\nhere')"));
+    EXPECT_EQ(0, notifications);
+    EXPECT_EQ(0, m_editor->GetInsertionPoint());
+    EXPECT_EQ(3, m_window->GetDocuments()[0]->m_shownLines) << "the line-number column follows";
+    // The script's text is on no disk yet, so closing the tab still asks.
+    EXPECT_TRUE(m_editor->IsModified());
+    wxTEST_DIALOG(Choose(ID_CLOSE),
+                  ExpectMessageBox("This document has unsaved changes.\n\nWould you like to save these changes?",
+                                   "Warning:", wxID_CANCEL));
+}
+
+TEST_F(HostFunctionTest, NoDocumentOpenGivesEmptyResults)
+{
+    Choose(ID_CLOSE_ALL);
+    ASSERT_EQ(nullptr, m_window->GetCurrentEditor());
+    EXPECT_EQ("('', '', (0, 0), None, None, None)",
+              Probe("result = (scribbix.GetDocumentText(), scribbix.GetSelectionText(), scribbix.GetSelection(),\n"
+                    "          scribbix.SetDocumentText('x'), scribbix.SetSelectionText('y'),\n"
+                    "          scribbix.SetSelection(1, 2))"));
+}
+
+TEST_F(HostFunctionTest, MessagesAndPromptsAskTheUser)
+{
+    wxTEST_DIALOG(EXPECT_EQ("None", Probe("result = scribbix.DisplayMessage('Grüße aus dem Skript')")),
+                  ExpectMessageBox(wxString::FromUTF8("Grüße aus dem Skript"), "Script Message:"));
+
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        int button;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"an answer comes back as typed", "Zoë  typed ", wxID_OK, "'Zoë  typed '"},
+        {"an empty answer is None", "", wxID_OK, "None"},
+        {"a cancelled prompt is None", "typed then cancelled", wxID_CANCEL, "None"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        wxTEST_DIALOG(EXPECT_EQ(c.result, Probe("result = scribbix.Prompt('Wie heißt du?')")),
+                      ExpectPrompt(wxString::FromUTF8("Wie heißt du?"), wxString::FromUTF8(c.typed), c.button));
+    }
+}
+
+TEST_F(ScriptEngineTest, DocumentFunctionsDuringInitSeeNoDocument)
+{
+    WriteScript("Early", R"(
+def Init():
+    record((scribbix.GetDocumentText(), scribbix.GetSelection(), scribbix.SetDocumentText('x'),
+            scribbix.SetSelectionText('y'), scribbix.SetSelection(0, 1)))
+    return 1
+)");
+    MakeWindow();
+    EXPECT_EQ(std::vector<std::string>{"('', (0, 0), None, None, None)"}, Recorded("Early"));
+    EXPECT_EQ("", m_editor->GetValue()) << "the first tab opens after the scripts ran";
+}
+
+TEST_F(ScriptEngineTest, AddMenuItemBuildsTheScriptsMenu)
+{
+    WriteScript("Menus", R"(
+def Init():
+    scribbix.AddMenuItem("Not added", None)               # the separator comes all the same
+    scribbix.AddMenuItem("Tools/Upper case", lambda: record("upper"))  # 4000
+    scribbix.AddMenuItem("A/B/x", lambda: record("x"))                 # 4001
+    scribbix.AddMenuItem("Word count", lambda: record("count"))        # 4002
+    scribbix.AddMenuItem("B/y", lambda: record("y"))                   # 4003, into A/B
+    scribbix.AddMenuItem("&Tools/Lower case", lambda: record("lower")) # 4004, mnemonics ignored
+    for label in ("Word count/z", "Tools/", "", "Q//r", "/r"):
+        scribbix.AddMenuItem(label, lambda: record("must not be added"))
+    return 1
+)");
+    MakeWindow();
+    wxMenu* menu = ScriptsMenu();
+    ASSERT_EQ(5u, menu->GetMenuItemCount());
+    EXPECT_EQ(ID_SCRIPT_MANAGER, menu->FindItemByPosition(0)->GetId());
+    EXPECT_TRUE(menu->FindItemByPosition(1)->IsSeparator());
+
+    wxMenuItem* tools = menu->FindItemByPosition(2);
+    ASSERT_TRUE(tools->IsSubMenu());
+    EXPECT_EQ("Tools", tools->GetItemLabel());
+    ASSERT_EQ(2u, tools->GetSubMenu()->GetMenuItemCount());
+    EXPECT_EQ(ID_SCRIPT_MENU_FIRST, tools->GetSubMenu()->FindItemByPosition(0)->GetId());
+    EXPECT_EQ("Upper case", tools->GetSubMenu()->FindItemByPosition(0)->GetItemLabel());
+    EXPECT_EQ("Perform script action", tools->GetSubMenu()->FindItemByPosition(0)->GetHelp());
+    EXPECT_EQ(ID_SCRIPT_MENU_FIRST + 4, tools->GetSubMenu()->FindItemByPosition(1)->GetId());
+
+    wxMenuItem* a = menu->FindItemByPosition(3);
+    ASSERT_TRUE(a->IsSubMenu());
+    EXPECT_EQ("A", a->GetItemLabel());
+    ASSERT_EQ(1u, a->GetSubMenu()->GetMenuItemCount()) << "B/y found the B inside A";
+    wxMenu* b = a->GetSubMenu()->FindItemByPosition(0)->GetSubMenu();
+    ASSERT_NE(nullptr, b);
+    ASSERT_EQ(2u, b->GetMenuItemCount());
+    EXPECT_EQ("x", b->FindItemByPosition(0)->GetItemLabel());
+    EXPECT_EQ("y", b->FindItemByPosition(1)->GetItemLabel());
+    EXPECT_EQ(ID_SCRIPT_MENU_FIRST + 3, b->FindItemByPosition(1)->GetId());
+
+    EXPECT_EQ(ID_SCRIPT_MENU_FIRST + 2, menu->FindItemByPosition(4)->GetId());
+    EXPECT_EQ("Word count", menu->FindItemByPosition(4)->GetItemLabel());
+
+    struct Dispatch
+    {
+        int id;
+        const char* recorded;
+    };
+    for (const Dispatch& d : {Dispatch{ID_SCRIPT_MENU_FIRST, "'upper'"}, Dispatch{ID_SCRIPT_MENU_FIRST + 2, "'count'"},
+                              Dispatch{ID_SCRIPT_MENU_FIRST + 3, "'y'"}})
+    {
+        Choose(d.id);
+        EXPECT_EQ(std::vector<std::string>{d.recorded}, Recorded("Menus")) << d.id;
+    }
+}
+
+TEST_F(ScriptEngineTest, ScriptItemsStopBeforeTheRecentFileIdentifiers)
+{
+    // 4000 to 5050 are the script items' own; 5051 is the first recent file.
+    WriteScript("Many", R"(
+def Init():
+    for k in range(1052):
+        scribbix.AddMenuItem("Many/Item %d" % k, lambda k=k: record(k))
+    return 1
+)");
+    MakeWindow();
+    wxMenu* many = ScriptsMenu()->FindItemByPosition(2)->GetSubMenu();
+    ASSERT_NE(nullptr, many);
+    EXPECT_EQ(1051u, many->GetMenuItemCount());
+    EXPECT_EQ(ID_RECENT_FIRST - 1, many->FindItemByPosition(1050)->GetId());
+    Choose(ID_RECENT_FIRST - 1);
+    Choose(ID_RECENT_FIRST);
+    EXPECT_EQ(std::vector<std::string>{"1050"}, Recorded("Many")) << "the recent-file command runs no script";
+}
+
+TEST_F(ScriptEngineTest, TwoScriptsShareOneSubmenu)
+{
+    WriteScript("First", "def Init():\n    scribbix.AddMenuItem('Tools/From first', lambda: record('first'))\n"
+                         "    return 1\n");
+    WriteScript("Second", "def Init():\n    scribbix.AddMenuItem('Tools/From second', lambda: record('second'))\n"
+                          "    return 1\n");
+    MakeWindow();
+    wxMenu* menu = ScriptsMenu();
+    ASSERT_EQ(3u, menu->GetMenuItemCount()) << "the command, one separator, one Tools";
+    wxMenu* tools = menu->FindItemByPosition(2)->GetSubMenu();
+    ASSERT_NE(nullptr, tools);
+    EXPECT_NE(wxNOT_FOUND, tools->FindItem("From first"));
+    EXPECT_NE(wxNOT_FOUND, tools->FindItem("From second"));
+    Choose(tools->FindItem("From second"));
+    EXPECT_EQ(std::vector<std::string>{"'second'"}, Recorded("Second"));
+}
+
+TEST_F(ScriptEngineTest, ScriptItemsRunFromTheirKeyboardShortcuts)
+{
+    WriteScript("Keys", R"(
+def shout():
+    scribbix.SetSelectionText(scribbix.GetSelectionText().upper())
+def Init():
+    scribbix.AddMenuItem("Text/Upper case\tF8", shout)
+    return 1
+)");
+    MakeWindow();
+    m_editor->ChangeValue("make this loud");
+    m_editor->SetSelection(5, 9);
+    Keyboard keys(m_editor);
+    keys.Key(WXK_F8);
+    EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == "make THIS loud"; })) << m_editor->GetValue();
+}
+
+TEST_F(ScriptEngineTest, FailingScriptCallsReportAndTheEditorGoesOn)
+{
+    WriteScript("Crashy", R"(
+def divide():
+    return 1 / 0
+def leave():
+    sys.exit("a script asked to exit")
+def write_to_closed_pipe():
+    reader, writer = _os.pipe()
+    _os.close(reader)
+    try:
+        _os.write(writer, b"lost")
+    except BrokenPipeError:
+        record("broken pipe")
+def GetName():
+    raise KeyError("no name")
+def Init():
+    scribbix.AddMenuItem("Divide", divide)
+    scribbix.AddMenuItem("Leave", leave)
+    scribbix.AddMenuItem("Pipe", write_to_closed_pipe)
+    scribbix.AddMenuItem("Fine", lambda: record("fine"))
+    return 1
+)");
+    StderrCapture errors;
+    MakeWindow();
+    ASSERT_EQ(1u, Loaded().size());
+    EXPECT_EQ("[Unknown]", Loaded()[0]->m_name) << "a raising GetName";
+    Choose(ID_SCRIPT_MENU_FIRST);
+    Choose(ID_SCRIPT_MENU_FIRST + 1);
+    Choose(ID_SCRIPT_MENU_FIRST + 2);
+    Choose(ID_SCRIPT_MENU_FIRST + 3);
+    const std::string text = errors.Text();
+    EXPECT_EQ((std::vector<std::string>{"'broken pipe'", "'fine'"}), Recorded("Crashy"))
+        << "the editor and the script go on";
+    EXPECT_NE(std::string::npos, text.find("\"Crashy\" failed in GetName")) << text;
+    EXPECT_NE(std::string::npos, text.find("KeyError: 'no name'")) << text;
+    EXPECT_NE(std::string::npos, text.find("ZeroDivisionError")) << text;
+    EXPECT_NE(std::string::npos, text.find("a script asked to exit")) << text;
+    EXPECT_NE(std::string::npos, text.find(", in divide")) << "the traceback shows where: " << text;
+}
+
+TEST_F(ScriptEngineTest, ClosingTheWindowFinalisesTheInterpreter)
+{
+    WriteScript("Lasting", R"(
+import atexit
+atexit.register(lambda: record(("finalised", scribbix.GetDocumentText(), scribbix.AddMenuItem("Late", print))))
+def Init():
+    scribbix.AddMenuItem("Again", lambda: record("again"))
+    return 1
+)");
+    MakeWindow();
+    CloseWindow();
+    EXPECT_EQ(std::vector<std::string>{"('finalised', '', None)"}, Recorded("Lasting"));
+
+    // The next start gets a fresh interpreter, the scripts and their items again.
+    MakeWindow();
+    ASSERT_EQ(1u, Loaded().size());
+    EXPECT_EQ(2u + 1u, ScriptsMenu()->GetMenuItemCount());
+    Choose(ID_SCRIPT_MENU_FIRST);
+    EXPECT_EQ(std::vector<std::string>{"'again'"}, Recorded("Lasting"));
+    CloseWindow();
+    EXPECT_EQ(std::vector<std::string>{"('finalised', '', None)"}, Recorded("Lasting"));
+}

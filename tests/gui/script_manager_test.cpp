@@ -1,0 +1,471 @@
+// The Script Manager as the user works it, against the reference vendor
+// service on loopback: the installed-scripts page with settings and removal,
+// the repository's pages, search, installing a catalogue script that then
+// runs at the next start, and the failures of pages and downloads.
+#include "gui/gui_test.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/html/htmlcell.h>
+#include <wx/html/htmlwin.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/mstream.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include "editor/custom_text_ctrl.h"
+#include "mainwindow/command_ids.h"
+#include "mainwindow/main_window.h"
+#include "scripting/script_dialog.h"
+#include "scripting/script_engine.h"
+#include "scripting/script_repository.h"
+#include "support/servers.h"
+#include "support/temp_dir.h"
+#include "update/vendor_server.h"
+
+namespace
+{
+
+wchar_t g_arg0[] = L"scribbix";
+wchar_t* g_argv[] = {g_arg0, nullptr};
+
+const char* const TECHNICAL_DIFFICULTIES =
+    "The download server is experiencing technical difficulties at the moment.\n\n"
+    "Please try again later.";
+
+// The toolkit's error log while alive, kept instead of shown.
+class LogCapture : public wxLog
+{
+public:
+    LogCapture() : m_old(wxLog::SetActiveTarget(this)) {}
+    ~LogCapture() override { wxLog::SetActiveTarget(m_old); }
+
+    std::string Text() const { return m_text; }
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override
+    {
+        m_text += msg.utf8_string() + "\n";
+    }
+
+private:
+    wxLog* m_old;
+    std::string m_text;
+};
+
+// The centre of the first piece of text linking to `href`, in the cell
+// tree's coordinates.
+bool FindLink(wxHtmlCell* cell, const wxString& href, wxPoint* at)
+{
+    for (; cell; cell = cell->GetNext())
+    {
+        if (cell->GetFirstChild())
+        {
+            if (FindLink(cell->GetFirstChild(), href, at))
+                return true;
+        }
+        else if (const wxHtmlLinkInfo* link = cell->GetLink(); link && link->GetHref() == href)
+        {
+            *at = cell->GetAbsPos() + wxPoint(cell->GetWidth() / 2, cell->GetHeight() / 2);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasLink(wxHtmlWindow* html, const wxString& href)
+{
+    wxPoint at;
+    return FindLink(html->GetInternalRepresentation(), href, &at);
+}
+
+void ClickAt(const wxPoint& screen)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen);
+    PumpEvents(30);
+    sim.MouseClick();
+}
+
+class ScriptManagerTest : public GuiTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_window)
+            m_window->Destroy();
+        GuiTest::TearDown();
+    }
+
+    std::string Folder(const std::string& script) const
+    {
+        return CScriptEngine::GetScriptsFolder().utf8_string() + "/" + script;
+    }
+
+    void WriteScript(const std::string& folder, const std::string& code)
+    {
+        std::filesystem::create_directories(Folder(folder));
+        WriteFileBytes(Folder(folder) + "/sx_" + folder + ".py", "import scribbix\n" + code);
+    }
+
+    void UseServer(const TestServer& server)
+    {
+        ASSERT_NE(0, server.Port());
+        SetVendorServer("127.0.0.1", static_cast<unsigned short>(server.Port()));
+    }
+
+    void MakeWindow()
+    {
+        wxMemoryInputStream in("AutoUpdate=0\n", 13);
+        wxConfigBase::Set(new wxFileConfig(in));
+        m_window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, g_argv);
+        m_window->Show();
+        PumpEvents(50);
+    }
+
+    void CloseWindow()
+    {
+        wxWeakRef<CMainWindow> window(m_window);
+        m_window->Close();
+        EXPECT_TRUE(PumpUntil([&] { return !window; }));
+        m_window = nullptr;
+    }
+
+    int IndexOf(const wxString& name) const
+    {
+        const auto& scripts = m_window->GetScriptEngine().m_scripts;
+        for (size_t i = 0; i < scripts.size(); ++i)
+            if (scripts[i]->m_name == name)
+                return static_cast<int>(i);
+        ADD_FAILURE() << "no script named " << name.utf8_string();
+        return -1;
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_window);
+        m_window->ProcessWindowEvent(event);
+    }
+
+    // Opens the Script Manager with its menu command and works it with
+    // `steps` while its modal loop runs; closes it unless the steps did.
+    void WithManager(const std::function<void(CScriptDialog&)>& steps)
+    {
+        AllowModalDialog allow("Script Manager:");
+        bool ran = false;
+        wxTheApp->CallAfter([&] {
+            CScriptDialog* dialog = nullptr;
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<CScriptDialog*>(w))
+                    dialog = d;
+            ASSERT_NE(nullptr, dialog);
+            EXPECT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
+            PumpEvents(100);
+            steps(*dialog);
+            ran = true;
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        });
+        Command(ID_SCRIPT_MANAGER);
+        EXPECT_TRUE(ran);
+    }
+
+    void ClickLink(wxHtmlWindow* html, const wxString& href)
+    {
+        wxPoint at;
+        ASSERT_TRUE(FindLink(html->GetInternalRepresentation(), href, &at)) << href.utf8_string();
+        int unitX = 0, unitY = 0;
+        html->GetScrollPixelsPerUnit(&unitX, &unitY);
+        if (unitY > 0)
+            html->Scroll(-1, std::max(0, at.y - 20) / unitY);
+        PumpEvents(30);
+        ClickAt(html->ClientToScreen(html->CalcScrolledPosition(at)));
+    }
+
+    // Clicks the link and answers the message box it brings up.
+    void ClickLinkExpecting(wxHtmlWindow* html, const wxString& href, const wxString& message,
+                            const wxString& caption = "Message", int answer = wxID_OK)
+    {
+        int seen = 0;
+        wxTEST_DIALOG(
+            {
+                ClickLink(html, href);
+                EXPECT_TRUE(PumpUntil([&] { return seen > 0; }, 20000)) << href.utf8_string();
+            },
+            CountedMessageBox(message, caption, answer, &seen));
+        PumpEvents(50);
+    }
+
+    void ClickTab(wxNotebook* notebook, int page)
+    {
+        for (int y = 2; y < 60; y += 3)
+            for (int x = 2; x < notebook->GetSize().x; x += 4)
+                if (notebook->HitTest(wxPoint(x, y)) == page)
+                {
+                    ClickAt(notebook->ClientToScreen(wxPoint(x, y)));
+                    EXPECT_TRUE(PumpUntil([&] { return notebook->GetSelection() == page; }));
+                    PumpEvents(50);
+                    return;
+                }
+        ADD_FAILURE() << "no tab " << page;
+    }
+
+    CMainWindow* m_window = nullptr;
+};
+
+// The requests a server saw, from its --request-log file.
+std::vector<std::string> Requests(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFileBytes(log));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& part)
+{
+    int n = 0;
+    for (const std::string& line : lines)
+        n += line.find(part) != std::string::npos;
+    return n;
+}
+
+} // namespace
+
+TEST_F(ScriptManagerTest, InstalledScriptsOfferSettingsAndRemoval)
+{
+    WriteScript("Alpha", "def Init():\n    return 1\ndef GetName():\n    return 'Alpha Script'\n");
+    WriteScript("Beta",
+                "import os\n"
+                "def Init():\n    return 1\n"
+                "def GetName():\n    return 'Beta Script'\n"
+                "def GetAuthor():\n    return 'Bea'\n"
+                "def Settings():\n"
+                "    open(os.path.join(os.path.dirname(__file__), 'configured'), 'w').close()\n");
+    WriteScript("Gamma", "def Init():\n    return 1\ndef GetName():\n    return 'Gamma Script'\n"
+                         "def Settings():\n    return 1 / 0\n");
+    WriteFileBytes(Folder("Beta") + "/data.txt", "the script's own file");
+    MakeWindow();
+    const int alpha = IndexOf("Alpha Script"), beta = IndexOf("Beta Script"),
+              gamma = IndexOf("Gamma Script");
+    const wxString betaRemove = wxString::Format("remove/%d", beta);
+
+    WithManager([&](CScriptDialog& dialog) {
+        wxHtmlWindow* html = dialog.GetInstalledWindow();
+        EXPECT_EQ(0, dialog.GetNotebook()->GetSelection());
+        EXPECT_TRUE(html->ToText().Contains("Beta Script - Bea"));
+
+        ClickLinkExpecting(html, wxString::Format("settings/%d", alpha),
+                           "This script has no settings that can be configured.");
+
+        // A Settings that raises leaves its traceback on standard error only.
+        testing::internal::CaptureStderr();
+        ClickLink(html, wxString::Format("settings/%d", gamma));
+        PumpEvents(200);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, errors.find("ZeroDivisionError")) << errors;
+        EXPECT_TRUE(dialog.IsModal());
+
+        ClickLink(html, wxString::Format("settings/%d", beta));
+        EXPECT_TRUE(PumpUntil([&] { return FileExists(Folder("Beta") + "/configured"); }));
+
+        ClickLinkExpecting(html, betaRemove, "Are you sure you want to remove this script?",
+                           "Confirm", wxID_NO);
+        EXPECT_TRUE(dialog.IsModal());
+        EXPECT_TRUE(FileExists(Folder("Beta") + "/sx_Beta.py"));
+
+        int seen = 0;
+        wxTEST_DIALOG(
+            {
+                ClickLink(html, betaRemove);
+                EXPECT_TRUE(PumpUntil([&] { return seen == 2; }));
+            },
+            CountedMessageBox("Are you sure you want to remove this script?", "Confirm", wxID_YES,
+                              &seen),
+            CountedMessageBox("Beta Script will be removed when you exit Scribbix.", "Message",
+                              wxID_OK, &seen));
+        EXPECT_FALSE(dialog.IsModal());
+    });
+    EXPECT_FALSE(FileExists(Folder("Beta") + "/sx_Beta.py"));
+    EXPECT_FALSE(FileExists(Folder("Beta") + "/data.txt"));
+    EXPECT_TRUE(FileExists(Folder("Alpha") + "/sx_Alpha.py"));
+
+    // Reopened, the page lists the two others under their own numbers.
+    WithManager([&](CScriptDialog& dialog) {
+        wxHtmlWindow* html = dialog.GetInstalledWindow();
+        EXPECT_FALSE(html->ToText().Contains("Beta Script"));
+        EXPECT_FALSE(HasLink(html, betaRemove));
+        EXPECT_TRUE(HasLink(html, wxString::Format("remove/%d", alpha)));
+        EXPECT_TRUE(HasLink(html, wxString::Format("settings/%d", gamma)));
+        const std::string page = m_window->GetScriptEngine().GetInstalledHtml().utf8_string();
+        size_t rules = 0;
+        for (size_t at = page.find("<hr>\n"); at != std::string::npos; at = page.find("<hr>\n", at + 1))
+            ++rules;
+        EXPECT_EQ(1u, rules) << page;
+    });
+}
+
+TEST_F(ScriptManagerTest, DownloadPageLoadsTheRepositoryAndSearches)
+{
+    TempDir logs;
+    const std::string log = logs.File("requests");
+    VendorTestServer server({"--request-log", log});
+    UseServer(server);
+    MakeWindow();
+    WithManager([&](CScriptDialog& dialog) {
+        wxHtmlWindow* html = dialog.GetDownloadWindow();
+        EXPECT_TRUE(html->ToText().Contains("Downloading list of scripts..."));
+        ClickTab(dialog.GetNotebook(), 1);
+        EXPECT_TRUE(PumpUntil([&] { return html->ToText().Contains("Word Count"); }));
+        EXPECT_EQ(1, Count(Requests(log), "/software/scribbix/script_api.php?os=windows&bc=32"
+                                          "&sxv=1.2.0.0&action=home"));
+        EXPECT_TRUE(HasLink(html, "download/1"));
+
+        // Selected again, the page asks for the list again.
+        ClickTab(dialog.GetNotebook(), 0);
+        ClickTab(dialog.GetNotebook(), 1);
+        EXPECT_TRUE(PumpUntil([&] { return Count(Requests(log), "&action=home") == 2; }));
+
+        auto* text = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CScriptDialog::ID_TEXTCTRL1));
+        auto* choice = dynamic_cast<wxChoice*>(dialog.FindWindow(CScriptDialog::ID_CHOICE1));
+        auto* go = dialog.FindWindow(CScriptDialog::ID_BUTTON1);
+        ASSERT_TRUE(text && choice && go);
+        EXPECT_EQ("All", choice->GetStringSelection());
+        choice->SetStringSelection("Programming");
+        {
+            // Typed as on a US keyboard: the symbols need Shift.
+            Keyboard keys(text);
+            keys.Type("a b");
+            keys.Key('7', wxMOD_SHIFT);
+            keys.Type("c/d");
+            keys.Key('/', wxMOD_SHIFT);
+            keys.Type("e");
+            keys.Key('5', wxMOD_SHIFT);
+            keys.Type("f");
+        }
+        EXPECT_EQ("a b&c/d?e%f", text->GetValue());
+        ClickAt(go->GetScreenRect().GetPosition() + go->GetSize() / 2);
+        EXPECT_TRUE(PumpUntil([&] { return html->ToText().Contains("Search results"); }));
+        EXPECT_EQ(1, Count(Requests(log), "/software/scribbix/script_api.php?os=windows&bc=32"
+                                          "&sxv=1.2.0.0&action=search&category=Programming"
+                                          "&q=a%20b%26c%2Fd%3Fe%25f"));
+
+        text->Clear();
+        {
+            Keyboard keys(text);
+            keys.Type("sort");
+        }
+        ClickAt(go->GetScreenRect().GetPosition() + go->GetSize() / 2);
+        EXPECT_TRUE(PumpUntil([&] { return html->ToText().Contains("Sort Lines"); }));
+        EXPECT_TRUE(HasLink(html, "download/3"));
+        EXPECT_FALSE(HasLink(html, "download/1"));
+
+        // Any other link is refused and not followed.
+        html->SetPage("<html><body><a href='http://elsewhere.example/'>Elsewhere</a><br>"
+                      "<a href='script_api.php?action=home'>Home</a></body></html>");
+        for (const char* link : {"http://elsewhere.example/", "script_api.php?action=home"})
+            ClickLinkExpecting(html, link,
+                               "This operation is not supported on this version of Scribbix.");
+        EXPECT_EQ(0, Count(Requests(log), "elsewhere"));
+        EXPECT_TRUE(dialog.IsModal());
+    });
+}
+
+TEST_F(ScriptManagerTest, AnInstalledCatalogueScriptRunsAtTheNextStart)
+{
+    VendorTestServer server;
+    UseServer(server);
+    MakeWindow();
+    WithManager([&](CScriptDialog& dialog) {
+        wxHtmlWindow* html = dialog.GetDownloadWindow();
+        ClickTab(dialog.GetNotebook(), 1);
+        EXPECT_TRUE(PumpUntil([&] { return HasLink(html, "download/2"); }));
+        ClickLinkExpecting(html, "download/2", "The script has been successfully installed.");
+        EXPECT_TRUE(dialog.IsModal());
+    });
+    EXPECT_TRUE(FileExists(Folder("ChangeCase") + "/sx_ChangeCase.py"));
+    // Nothing is loaded while the program runs.
+    EXPECT_TRUE(m_window->GetScriptEngine().m_scripts.empty());
+
+    CloseWindow();
+    MakeWindow();
+    ASSERT_EQ(1u, m_window->GetScriptEngine().m_scripts.size());
+    EXPECT_EQ("Change Case", m_window->GetScriptEngine().m_scripts[0]->m_name);
+    wxMenuBar* bar = m_window->GetMenuBar();
+    wxMenu* scripts = bar->GetMenu(size_t(bar->FindMenu("Scripts")));
+    const int upper = scripts->FindItem("UPPER CASE");
+    ASSERT_NE(wxNOT_FOUND, upper);
+
+    CCustomTextCtrl* editor = m_window->GetCurrentEditor();
+    editor->ChangeValue("hello world");
+    editor->SetSelection(0, 5);
+    Command(upper);
+    EXPECT_EQ("HELLO world", editor->GetValue());
+    editor->SetSelection(0, 0);
+    Command(scripts->FindItem("Title Case"));
+    EXPECT_EQ("Hello World", editor->GetValue());
+}
+
+TEST_F(ScriptManagerTest, FailedPagesAndDownloadsAreReported)
+{
+    VendorTestServer server({"--cut-archive"});
+    UseServer(server);
+    MakeWindow();
+    WithManager([&](CScriptDialog& dialog) {
+        wxHtmlWindow* html = dialog.GetDownloadWindow();
+        ClickTab(dialog.GetNotebook(), 1);
+        EXPECT_TRUE(PumpUntil([&] { return HasLink(html, "download/3"); }));
+
+        ClickLinkExpecting(html, "download/3",
+                           ScriptInstallMessage({ScriptInstall::Damaged, "SortLines"}));
+        EXPECT_TRUE(std::filesystem::is_empty(Folder("SortLines")));
+
+        html->SetPage("<html><body><a href='download/99'>No such script</a></body></html>");
+        ClickLinkExpecting(html, "download/99", TECHNICAL_DIFFICULTIES);
+
+        // With the server gone, the page fails the way the HTML window reports.
+        SetVendorServer("127.0.0.1", static_cast<unsigned short>(UnusedPort()));
+        LogCapture errors;
+        ClickTab(dialog.GetNotebook(), 0);
+        ClickTab(dialog.GetNotebook(), 1);
+        EXPECT_TRUE(PumpUntil([&] { return !errors.Text().empty(); }));
+        EXPECT_NE(std::string::npos, errors.Text().find("Unable to open requested HTML document"))
+            << errors.Text();
+        ClickLinkExpecting(html, "download/99",
+                           "There was an error connecting to the download server.");
+    });
+}
+
+TEST_F(ScriptManagerTest, AStalledRepositoryIsGivenUpWithinTheTimeOut)
+{
+    StalledFtpServer stalled; // accepts connections and never answers
+    UseServer(stalled);
+    MakeWindow();
+    WithManager([&](CScriptDialog& dialog) {
+        LogCapture errors;
+        const auto start = wxGetLocalTimeMillis();
+        ClickTab(dialog.GetNotebook(), 1);
+        EXPECT_TRUE(PumpUntil([&] { return !errors.Text().empty(); },
+                              (VENDOR_TIMEOUT_SECONDS + 10) * 1000));
+        EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(), (VENDOR_TIMEOUT_SECONDS + 5) * 1000);
+        EXPECT_NE(std::string::npos, errors.Text().find("Unable to open requested HTML document"));
+
+        dialog.GetDownloadWindow()->SetPage("<html><body><a href='download/1'>x</a></body></html>");
+        ClickLinkExpecting(dialog.GetDownloadWindow(), "download/1", TECHNICAL_DIFFICULTIES);
+        EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(),
+                  (2 * VENDOR_TIMEOUT_SECONDS + 10) * 1000);
+    });
+}

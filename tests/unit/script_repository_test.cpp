@@ -1,0 +1,318 @@
+// The script repository client: request forms, the folder-name and entry
+// rules, the safe archive install, and whole downloads from the reference
+// vendor service on loopback.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include "scripting/script_repository.h"
+#include "support/raw_zip.h"
+#include "support/servers.h"
+#include "support/temp_dir.h"
+#include "update/vendor_server.h"
+
+namespace
+{
+
+// Names directly in a folder, sorted.
+std::vector<std::string> Listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    wxDir dir(folder);
+    wxString name;
+    const int flags = wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN;
+    for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxEmptyString, flags); more;
+         more = dir.GetNext(&name))
+        names.push_back(name.utf8_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+using Names = std::vector<std::string>;
+
+// A scripts folder inside a folder of its own, so anything written beside
+// or above it shows.
+class ScriptsFolderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wxFileName::Mkdir(m_scripts, wxS_DIR_DEFAULT, 0);
+    }
+
+    std::string Target(const std::string& name) const { return m_scripts + "/" + name; }
+
+    TempDir m_root;
+    std::string m_scripts = m_root.File("scripts");
+};
+
+} // namespace
+
+TEST(ScriptRepository, BuildsTheRequestAddresses)
+{
+    SetVendorServer("vendor.example", 80);
+    EXPECT_EQ("/software/scribbix/script_api.php?os=windows&bc=32&sxv=1.2.0.0", ScriptApiPath());
+    EXPECT_EQ("http://vendor.example/software/scribbix/script_api.php?os=windows&bc=32&sxv=1.2.0.0"
+              "&action=home",
+              RepositoryHomeAddress());
+    SetVendorServer("localhost", 8080);
+    EXPECT_EQ("http://localhost:8080/software/scribbix/script_api.php?os=windows&bc=32&sxv=1.2.0.0"
+              "&action=search&category=Programming&q=a%20b%26c%2Fd%3Fe%25f",
+              RepositorySearchAddress("Programming", "a b&c/d?e%f"));
+}
+
+TEST(ScriptRepository, EscapesTheSearchTextInItsOrder)
+{
+    const struct
+    {
+        const char* typed;
+        const char* sent;
+    } cases[] = {
+        {"a b&c/d?e%f", "a%20b%26c%2Fd%3Fe%25f"},
+        {"%20", "%2520"},         // a typed escape is sent as typed, never decoded
+        {"100%", "100%25"},
+        {"a+b=c#d", "a+b=c#d"},    // nothing else is escaped
+        {"sort lines", "sort%20lines"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.sent, EscapeSearchText(c.typed).utf8_string()) << c.typed;
+}
+
+TEST(ScriptRepository, AcceptsOnlyASingleFolderName)
+{
+    const struct
+    {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"WordCount", true},
+        {"My Script 2", true},
+        {"Größe", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"..\\x", false},
+        {"a\\b", false},
+        {"C:x", false},
+        {".hidden", false},         // also the install's own staging folders
+        {"a..b", false},
+        {"line\n", false},          // a line end is a control character
+        {"tab\there", false},
+        {"x\x7f", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.safe, IsSafeScriptFolderName(wxString::FromUTF8(c.name))) << c.name;
+}
+
+TEST(ScriptRepository, AcceptsOnlyTopLevelEntryNames)
+{
+    const struct
+    {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"sx_Good.py", true},
+        {"data.txt", true},
+        {"../evil.py", false},
+        {"..\\evil.py", false},
+        {"/etc/evil.py", false},
+        {"C:evil.py", false},
+        {"C:/evil.py", false},
+        {"sub/in.py", false},      // inside a folder
+        {"sub/", false},
+        {"..", false},
+        {".", false},
+        {"", false},
+        {"a\x01.py", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.safe, IsSafeArchiveEntryName(c.name)) << c.name;
+}
+
+TEST_F(ScriptsFolderTest, HostileEntriesWriteNothingOutsideTheFolder)
+{
+    const std::string target = Target("Good");
+    wxFileName::Mkdir(target, wxS_DIR_DEFAULT, 0);
+    const std::string archive = MakeRawZip({
+        {"../evil.py", "escaped"},
+        {"..\\evil2.py", "escaped"},
+        {"/tmp/absolute.py", "escaped"},
+        {"C:drive.py", "escaped"},
+        {"sub/", ""},
+        {"sub/in.py", "inside a folder"},
+        {"sx_Good.py", "def Init():\n    return 1\n"},
+    });
+    EXPECT_EQ(ScriptInstall::Installed, InstallScriptArchive(archive, target));
+    EXPECT_EQ(Names{"sx_Good.py"}, Listing(target));
+    EXPECT_EQ(Names{"Good"}, Listing(m_scripts));
+    EXPECT_EQ(Names{"scripts"}, Listing(m_root.Path()));
+    EXPECT_FALSE(FileExists("/tmp/absolute.py"));
+}
+
+TEST_F(ScriptsFolderTest, ReinstallReplacesFilesOfTheSameNameAndKeepsTheOthers)
+{
+    const std::string target = Target("Good");
+    wxFileName::Mkdir(target, wxS_DIR_DEFAULT, 0);
+    WriteFileBytes(target + "/sx_Good.py", "old");
+    WriteFileBytes(target + "/settings.txt", "the user's own");
+    EXPECT_EQ(ScriptInstall::Installed,
+              InstallScriptArchive(MakeRawZip({{"sx_Good.py", "new"}}), target));
+    EXPECT_EQ("new", ReadFileBytes(target + "/sx_Good.py"));
+    EXPECT_EQ("the user's own", ReadFileBytes(target + "/settings.txt"));
+    EXPECT_EQ(Names{"Good"}, Listing(m_scripts));
+}
+
+TEST_F(ScriptsFolderTest, FolderEntriesInstallNothingButSucceed)
+{
+    const std::string target = Target("Nested");
+    wxFileName::Mkdir(target, wxS_DIR_DEFAULT, 0);
+    EXPECT_EQ(ScriptInstall::Installed,
+              InstallScriptArchive(MakeRawZip({{"Nested/", ""}, {"Nested/sx_Nested.py", "x"}}),
+                                   target));
+    EXPECT_EQ(Names{}, Listing(target));
+}
+
+TEST_F(ScriptsFolderTest, ADamagedArchiveIsAFailureAndLeavesTheFolderAsItWas)
+{
+    const std::string whole =
+        MakeRawZip({{"sx_Good.py", std::string(3000, 'a')}, {"more.txt", std::string(3000, 'b')}});
+    std::string flipped = whole;
+    flipped[100] = 'Z'; // inside the first entry's data: its checksum fails
+    const struct
+    {
+        const char* what;
+        std::string archive;
+    } cases[] = {
+        {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"end record cut", whole.substr(0, whole.size() - 5)},
+        {"cut after the first entry", whole.substr(0, 30 + 10 + 3000)},
+        {"data changed", flipped},
+        {"not an archive", "<html>Server error</html>"},
+        {"empty", ""},
+    };
+    const std::string target = Target("Good");
+    wxFileName::Mkdir(target, wxS_DIR_DEFAULT, 0);
+    WriteFileBytes(target + "/sx_Good.py", "old");
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ScriptInstall::Damaged, InstallScriptArchive(c.archive, target)) << c.what;
+        EXPECT_EQ(Names{"sx_Good.py"}, Listing(target)) << c.what;
+        EXPECT_EQ("old", ReadFileBytes(target + "/sx_Good.py")) << c.what;
+        EXPECT_EQ(Names{"Good"}, Listing(m_scripts)) << c.what; // no staging folder left
+    }
+}
+
+TEST_F(ScriptsFolderTest, AnArchiveWritingMoreThanTheCapInstallsNothing)
+{
+    const std::string target = Target("Big");
+    wxFileName::Mkdir(target, wxS_DIR_DEFAULT, 0);
+    const size_t half = SCRIPT_INSTALL_LIMIT / 2 + 1;
+    const std::string archive = MakeRawZip(
+        {{"sx_Big.py", "x = 1\n"}, {"a.bin", std::string(half, '\0')}, {"b.bin", std::string(half, '\0')}});
+    EXPECT_EQ(ScriptInstall::TooLarge, InstallScriptArchive(archive, target));
+    EXPECT_EQ(Names{}, Listing(target));
+    EXPECT_EQ(Names{"Big"}, Listing(m_scripts));
+}
+
+// Whole downloads from the reference service.
+class ScriptDownloadTest : public ScriptsFolderTest
+{
+protected:
+    ScriptInstallResult Download(VendorTestServer& server, int number)
+    {
+        EXPECT_NE(0, server.Port());
+        SetVendorServer("127.0.0.1", static_cast<unsigned short>(server.Port()));
+        return DownloadAndInstallScript(number, m_scripts);
+    }
+};
+
+TEST_F(ScriptDownloadTest, InstallsACatalogueScriptIntoItsFolderTwice)
+{
+    VendorTestServer server;
+    for (int round = 0; round < 2; ++round)
+    {
+        const ScriptInstallResult result = Download(server, 2);
+        EXPECT_EQ(ScriptInstall::Installed, result.outcome);
+        EXPECT_EQ("ChangeCase", result.folderName);
+        EXPECT_EQ(Names{"ChangeCase"}, Listing(m_scripts));
+        EXPECT_EQ(Names{"sx_ChangeCase.py"}, Listing(Target("ChangeCase")));
+        EXPECT_EQ(ReadFileBytes(SX_SERVICE_SCRIPTS "/ChangeCase/sx_ChangeCase.py"),
+                  ReadFileBytes(Target("ChangeCase") + "/sx_ChangeCase.py"));
+    }
+    EXPECT_EQ("The script has been successfully installed.",
+              ScriptInstallMessage(Download(server, 1)));
+}
+
+TEST_F(ScriptDownloadTest, RefusesAFolderNameThatIsNotOneFolderAndCreatesNothing)
+{
+    for (const char* name : {"..", "", "a/b", "..\\x", ".config", "../../.bashrc"})
+    {
+        VendorTestServer server({"--getname-answer", name});
+        const ScriptInstallResult result = Download(server, 1);
+        EXPECT_EQ(ScriptInstall::NameRefused, result.outcome) << name;
+        EXPECT_EQ(name, result.folderName.utf8_string());
+        EXPECT_TRUE(ScriptInstallMessage(result).Contains("not installed")) << name;
+        EXPECT_EQ(Names{}, Listing(m_scripts)) << name;
+        EXPECT_EQ(Names{"scripts"}, Listing(m_root.Path())) << name;
+    }
+}
+
+TEST_F(ScriptDownloadTest, AHostileArchiveFromTheServerStaysInsideTheFolder)
+{
+    const std::string archivePath = m_root.File("hostile.zip");
+    WriteFileBytes(archivePath, MakeRawZip({{"../evil.py", "escaped"},
+                                            {"/tmp/sx_absolute_evil.py", "escaped"},
+                                            {"Evil/", ""},
+                                            {"sx_Evil.py", "def Init():\n    return 1\n"}}));
+    VendorTestServer server({"--getname-answer", "Evil", "--archive", archivePath});
+    EXPECT_EQ(ScriptInstall::Installed, Download(server, 1).outcome);
+    EXPECT_EQ(Names{"Evil"}, Listing(m_scripts));
+    EXPECT_EQ(Names{"sx_Evil.py"}, Listing(Target("Evil")));
+    EXPECT_EQ((Names{"hostile.zip", "scripts"}), Listing(m_root.Path()));
+    EXPECT_FALSE(FileExists("/tmp/sx_absolute_evil.py"));
+}
+
+TEST_F(ScriptDownloadTest, ACutShortDownloadIsAFailureAndWritesNothing)
+{
+    VendorTestServer server({"--cut-archive"});
+    const ScriptInstallResult result = Download(server, 3);
+    EXPECT_EQ(ScriptInstall::Damaged, result.outcome);
+    EXPECT_FALSE(ScriptInstallMessage(result).Contains("successfully"));
+    EXPECT_EQ(Names{"SortLines"}, Listing(m_scripts));
+    EXPECT_EQ(Names{}, Listing(Target("SortLines")));
+}
+
+TEST_F(ScriptDownloadTest, ReportsAServerThatIsDownOrAnswersBadly)
+{
+    SetVendorServer("127.0.0.1", static_cast<unsigned short>(UnusedPort()));
+    const ScriptInstallResult down = DownloadAndInstallScript(1, m_scripts);
+    EXPECT_EQ(ScriptInstall::NoConnection, down.outcome);
+    EXPECT_EQ("There was an error connecting to the download server.", ScriptInstallMessage(down));
+
+    VendorTestServer server;
+    const ScriptInstallResult unknown = Download(server, 99); // getname answers 404
+    EXPECT_EQ(ScriptInstall::ServerTrouble, unknown.outcome);
+    EXPECT_EQ("The download server is experiencing technical difficulties at the moment.\n\n"
+              "Please try again later.",
+              ScriptInstallMessage(unknown));
+    EXPECT_EQ(Names{}, Listing(m_scripts));
+}
+
+TEST_F(ScriptDownloadTest, GivesUpOnAStalledServerWithinTheTimeOut)
+{
+    StalledFtpServer stalled; // accepts connections and never answers
+    ASSERT_NE(0, stalled.Port());
+    SetVendorServer("127.0.0.1", static_cast<unsigned short>(stalled.Port()));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ScriptInstall::ServerTrouble, DownloadAndInstallScript(1, m_scripts).outcome);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(seconds, VENDOR_TIMEOUT_SECONDS + 5);
+    EXPECT_EQ(Names{}, Listing(m_scripts));
+}

@@ -1,0 +1,13 @@
+// Opening an address in the user's web browser, behind one seam so tests can
+// see the address handed over without starting a browser.
+#pragma once
+
+#include <functional>
+
+#include <wx/string.h>
+
+using BrowserLauncher = std::function<bool(const wxString& address)>;
+
+bool LaunchBrowser(const wxString& address);
+// Replaces the opener; an empty function puts the desktop's one back.
+void SetBrowserLauncher(BrowserLauncher launcher);

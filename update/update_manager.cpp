@@ -1,0 +1,175 @@
+// The update check's thread and its hand-over to the GUI thread.
+#include "update/update_manager.h"
+
+#include <map>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/busyinfo.h>
+#include <wx/msgdlg.h>
+#include <wx/socket.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include "update/browser.h"
+#include "update/update_check.h"
+#include "update/vendor_server.h"
+
+namespace
+{
+
+// An answer longer than this is not an address.
+const size_t UPDATE_ANSWER_LIMIT = 64 * 1024;
+
+// A check between its start and its result: the window it reports to and,
+// for an interactive check, the busy notice and the disabled windows.
+struct PendingCheck
+{
+    wxWeakRef<wxWindow> window;
+    bool interactive = false;
+    wxBusyInfo* notice = nullptr;
+    wxWindowDisabler* disabler = nullptr;
+};
+
+// The worker reads the table under the lock; the GUI thread writes it. A
+// window takes its checks out as it goes, so a worker never posts to a
+// window that is being destroyed.
+wxMutex s_lock;
+std::map<int, PendingCheck> s_pending;
+int s_nextCheck = 1;
+int s_runningWorkers = 0;
+
+void ReleaseUi(PendingCheck& check)
+{
+    delete check.notice;
+    delete check.disabler;
+    check.notice = nullptr;
+    check.disabler = nullptr;
+}
+
+// GUI thread.
+void ShowUpdateResult(int id, const wxString& link)
+{
+    PendingCheck check;
+    {
+        wxMutexLocker lock(s_lock);
+        const auto found = s_pending.find(id);
+        if (found == s_pending.end())
+            return;
+        check = found->second;
+        s_pending.erase(found);
+    }
+    ReleaseUi(check);
+    if (!check.window || check.window->IsBeingDeleted() ||
+        wxTheApp->IsScheduledForDestruction(check.window))
+        return;
+    if (!link.empty())
+    {
+        if (wxMessageBox("There is an update available for Scribbix.\n\nWould you like to download it now?",
+                         "Update:", wxYES_NO) == wxYES)
+            LaunchBrowser(link);
+    }
+    else if (check.interactive)
+    {
+        wxMessageBox("There are currently no updates for Scribbix.", "Message", wxOK);
+    }
+}
+
+} // namespace
+
+CUpdateManager::CUpdateManager(wxWindow* window)
+    : wxThread(wxTHREAD_DETACHED), m_window(window)
+{
+    PrepareVendorClient(m_http);
+}
+
+void CUpdateManager::Start(bool interactive)
+{
+    m_interactive = interactive;
+    // Sockets used from a worker must be set up on the GUI thread first.
+    if (!wxSocketBase::IsInitialized())
+        wxSocketBase::Initialize();
+
+    PendingCheck check;
+    check.window = m_window;
+    check.interactive = interactive;
+    if (interactive)
+    {
+        check.disabler = new wxWindowDisabler;
+        check.notice = new wxBusyInfo("Please wait.\nChecking for updates...");
+    }
+    {
+        wxMutexLocker lock(s_lock);
+        m_check = s_nextCheck++;
+        s_pending[m_check] = check;
+        ++s_runningWorkers;
+    }
+    if (Run() != wxTHREAD_NO_ERROR)
+    {
+        // No check happens and nothing is reported; the notice goes.
+        {
+            wxMutexLocker lock(s_lock);
+            s_pending.erase(m_check);
+            --s_runningWorkers;
+        }
+        ReleaseUi(check);
+        delete this;
+    }
+}
+
+wxThread::ExitCode CUpdateManager::Entry()
+{
+    const wxString link = FetchUpdateUrl();
+    const int id = m_check;
+    wxMutexLocker lock(s_lock);
+    --s_runningWorkers;
+    const auto found = s_pending.find(id);
+    if (found != s_pending.end() && found->second.window)
+        found->second.window->CallAfter([id, link] { ShowUpdateResult(id, link); });
+    return 0;
+}
+
+wxString CUpdateManager::FetchUpdateUrl()
+{
+    std::string body;
+    const VendorFetch result =
+        FetchVendorRequest(m_http, UpdateRequestPath(), body, UPDATE_ANSWER_LIMIT);
+    m_http.Close();
+    if (result != VendorFetch::Ok)
+        return wxString();
+    return UpdateLinkFromAnswer(body);
+}
+
+wxString CUpdateManager::GetQueryString()
+{
+    return UpdateQueryString();
+}
+
+void CUpdateManager::ForgetWindow(wxWindow* window)
+{
+    std::vector<PendingCheck> gone;
+    {
+        wxMutexLocker lock(s_lock);
+        for (auto it = s_pending.begin(); it != s_pending.end();)
+        {
+            if (it->second.window.get() == window)
+            {
+                gone.push_back(it->second);
+                it = s_pending.erase(it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+    }
+    for (PendingCheck& check : gone)
+        ReleaseUi(check);
+}
+
+bool CUpdateManager::IsAnyCheckRunning()
+{
+    wxMutexLocker lock(s_lock);
+    return s_runningWorkers > 0 || !s_pending.empty();
+}

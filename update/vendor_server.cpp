@@ -1,0 +1,103 @@
+// The vendor web server's address and the one way its answers are read.
+#include "update/vendor_server.h"
+
+#include <memory>
+
+#include <wx/protocol/http.h>
+#include <wx/url.h>
+
+namespace
+{
+
+wxString s_host = SCRIBBIX_VENDOR_HOST;
+unsigned short s_port = SCRIBBIX_VENDOR_PORT;
+
+// Reads the body to its end; a body longer than the limit or shorter than
+// its announced length is not the answer the server meant to send.
+VendorFetch ReadBody(wxInputStream& stream, const wxHTTP& http, std::string& body, size_t limit)
+{
+    body.clear();
+    char buffer[16384];
+    while (true)
+    {
+        stream.Read(buffer, sizeof buffer);
+        const size_t got = stream.LastRead();
+        body.append(buffer, got);
+        if (body.size() > limit)
+            return VendorFetch::Failed;
+        if (got == 0 || stream.GetLastError() != wxSTREAM_NO_ERROR)
+            break;
+    }
+    if (stream.GetLastError() == wxSTREAM_READ_ERROR)
+        return VendorFetch::Failed;
+    unsigned long announced = 0;
+    if (http.GetHeader("Content-Length").ToULong(&announced) && body.size() < announced)
+        return VendorFetch::Failed;
+    return VendorFetch::Ok;
+}
+
+bool IsSuccess(const wxHTTP& http)
+{
+    const int status = http.GetResponse();
+    return status >= 200 && status < 300;
+}
+
+} // namespace
+
+wxString VendorHost()
+{
+    return s_host;
+}
+
+unsigned short VendorPort()
+{
+    return s_port;
+}
+
+wxString VendorAddress(const wxString& pathAndQuery)
+{
+    wxString address = "http://" + s_host;
+    if (s_port != 80)
+        address << ":" << s_port;
+    return address + pathAndQuery;
+}
+
+void SetVendorServer(const wxString& host, unsigned short port)
+{
+    s_host = host;
+    s_port = port;
+}
+
+void PrepareVendorClient(wxHTTP& http)
+{
+    http.SetHeader("Content-type", "text/html; charset=utf-8");
+    http.SetTimeout(VENDOR_TIMEOUT_SECONDS);
+}
+
+VendorFetch FetchVendorRequest(wxHTTP& http, const wxString& pathAndQuery, std::string& body,
+                               size_t limit)
+{
+    // The client connects when the request is made; a connection error is
+    // told apart from a bad answer by the error it leaves behind.
+    if (!http.Connect(s_host, s_port))
+        return VendorFetch::NoConnection;
+    std::unique_ptr<wxInputStream> stream(http.GetInputStream(pathAndQuery));
+    if (!stream && http.GetError() == wxPROTO_CONNERR)
+        return VendorFetch::NoConnection;
+    if (!stream || http.GetError() != wxPROTO_NOERR || !IsSuccess(http))
+        return VendorFetch::Failed;
+    return ReadBody(*stream, http, body, limit);
+}
+
+VendorFetch FetchVendorAddress(const wxString& address, std::string& body, size_t limit)
+{
+    wxURL url(address);
+    if (url.GetError() != wxURL_NOERR || url.GetScheme().Lower() != "http")
+        return VendorFetch::Failed;
+    url.GetProtocol().SetTimeout(VENDOR_TIMEOUT_SECONDS);
+    std::unique_ptr<wxInputStream> stream(url.GetInputStream());
+    const auto* http = wxDynamicCast(&url.GetProtocol(), wxHTTP);
+    if (!stream || !http || !IsSuccess(*http))
+        return VendorFetch::Failed;
+    return ReadBody(*stream, *http, body, limit);
+}
