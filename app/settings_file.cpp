@@ -105,6 +105,27 @@ std::unique_ptr<wxFileConfig> ReadSettings(const wxString& path, bool* readable)
     return std::make_unique<wxFileConfig>(in, CLosslessUTF8Conv());
 }
 
+bool ReadSwitch(const wxConfigBase& config, const wxString& key, bool defaultValue)
+{
+    wxString text;
+    if (!config.Read(key, &text))
+        return defaultValue;
+    text.Trim(true).Trim(false);
+    size_t i = 0;
+    if (i < text.length() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    if (i == text.length())
+        return defaultValue;
+    bool nonZero = false;
+    for (; i < text.length(); ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+            return defaultValue;
+        nonZero = nonZero || text[i] != '0';
+    }
+    return nonZero;
+}
+
 bool WriteSettings(wxFileConfig& config, const wxString& path)
 {
     wxMemoryOutputStream out;

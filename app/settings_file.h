@@ -15,6 +15,11 @@ wxString GetSettingsPath();
 // store (the failure goes to the toolkit's log) and `readable` false.
 std::unique_ptr<wxFileConfig> ReadSettings(const wxString& path, bool* readable = nullptr);
 
+// A switch of the store: a decimal integer, any non-zero one meaning on. A
+// key that is absent or holds anything else gives `defaultValue`, without a
+// word to the user.
+bool ReadSwitch(const wxConfigBase& config, const wxString& key, bool defaultValue);
+
 // Writes every line of the store to the file. On failure the old file is
 // left exactly as it was, the toolkit's log says why, and the result is false.
 bool WriteSettings(wxFileConfig& config, const wxString& path);

@@ -3,7 +3,9 @@
 
 #include <wx/config.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/wfstream.h>
 
 #include "app/settings_file.h"
@@ -23,7 +25,16 @@ CMainWindow* StartUp(int argc, wchar_t** argv)
     const wxString path = GetSettingsPath();
     if (!wxFileExists(path))
         wxFileOutputStream create(path);
-    wxConfigBase::Set(ReadSettings(path, &s_settingsReadable).release());
+    // With no file at all (none yet, and it could not be made) there are no
+    // settings to keep: the defaults are written at exit if they can be.
+    s_settingsReadable = true;
+    if (wxFileName::Exists(path, wxFILE_EXISTS_ANY))
+        wxConfigBase::Set(ReadSettings(path, &s_settingsReadable).release());
+    else
+    {
+        wxMemoryInputStream nothing("", 0);
+        wxConfigBase::Set(new wxFileConfig(nothing));
+    }
 
     auto* window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), argc, argv);
     window->Show(true);

@@ -67,7 +67,8 @@ void CCustomTextCtrl::OnKeyDown(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    if (key == WXK_RETURN && s_autoIndent)
+    // GTK reports the keypad's Enter as a key of its own.
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && s_autoIndent)
     {
         AutoIndent();
         return;

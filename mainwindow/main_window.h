@@ -57,13 +57,16 @@ public:
     int NewTab();
     CDocumentTab* GetCurrentDocument();
     CCustomTextCtrl* GetCurrentEditor();
-    void SaveDocument();
-    void SaveDocumentAs(CStream* stream);
+    // Both say whether the text was stored.
+    bool SaveDocument();
+    bool SaveDocumentAs(CStream* stream);
     bool CloseDocument(int index);
     bool CloseAllDocuments();
     void OpenDocument(CStream* stream);
     void UpdateLineNumbers();
     void SyncLineNumbers();
+    // Gives the keyboard to the shown document's editor, when there is one.
+    void FocusCurrentEditor();
 
     // Settings (main_window_options.cpp).
     void ApplySettings();
@@ -106,6 +109,8 @@ private:
     void LoadIntoTab(int index, bool created, CStream* stream, const wxString& location);
     int TabForOpening(bool* created);
     void RemoveTab(int index);
+    CDocumentTab* DocumentOfPage(size_t page) const;
+    void DeleteDocumentOfPage(size_t page);
     void UpdateLineNumbersOf(CDocumentTab& doc);
 
     // File commands (main_window_tabs.cpp).
@@ -122,6 +127,10 @@ private:
     void OnRecentFile(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnPageClose(wxAuiNotebookEvent& event);
+    void OnPageClosed(wxAuiNotebookEvent& event);
+    void OnPageChanged(wxAuiNotebookEvent& event);
+    void OnTabDragDone(wxAuiNotebookEvent& event);
+    void OnActivate(wxActivateEvent& event);
     void OnTextUpdated(wxCommandEvent& event);
     void OnEditorScrolled(wxCommandEvent& event);
     void OnSyncLineNumbers(wxCommandEvent& event);

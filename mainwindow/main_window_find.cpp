@@ -59,10 +59,14 @@ SearchOptions OptionsOf(const wxFindDialogEvent& event)
 }
 
 // The toolkit's own dialog only hides itself when closed; it goes for good,
-// so that dialogs opened one after another do not pile up.
-void ShowFindDialog(wxFindReplaceDialog* dialog)
+// so that dialogs opened one after another do not pile up, and the keys go
+// back to the document.
+void ShowFindDialog(CMainWindow* window, wxFindReplaceDialog* dialog)
 {
-    dialog->Bind(wxEVT_FIND_CLOSE, [dialog](wxFindDialogEvent&) { dialog->Destroy(); });
+    dialog->Bind(wxEVT_FIND_CLOSE, [window, dialog](wxFindDialogEvent&) {
+        dialog->Destroy();
+        window->FocusCurrentEditor();
+    });
     dialog->Show();
 }
 
@@ -71,13 +75,13 @@ void ShowFindDialog(wxFindReplaceDialog* dialog)
 void CMainWindow::OnFind(wxCommandEvent&)
 {
     m_findData.SetFlags(wxFR_DOWN);
-    ShowFindDialog(new wxFindReplaceDialog(this, &m_findData, "Find text:", wxFR_NOWHOLEWORD));
+    ShowFindDialog(this, new wxFindReplaceDialog(this, &m_findData, "Find text:", wxFR_NOWHOLEWORD));
 }
 
 void CMainWindow::OnReplace(wxCommandEvent&)
 {
     m_findData.SetFlags(wxFR_DOWN);
-    ShowFindDialog(new wxFindReplaceDialog(this, &m_findData, "Replace text:",
+    ShowFindDialog(this, new wxFindReplaceDialog(this, &m_findData, "Replace text:",
                                            wxFR_REPLACEDIALOG | wxFR_NOWHOLEWORD));
 }
 

@@ -5,6 +5,7 @@
 #include <wx/config.h>
 #include <wx/menu.h>
 
+#include "app/settings_file.h"
 #include "mainwindow/command_ids.h"
 #include "resources/pictures.h"
 
@@ -109,11 +110,8 @@ void CMainWindow::BuildMenuBar()
 
 void CMainWindow::BuildToolBar()
 {
-    long textLabels = 0;
-    wxConfigBase::Get()->Read("TextLabels", &textLabels, 0L);
-
     long style = wxAUI_TB_GRIPPER;
-    if (textLabels != 0)
+    if (ReadSwitch(*wxConfigBase::Get(), "TextLabels", false))
         style |= wxAUI_TB_TEXT;
     m_toolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
 

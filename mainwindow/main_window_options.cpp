@@ -5,28 +5,28 @@
 #include <wx/config.h>
 #include <wx/sizer.h>
 
+#include "app/settings_file.h"
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/options_dialog.h"
 
 void CMainWindow::ApplySettings()
 {
-    wxConfigBase* config = wxConfigBase::Get();
-    bool wordWrap = false, autoIndent = false, lineNumbering = false;
-    config->Read("WordWrap", &wordWrap, false);
-    config->Read("AutoIndent", &autoIndent, false);
-    config->Read("LineNumbering", &lineNumbering, false);
+    const wxConfigBase& config = *wxConfigBase::Get();
+    const bool wordWrap = ReadSwitch(config, "WordWrap", false);
+    const bool autoIndent = ReadSwitch(config, "AutoIndent", false);
+    const bool lineNumbering = ReadSwitch(config, "LineNumbering", false);
 
     CCustomTextCtrl::SetAutoIndent(autoIndent);
     CCustomTextCtrl::SetWordWrap(wordWrap);
     m_lineNumbering = lineNumbering;
 
-    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+    for (const auto& doc : m_documents)
     {
-        m_documents[i]->m_editor->ApplyWordWrap();
-        wxSizer* sizer = m_notebook->GetPage(i)->GetSizer();
+        doc->m_editor->ApplyWordWrap();
+        wxSizer* sizer = doc->m_editor->GetParent()->GetSizer();
         sizer->Show(size_t(0), m_lineNumbering);
         sizer->Layout();
-        UpdateLineNumbersOf(*m_documents[i]);
+        UpdateLineNumbersOf(*doc);
     }
 }
 
@@ -37,4 +37,5 @@ void CMainWindow::OnOptions(wxCommandEvent&)
         dialog.ShowModal();
     }
     ApplySettings();
+    FocusCurrentEditor();
 }

@@ -2,6 +2,7 @@
 // line-number column.
 #include "mainwindow/main_window.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -84,19 +85,87 @@ int CMainWindow::NewTab()
 
     m_notebook->AddPage(panel, "[Untitled]", true);
     m_documents.push_back(std::make_unique<CDocumentTab>(editor, lineNumbers));
-    return int(m_documents.size()) - 1;
+    FocusCurrentEditor();
+    return m_notebook->GetPageIndex(panel);
+}
+
+// The notebook moves a dragged tab's page to its new index, so a record is
+// found by its page window, never by its position in m_documents.
+CDocumentTab* CMainWindow::DocumentOfPage(size_t page) const
+{
+    if (page >= m_notebook->GetPageCount())
+        return nullptr;
+    const wxWindow* window = m_notebook->GetPage(page);
+    for (const auto& doc : m_documents)
+        if (doc->m_editor->GetParent() == window)
+            return doc.get();
+    return nullptr;
+}
+
+void CMainWindow::DeleteDocumentOfPage(size_t page)
+{
+    const CDocumentTab* doc = DocumentOfPage(page);
+    for (auto it = m_documents.begin(); it != m_documents.end(); ++it)
+        if (it->get() == doc)
+        {
+            m_documents.erase(it);
+            return;
+        }
+}
+
+// Keeps the records in the order of the pages after a tab was dragged.
+void CMainWindow::OnTabDragDone(wxAuiNotebookEvent& event)
+{
+    auto pageOf = [this](const std::unique_ptr<CDocumentTab>& doc) {
+        return size_t(m_notebook->GetPageIndex(doc->m_editor->GetParent()));
+    };
+    std::stable_sort(m_documents.begin(), m_documents.end(),
+                     [&](const auto& a, const auto& b) { return pageOf(a) < pageOf(b); });
+    FocusCurrentEditor();
+    event.Skip();
 }
 
 CDocumentTab* CMainWindow::GetCurrentDocument()
 {
-    return m_documents[m_notebook->GetSelection()].get();
+    return DocumentOfPage(size_t(m_notebook->GetSelection()));
+}
+
+void CMainWindow::FocusCurrentEditor()
+{
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->SetFocus();
+}
+
+// The notebook finishes showing the page after this event: the focus goes
+// to its editor once it is shown.
+void CMainWindow::OnPageChanged(wxAuiNotebookEvent& event)
+{
+    CallAfter(&CMainWindow::FocusCurrentEditor);
+    event.Skip();
+}
+
+void CMainWindow::OnPageClosed(wxAuiNotebookEvent& event)
+{
+    FocusCurrentEditor();
+    event.Skip();
+}
+
+// Whenever the window becomes active again (start-up, a dialog or another
+// program closed) the keys go to the document on show.
+void CMainWindow::OnActivate(wxActivateEvent& event)
+{
+    if (event.GetActive())
+        CallAfter(&CMainWindow::FocusCurrentEditor);
+    event.Skip();
 }
 
 CCustomTextCtrl* CMainWindow::GetCurrentEditor()
 {
     if (!m_notebook || m_notebook->GetPageCount() == 0)
         return nullptr;
-    return GetCurrentDocument()->m_editor;
+    // A page being added is selected a moment before its record exists.
+    CDocumentTab* doc = GetCurrentDocument();
+    return doc ? doc->m_editor : nullptr;
 }
 
 void CMainWindow::UpdateLineNumbers()
@@ -143,9 +212,7 @@ void CMainWindow::SyncLineNumbers()
 
 void CMainWindow::OnTextUpdated(wxCommandEvent& event)
 {
-    // A page being added is selected a moment before its record exists.
-    if (!m_notebook || m_notebook->GetPageCount() == 0 ||
-        size_t(m_notebook->GetSelection()) >= m_documents.size())
+    if (!GetCurrentEditor())
         return;
     if (event.GetEventObject() != GetCurrentDocument()->m_lineNumbers)
         UpdateLineNumbers();
@@ -161,49 +228,61 @@ void CMainWindow::OnEditorScrolled(wxCommandEvent& event)
 
 void CMainWindow::OnSyncLineNumbers(wxCommandEvent&)
 {
-    if (m_notebook && m_notebook->GetPageCount() > 0)
+    if (GetCurrentEditor())
         SyncLineNumbers();
 }
 
-void CMainWindow::SaveDocument()
+bool CMainWindow::SaveDocument()
 {
-    if (m_notebook->GetPageCount() == 0)
-        return;
-    CDocumentTab* doc = GetCurrentDocument();
+    CDocumentTab* doc = GetCurrentEditor() ? GetCurrentDocument() : nullptr;
+    if (!doc)
+        return false;
     if (!doc->m_stream)
-        SaveDocumentAs(new CFileStream);
-    else if (doc->m_stream->Save(this, doc->m_editor))
+        return SaveDocumentAs(new CFileStream);
+    const bool saved = doc->m_stream->Save(this, doc->m_editor);
+    if (saved)
         doc->m_editor->DiscardEdits();
+    FocusCurrentEditor();
+    return saved;
 }
 
-void CMainWindow::SaveDocumentAs(CStream* stream)
+bool CMainWindow::SaveDocumentAs(CStream* stream)
 {
     std::unique_ptr<CStream> owned(stream);
-    if (m_notebook->GetPageCount() == 0)
-        return;
-    CDocumentTab* doc = GetCurrentDocument();
-    if (!stream->SaveAs(this, doc->m_editor))
-        return;
-    delete doc->m_stream;
-    doc->m_stream = owned.release();
-    doc->m_editor->DiscardEdits();
-    m_notebook->SetPageText(m_notebook->GetSelection(), stream->GetDisplayName());
-    m_fileHistory.AddFileToHistory(stream->GetLocation());
+    CDocumentTab* doc = GetCurrentEditor() ? GetCurrentDocument() : nullptr;
+    if (!doc)
+        return false;
+    const bool saved = stream->SaveAs(this, doc->m_editor);
+    if (saved)
+    {
+        delete doc->m_stream;
+        doc->m_stream = owned.release();
+        doc->m_editor->DiscardEdits();
+        m_notebook->SetPageText(m_notebook->GetSelection(), stream->GetDisplayName());
+        m_fileHistory.AddFileToHistory(stream->GetLocation());
+    }
+    FocusCurrentEditor();
+    return saved;
 }
 
 bool CMainWindow::CloseDocument(int index)
 {
-    if (m_documents[index]->m_editor->IsModified())
+    CDocumentTab* doc = DocumentOfPage(size_t(index));
+    if (!doc)
+        return false;
+    if (doc->m_editor->IsModified())
     {
         const int answer = wxMessageBox("This document has unsaved changes.\n\nWould you like to save these changes?",
                                         "Warning:", wxYES_NO | wxCANCEL | wxICON_INFORMATION);
+        FocusCurrentEditor();
         if (answer == wxCANCEL)
             return false;
-        // The close goes ahead whatever the save did.
-        if (answer == wxYES)
-            SaveDocument();
+        // A save that failed or was cancelled keeps the document open: closing
+        // it would lose the text.
+        if (answer == wxYES && !SaveDocument())
+            return false;
     }
-    m_documents.erase(m_documents.begin() + index);
+    DeleteDocumentOfPage(size_t(index));
     return true;
 }
 
@@ -223,14 +302,14 @@ int CMainWindow::TabForOpening(bool* created)
 {
     // The only untitled tab is taken while it holds nothing of the user's:
     // typed text must not be replaced without a word.
-    *created = !(m_notebook->GetPageCount() == 1 && !m_documents[0]->m_stream &&
-                 !m_documents[0]->m_editor->IsModified());
+    const CDocumentTab* only = m_notebook->GetPageCount() == 1 ? DocumentOfPage(0) : nullptr;
+    *created = !(only && !only->m_stream && !only->m_editor->IsModified());
     return *created ? NewTab() : 0;
 }
 
 void CMainWindow::RemoveTab(int index)
 {
-    m_documents.erase(m_documents.begin() + index);
+    DeleteDocumentOfPage(size_t(index));
     m_notebook->DeletePage(index);
 }
 
@@ -239,11 +318,12 @@ void CMainWindow::OpenDocument(CStream* stream)
     std::unique_ptr<CStream> owned(stream);
     bool created = false;
     const int index = TabForOpening(&created);
-    CDocumentTab* doc = m_documents[index].get();
+    CDocumentTab* doc = DocumentOfPage(size_t(index));
     if (!stream->Open(this, doc->m_editor))
     {
         if (created)
             RemoveTab(index);
+        FocusCurrentEditor();
         return;
     }
     doc->m_stream = owned.release();
@@ -251,6 +331,7 @@ void CMainWindow::OpenDocument(CStream* stream)
     m_fileHistory.AddFileToHistory(stream->GetLocation());
     UpdateLineNumbers();
     SyncLineNumbers();
+    FocusCurrentEditor();
 }
 
 // Recent files and the command line. A local file is attached whatever the
@@ -262,11 +343,12 @@ void CMainWindow::LoadIntoTab(int index, bool created, CStream* stream,
                               const wxString& location)
 {
     std::unique_ptr<CStream> owned(stream);
-    CDocumentTab* doc = m_documents[index].get();
+    CDocumentTab* doc = DocumentOfPage(size_t(index));
     if (!stream->OpenLocation(location, doc->m_editor))
     {
         if (created)
             RemoveTab(index);
+        FocusCurrentEditor();
         return;
     }
     owned.release();
@@ -275,6 +357,7 @@ void CMainWindow::LoadIntoTab(int index, bool created, CStream* stream,
     doc->m_stream = stream;
     UpdateLineNumbers();
     SyncLineNumbers();
+    FocusCurrentEditor();
 }
 
 void CMainWindow::OpenFromCommandLine(const wxString& path)
@@ -337,14 +420,15 @@ void CMainWindow::OnSaveAll(wxCommandEvent&)
     for (size_t i = 0; i < count; ++i)
     {
         m_notebook->SetSelection(i);
-        CDocumentTab* doc = m_documents[i].get();
-        if (!doc->m_editor->IsModified())
+        CDocumentTab* doc = DocumentOfPage(i);
+        if (!doc || !doc->m_editor->IsModified())
             continue;
         if (doc->m_stream)
             doc->m_stream->Save(this, doc->m_editor);
         else
             SaveDocumentAs(new CFileStream);
     }
+    FocusCurrentEditor();
 }
 
 void CMainWindow::OnClose(wxCommandEvent&)
@@ -354,11 +438,13 @@ void CMainWindow::OnClose(wxCommandEvent&)
     const int index = m_notebook->GetSelection();
     if (CloseDocument(index))
         m_notebook->DeletePage(index);
+    FocusCurrentEditor();
 }
 
 void CMainWindow::OnCloseAll(wxCommandEvent&)
 {
     CloseAllDocuments();
+    FocusCurrentEditor();
 }
 
 void CMainWindow::OnQuit(wxCommandEvent&)

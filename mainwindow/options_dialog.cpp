@@ -8,6 +8,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "app/settings_file.h"
+
 namespace
 {
 
@@ -17,9 +19,7 @@ wxCheckBox* AddCheck(wxWindow* parent, wxSizer* sizer, int id, const wxString& l
     auto* check = new wxCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "check");
     check->SetToolTip(tooltip);
-    bool value = defaultValue;
-    wxConfigBase::Get()->Read(key, &value, defaultValue);
-    check->SetValue(value);
+    check->SetValue(ReadSwitch(*wxConfigBase::Get(), key, defaultValue));
     sizer->Add(check, 0, wxALL, 8);
     return check;
 }

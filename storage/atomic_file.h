@@ -12,6 +12,11 @@
 // kept (a new file gets the usual ones). On any failure the original is left
 // exactly as it was, the temporary file is removed, `error` (when given)
 // says what went wrong, and the result is false.
+// A file the user may not write (no write bit at all, for the superuser too)
+// is refused. The file itself is rewritten instead of replaced when a new
+// copy cannot stand in for it: its folder does not let the user create the
+// copy, it has several hard links, or its owner or group cannot be given to
+// the copy; a write that fails half-way then puts the old bytes back.
 bool WriteFileAtomically(const wxString& path, const void* data, size_t size,
                          wxString* error = nullptr);
 

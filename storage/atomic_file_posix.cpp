@@ -94,6 +94,64 @@ mode_t DefaultMode()
     return 0666 & ~mask;
 }
 
+// Whether the user may change the file. The superuser passes every
+// permission check, but a file without any write bit is refused to it too:
+// someone made it read-only on purpose.
+bool MayWrite(const std::string& path, const struct stat& st)
+{
+    if (geteuid() == 0)
+        return (st.st_mode & 0222) != 0;
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The file's own inode rewritten, for the files a new copy cannot stand in
+// for: a folder the user cannot create files in, several hard links, an
+// owner the user cannot give a new file. Room for the new text is claimed
+// first, and a write that fails half-way puts the old bytes back.
+bool WriteInPlace(const std::string& target, const wxString& shown, const char* data,
+                  size_t size, wxString* error)
+{
+    std::string old;
+    const bool haveOld = ReadWholeFile(wxString(target.c_str(), *wxConvFileName), old);
+    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    auto fail = [&](int err) {
+        if (fd >= 0)
+        {
+            if (haveOld && lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, old.data(), old.size()))
+                if (ftruncate(fd, static_cast<off_t>(old.size())) == 0)
+                    fsync(fd);
+            close(fd);
+        }
+        if (error)
+            *error = wxString::Format("Cannot write \"%s\": %s", shown, Reason(err));
+        return false;
+    };
+    if (fd < 0)
+        return fail(errno);
+    if (size > old.size())
+    {
+        const int err = posix_fallocate(fd, 0, static_cast<off_t>(size));
+        if (err != 0 && err != EOPNOTSUPP && err != EINVAL)
+        {
+            close(fd);
+            if (error)
+                *error = wxString::Format("Cannot write \"%s\": %s", shown, Reason(err));
+            return false;
+        }
+    }
+    if (!WriteAll(fd, data, size))
+        return fail(errno);
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0 || fsync(fd) != 0)
+        return fail(errno);
+    if (close(fd) != 0 && errno != EINTR)
+    {
+        if (error)
+            *error = wxString::Format("Cannot write \"%s\": %s", shown, Reason(errno));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool WriteFileAtomically(const wxString& path, const void* data, size_t size, wxString* error)
@@ -108,6 +166,7 @@ bool WriteFileAtomically(const wxString& path, const void* data, size_t size, wx
     if (!ResolveLinks(target, error))
         return false;
     const wxString shown = wxString(target.c_str(), *wxConvFileName);
+    const char* bytes = static_cast<const char*>(data);
 
     struct stat original;
     const bool exists = stat(target.c_str(), &original) == 0;
@@ -123,14 +182,26 @@ bool WriteFileAtomically(const wxString& path, const void* data, size_t size, wx
             *error = wxString::Format("Cannot write \"%s\": it is not a regular file", shown);
         return false;
     }
+    if (exists && !MayWrite(target, original))
+    {
+        if (error)
+            *error = wxString::Format("Cannot write \"%s\": %s", shown, Reason(EACCES));
+        return false;
+    }
+    // A new file would give the other names of the old one the old text.
+    if (exists && original.st_nlink > 1)
+        return WriteInPlace(target, shown, bytes, size, error);
 
     std::string temp = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
     {
+        const int err = errno;
+        if (exists && (err == EACCES || err == EPERM))
+            return WriteInPlace(target, shown, bytes, size, error);
         if (error)
             *error = wxString::Format("Cannot create a temporary file beside \"%s\": %s",
-                                      shown, Reason(errno));
+                                      shown, Reason(err));
         return false;
     }
 
@@ -142,24 +213,34 @@ bool WriteFileAtomically(const wxString& path, const void* data, size_t size, wx
             *error = wxString::Format("Cannot %s \"%s\": %s", what, shown, Reason(err));
         return false;
     };
+    auto inPlace = [&](bool open) {
+        if (open)
+            close(fd);
+        unlink(temp.c_str());
+        return WriteInPlace(target, shown, bytes, size, error);
+    };
 
-    if (!WriteAll(fd, static_cast<const char*>(data), size))
+    if (!WriteAll(fd, bytes, size))
         return fail("write", errno, true);
     if (fchmod(fd, exists ? (original.st_mode & 07777) : DefaultMode()) != 0)
         return fail("set the permissions of", errno, true);
-    if (exists && (original.st_uid != geteuid() || original.st_gid != getegid()))
-    {
-        // Only the superuser may give a file away; anyone else keeps
-        // ownership of the new copy, which is the best that can be done.
-        if (fchown(fd, original.st_uid, original.st_gid) != 0)
-            errno = 0;
-    }
+    // A copy the user cannot give the file's owner and group would take the
+    // file over: the old file is rewritten instead.
+    if (exists && (original.st_uid != geteuid() || original.st_gid != getegid()) &&
+        fchown(fd, original.st_uid, original.st_gid) != 0)
+        return inPlace(true);
     if (fsync(fd) != 0)
         return fail("write", errno, true);
     if (close(fd) != 0 && errno != EINTR)
         return fail("write", errno, false);
     if (rename(temp.c_str(), target.c_str()) != 0)
+    {
+        // A sticky folder lets the user create files but not replace another
+        // user's file.
+        if (exists && (errno == EACCES || errno == EPERM))
+            return inPlace(false);
         return fail("replace", errno, false);
+    }
 
     // Make the rename itself durable; a folder that cannot be synced still
     // holds the new file, so this is no reason to fail.

@@ -15,7 +15,10 @@
 namespace
 {
 
-const char* const kWildcard = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+// The label says "*.*" as users know it, but the pattern is "*": GTK
+// matches "*.*" literally and would hide every name without a dot
+// (Makefile, README). Windows shows every file for "*" too.
+const char* const kWildcard = "Text Files (*.txt)|*.txt|All Files (*.*)|*";
 
 // The chosen file. The GTK chooser gives its full path only after a real
 // answer from the user; folder and name are known in every case.

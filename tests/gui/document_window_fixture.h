@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -67,6 +68,7 @@ protected:
 
     void TearDown() override
     {
+        m_keyboard.reset();
         CCustomTextCtrl::SetAutoIndent(false);
         CCustomTextCtrl::SetWordWrap(false);
         GuiTest::TearDown();
@@ -153,6 +155,65 @@ protected:
         wxTEST_DIALOG(Command(ID_OPEN), wxExpectModal<wxFileDialog>(path));
     }
 
+    // The notebook's row of tabs (one while no tab has been split off).
+    wxAuiTabCtrl* TabRow() const
+    {
+        for (wxWindow* child : Notebook()->GetChildren())
+            if (auto* tabs = dynamic_cast<wxAuiTabCtrl*>(child))
+                return tabs;
+        return nullptr;
+    }
+
+    // Where the user points at the label of the tab drawn at `position`.
+    wxPoint TabOnScreen(size_t position) const
+    {
+        const wxRect rect = TabRow()->GetPage(position).rect;
+        return TabRow()->ClientToScreen(wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2));
+    }
+
+    // Where the close button of the tab drawn at `position` is on screen.
+    wxPoint CloseButtonOnScreen(size_t position) const
+    {
+        // The buttons are placed when the row is drawn.
+        wxAuiTabCtrl* row = TabRow();
+        wxPoint found;
+        PumpUntil([&] {
+            const wxRect rect = row->GetPage(position).rect;
+            const int y = rect.y + rect.height / 2;
+            for (int x = rect.GetRight(); x > rect.x; --x)
+            {
+                wxAuiTabContainerButton* button = nullptr;
+                if (row->ButtonHitTest(x, y, &button) && button->id == wxAUI_BUTTON_CLOSE)
+                {
+                    found = row->ClientToScreen(wxPoint(x - 3, y));
+                    return true;
+                }
+            }
+            return false;
+        });
+        EXPECT_NE(wxPoint(), found) << "no close button on tab " << position;
+        return found;
+    }
+
+    // The page drawn at `position` of the row of tabs.
+    wxWindow* PageAt(size_t position) const { return TabRow()->GetPage(position).window; }
+
+    // The user picks the window (the window manager activates it) and
+    // starts typing on m_keyboard.
+    void StartTyping()
+    {
+        ActivateWindow(m_window);
+        m_keyboard = std::make_unique<Keyboard>();
+    }
+
+    // The unsaved-changes question, answered.
+    static ExpectMessageBox UnsavedChangesPrompt(int answer)
+    {
+        return ExpectMessageBox("This document has unsaved changes.\n\nWould you like to save these changes?",
+                                "Warning:", answer);
+    }
+
     CMainWindow* m_window = nullptr;
     TempDir m_dir;
+    std::unique_ptr<Keyboard> m_keyboard;
 };

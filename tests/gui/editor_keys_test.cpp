@@ -80,19 +80,25 @@ TEST_F(EditorTyping, ReturnWithAutoIndentCopiesTheLinesLeadingBlanks)
         {"", 0, "\n", "empty line"},
     };
     CCustomTextCtrl::SetAutoIndent(true);
-    for (const Case& c : cases)
-    {
-        Load(c.text, c.caret);
-        Key(WXK_RETURN);
-        EXPECT_EQ(std::string(c.expected), m_editor->GetValue().utf8_string()) << c.why;
-    }
+    // The keypad's Enter is a key of its own to GTK.
+    for (int key : {int(WXK_RETURN), int(WXK_NUMPAD_ENTER)})
+        for (const Case& c : cases)
+        {
+            Load(c.text, c.caret);
+            Key(key);
+            EXPECT_EQ(std::string(c.expected), m_editor->GetValue().utf8_string())
+                << c.why << ", key " << key;
+        }
 }
 
 TEST_F(EditorTyping, ReturnWithoutAutoIndentIsAPlainLineBreak)
 {
-    Load("\tword", 5);
-    Key(WXK_RETURN);
-    EXPECT_EQ("\tword\n", m_editor->GetValue());
+    for (int key : {int(WXK_RETURN), int(WXK_NUMPAD_ENTER)})
+    {
+        Load("\tword", 5);
+        Key(key);
+        EXPECT_EQ("\tword\n", m_editor->GetValue()) << "key " << key;
+    }
 }
 
 TEST_F(EditorTyping, TabInsertsATabOnlyWithoutSelection)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
 
 #include "editor/custom_text_ctrl.h"
@@ -32,7 +33,14 @@ protected:
     int OnInvoked(wxFileDialog* dlg) const override
     {
         EXPECT_EQ(m_message, dlg->GetMessage());
-        EXPECT_EQ("Text Files (*.txt)|*.txt|All Files (*.*)|*.*", dlg->GetWildcard());
+        EXPECT_EQ("Text Files (*.txt)|*.txt|All Files (*.*)|*", dlg->GetWildcard());
+        // "All Files" matches names without a dot too; the first filter only .txt.
+        const wxArrayString parts = wxSplit(dlg->GetWildcard(), '|');
+        for (const char* name : {"Makefile", "README", "a.txt", ".hidden", "x.tar.gz"})
+        {
+            EXPECT_TRUE(wxMatchWild(parts[3], name, false)) << name;
+            EXPECT_EQ(wxString(name).EndsWith(".txt"), wxMatchWild(parts[1], name, false)) << name;
+        }
         EXPECT_EQ(0, dlg->GetFilterIndex());
         EXPECT_EQ(m_style, dlg->GetWindowStyle() & m_style);
         dlg->SetPath(m_path);

@@ -16,24 +16,39 @@ class wxWindow;
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Processes pending and idle events for a short while.
 void PumpEvents(int ms = 50);
-// Gives the keyboard to `window` (there is no window manager under Xvfb to do it).
+// Does what a window manager does when the user picks a window: gives the
+// X input focus to `window`'s top-level window and waits until it is active.
+// Which control inside then gets the keys is the program's business.
+void ActivateWindow(wxWindow* window);
+// For windows a test builds itself: activates the top-level window and puts
+// the keyboard focus on `window`.
 void FocusForTyping(wxWindow* window);
 
-// Types into a window through the display's real keyboard, each key waited
-// for until the window has seen it released.
+// Types through the display's real keyboard, each key waited for until some
+// window of the program has seen it released.
 class Keyboard
 {
 public:
-    // Gives `window` the keyboard focus and starts counting its key releases.
+    // Counts key releases; whoever has the focus gets the keys.
+    Keyboard();
+    // The same after FocusForTyping(window), for a window the test built.
     explicit Keyboard(wxWindow* window);
+    ~Keyboard();
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
 
     void Key(int keycode, int modifiers = 0);
     void Type(const char* text);
 
 private:
-    // Shared with the window's handler, which may outlive this object.
-    std::shared_ptr<int> m_keyUps = std::make_shared<int>(0);
+    std::unique_ptr<class KeyUpCounter> m_counter;
 };
+
+// Presses the left button at `from` (screen coordinates), moves to `to` in
+// steps as a hand would, and lets go there.
+void DragMouse(const wxPoint& from, const wxPoint& to);
+// Moves the mouse to `at` (screen coordinates) and clicks the left button.
+void ClickMouse(const wxPoint& at);
 
 // While alive, dialogs with this title run their modal loop for real instead
 // of being refused, so a test can work them the way a user does.

@@ -1,5 +1,8 @@
-// Block indent and unindent from Tab, Shift+Tab and the Edit menu.
+// Block indent and unindent from Tab and Shift+Tab on the keyboard and from
+// the Edit menu.
 #include "gui/main_window_fixture.h"
+
+#include <memory>
 
 #include "mainwindow/command_ids.h"
 
@@ -17,14 +20,15 @@ protected:
         {
         case Trigger::Tab:
         case Trigger::ShiftTab:
-        {
-            wxKeyEvent key(wxEVT_KEY_DOWN);
-            key.m_keyCode = WXK_TAB;
-            key.m_shiftDown = trigger == Trigger::ShiftTab;
-            key.SetEventObject(m_editor);
-            m_editor->ProcessWindowEvent(key);
+            // Pressed on the display's keyboard, in the window the program
+            // built: the keys go wherever the program put the focus.
+            if (!m_keyboard)
+            {
+                ActivateWindow(m_window);
+                m_keyboard = std::make_unique<Keyboard>();
+            }
+            m_keyboard->Key(WXK_TAB, trigger == Trigger::ShiftTab ? wxMOD_SHIFT : wxMOD_NONE);
             break;
-        }
         case Trigger::MenuIndent:
             Command(ID_INDENT);
             break;
@@ -33,6 +37,14 @@ protected:
             break;
         }
     }
+
+    void TearDown() override
+    {
+        m_keyboard.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    std::unique_ptr<Keyboard> m_keyboard;
 };
 
 struct Case

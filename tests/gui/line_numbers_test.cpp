@@ -66,12 +66,6 @@ protected:
 
     void Key(int keycode, int modifiers = wxMOD_NONE) { m_keyboard->Key(keycode, modifiers); }
 
-    void PrepareTyping()
-    {
-        m_window->Raise();
-        m_keyboard = std::make_unique<Keyboard>(Editor());
-    }
-
     // The column has caught up with the editor's vertical position, once the
     // editor has come to rest (the widget may glide to a new position).
     ::testing::AssertionResult Follows()
@@ -93,7 +87,6 @@ protected:
 
     wxTextCtrl* m_observed = nullptr;
     ChangeCounter m_changes;
-    std::unique_ptr<Keyboard> m_keyboard;
 };
 
 } // namespace
@@ -106,7 +99,7 @@ TEST_F(LineNumbersTest, NewTabShowsOneAndReturnAddsALine)
     // Both controls use one font, so their lines line up.
     EXPECT_EQ(Editor()->GetFont(), Column()->GetFont());
 
-    PrepareTyping();
+    StartTyping();
     Key('a');
     Key(WXK_RETURN);
     EXPECT_EQ("a\n", Editor()->GetValue());
@@ -192,7 +185,7 @@ TEST_F(LineNumbersTest, ColumnScrollsWithTheEditor)
     MakeWindow();
     OpenFile(File("long.txt", Lines(500)));
     ASSERT_EQ(Numbers(500), Column()->GetValue());
-    PrepareTyping();
+    StartTyping();
 
     auto toTop = [&] {
         Editor()->SetInsertionPoint(0);

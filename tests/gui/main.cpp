@@ -15,10 +15,12 @@
 
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/stdpaths.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -105,32 +107,61 @@ void PumpEvents(int ms)
     PumpUntil([&] { return wxGetLocalTimeMillis() > deadline; }, ms + 1000);
 }
 
-void FocusForTyping(wxWindow* window)
+void ActivateWindow(wxWindow* window)
 {
-    GdkWindow* toplevel = gtk_widget_get_window(wxGetTopLevelParent(window)->GetHandle());
+    auto* top = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    PumpUntil([&] { return top->IsShownOnScreen(); });
+    GdkWindow* toplevel = gtk_widget_get_window(top->GetHandle());
     XSetInputFocus(GDK_WINDOW_XDISPLAY(toplevel), GDK_WINDOW_XID(toplevel), RevertToParent, CurrentTime);
     XSync(GDK_WINDOW_XDISPLAY(toplevel), False);
+    PumpUntil([&] { return top->IsActive(); });
+    PumpEvents(20);
+}
+
+void FocusForTyping(wxWindow* window)
+{
+    ActivateWindow(window);
     window->SetFocus();
     PumpUntil([&] { return wxWindow::FindFocus() == window; });
     PumpEvents(20);
 }
 
+class KeyUpCounter : public wxEventFilter
+{
+public:
+    KeyUpCounter() { wxEvtHandler::AddFilter(this); }
+    ~KeyUpCounter() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        // Only the key itself counts, not the modifiers released after it.
+        if (event.GetEventType() == wxEVT_KEY_UP)
+        {
+            const int code = static_cast<wxKeyEvent&>(event).GetKeyCode();
+            if (code != WXK_CONTROL && code != WXK_SHIFT && code != WXK_ALT)
+                ++m_keyUps;
+        }
+        return Event_Skip;
+    }
+
+    int m_keyUps = 0;
+};
+
+Keyboard::Keyboard() : m_counter(std::make_unique<KeyUpCounter>()) {}
+
 Keyboard::Keyboard(wxWindow* window)
 {
-    window->Bind(wxEVT_KEY_UP, [keyUps = m_keyUps](wxKeyEvent& e) {
-        // Only the key itself counts, not the modifiers released after it.
-        if (e.GetKeyCode() != WXK_CONTROL && e.GetKeyCode() != WXK_SHIFT)
-            ++*keyUps;
-        e.Skip();
-    });
     FocusForTyping(window);
+    m_counter = std::make_unique<KeyUpCounter>();
 }
+
+Keyboard::~Keyboard() = default;
 
 void Keyboard::Key(int keycode, int modifiers)
 {
-    const int before = *m_keyUps;
+    const int before = m_counter->m_keyUps;
     wxUIActionSimulator().Char(keycode, modifiers);
-    EXPECT_TRUE(PumpUntil([&] { return *m_keyUps > before; })) << "key " << keycode;
+    EXPECT_TRUE(PumpUntil([&] { return m_counter->m_keyUps > before; })) << "key " << keycode;
     PumpEvents(20);
 }
 
@@ -138,6 +169,36 @@ void Keyboard::Type(const char* text)
 {
     for (const char* c = text; *c; ++c)
         Key(*c);
+}
+
+void DragMouse(const wxPoint& from, const wxPoint& to)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(from);
+    PumpEvents(30);
+    mouse.MouseDown();
+    PumpEvents(30);
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i)
+    {
+        mouse.MouseMove(wxPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
+        PumpEvents(30);
+    }
+    mouse.MouseUp();
+    PumpEvents(50);
+}
+
+void ClickMouse(const wxPoint& at)
+{
+    // Two clicks in quick succession would be one double-click to GTK.
+    static wxLongLong lastClick;
+    PumpUntil([] { return wxGetLocalTimeMillis() - lastClick > 600; });
+    lastClick = wxGetLocalTimeMillis();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    PumpEvents(30);
+    mouse.MouseClick();
+    PumpEvents(50);
 }
 
 AllowModalDialog::AllowModalDialog(const char* title) : m_title(title)

@@ -2,6 +2,8 @@
 // the Edit commands reaching the current editor.
 #include "gui/gui_test.h"
 
+#include <cstdlib>
+
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/config.h>
@@ -110,6 +112,24 @@ TEST_F(MainWindowTest, SettingsFileThatCannotBeReadIsLeftAsItWas)
     delete wxLog::SetActiveTarget(old);
     EXPECT_NE(wxNOT_FOUND, messages.Find("could not be read at start-up")) << messages;
     EXPECT_EQ("mine", ReadFileBytes(Home() + "/scribbix.conf/keep"));
+}
+
+TEST_F(MainWindowTest, NoUnreadableSettingsMessageWithoutASettingsFile)
+{
+    // A home folder that is not there: the file can be neither read nor made.
+    const std::string home = Home();
+    setenv("HOME", (home + "/gone").c_str(), 1);
+    wxLogBuffer* log = new wxLogBuffer;
+    wxLog* old = wxLog::SetActiveTarget(log);
+    CMainWindow* window = StartUp(1, g_argv);
+    EXPECT_EQ(1u, window->GetNotebook()->GetPageCount());
+    window->Close();
+    PumpUntil([] { return wxTopLevelWindows.empty(); });
+    ShutDown();
+    const wxString messages = log->GetBuffer();
+    delete wxLog::SetActiveTarget(old);
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_EQ(wxNOT_FOUND, messages.Find("could not be read")) << messages;
 }
 
 TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder)
@@ -261,7 +281,8 @@ TEST_F(MainWindowTyping, UndoAndRedoFromTheKeyboardAndTheMenu)
 {
     CMainWindow* window = MakeWindow();
     CCustomTextCtrl* editor = window->GetCurrentEditor();
-    Keyboard keyboard(editor);
+    ActivateWindow(window);
+    Keyboard keyboard;
     auto key = [&](int code, int modifiers) { keyboard.Key(code, modifiers); };
     key('a', wxMOD_NONE);
     key('b', wxMOD_NONE);

@@ -165,12 +165,19 @@ TEST_F(OptionsTest, BoxesShowTheStoredSettings)
         {"every key stored opposite to its default",
          {{"WordWrap", 1}, {"AutoIndent", 1}, {"LineNumbering", 1}, {"AutoUpdate", 0}, {"TextLabels", 1}},
          {true, true, true, false, true}},
+        // Hand-edited values: no warning box, at start-up or in the dialog.
+        {"any non-zero integer is on",
+         {{"WordWrap", 2}, {"AutoIndent", -1}, {"LineNumbering", 0}, {"AutoUpdate", 0}, {"TextLabels", -7}},
+         {true, true, false, false, true}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         InstallSettings(c.stored);
         MakeWindow();
+        PumpEvents();
+        EXPECT_EQ(c.expected[0], TextView::GetWordWrap(Doc(0).m_editor));
+        EXPECT_EQ(c.expected[1], CCustomTextCtrl::GetAutoIndent());
         {
             // Gone before its parent, which would otherwise delete it.
             COptionsDialog dlg(m_window);

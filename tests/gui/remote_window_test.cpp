@@ -7,13 +7,16 @@
 #include <wx/aui/auibook.h>
 #include <wx/config.h>
 #include <wx/dir.h>
+#include <wx/filedlg.h>
 
 #include <wx/url.h>
 
 #include "app/settings_file.h"
 #include "app/startup.h"
+#include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
 #include "mainwindow/main_window.h"
+#include "storage/stream.h"
 
 namespace
 {
@@ -88,6 +91,46 @@ TEST_F(RemoteWindowTest, OpenRemoteThenReopenFromTheRecentListAfterARestart)
     EXPECT_EQ("readme.txt", window->GetNotebook()->GetPageText(0));
     EXPECT_EQ("changed\n", window->GetCurrentEditor()->GetValue());
     EXPECT_EQ(location, window->GetFileHistory().GetHistoryFile(0)) << "the entry keeps its place";
+
+    // Typed and saved from the keyboard: the typed text reaches the server.
+    ActivateWindow(window);
+    Keyboard keyboard;
+    keyboard.Type("typed ");
+    keyboard.Key('s', wxMOD_CONTROL);
+    EXPECT_EQ("typed changed\n", ReadFileBytes(m_root.Path() + "/home/alice/readme.txt"));
+    Exit(window);
+}
+
+TEST_F(RemoteWindowTest, SaveAsOfAnFtpDocumentMakesItALocalFile)
+{
+    const std::string remote = m_root.Path() + "/home/alice/readme.txt";
+    const std::string original = ReadFileBytes(remote);
+    TempDir local;
+    const std::string target = local.File("local.txt");
+
+    CMainWindow* window = StartUp(1, g_argv);
+    wxTEST_DIALOG(Command(window, ID_OPEN_REMOTE),
+                  ExpectOpenRemote::Ftp(m_server->Address(), FTP_USER, FTP_PASSWORD),
+                  ExpectBrowser({{ID_FILES, "readme.txt"}}));
+    ASSERT_EQ("readme.txt", window->GetNotebook()->GetPageText(0));
+    CCustomTextCtrl* editor = window->GetCurrentEditor();
+    editor->ChangeValue("kept here\n");
+    editor->MarkDirty();
+
+    wxTEST_DIALOG(Command(window, ID_SAVE_AS), wxExpectModal<wxFileDialog>(wxString::FromUTF8(target)));
+    EXPECT_EQ("kept here\r\n", ReadFileBytes(target));
+    EXPECT_EQ(original, ReadFileBytes(remote)) << "nothing goes to the server";
+    EXPECT_EQ("local.txt", window->GetNotebook()->GetPageText(0));
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_EQ(wxString::FromUTF8(target), window->GetCurrentDocument()->m_stream->GetLocation());
+    EXPECT_EQ(wxString::FromUTF8(target), window->GetFileHistory().GetHistoryFile(0));
+
+    // Bound to the local file from now on.
+    editor->ChangeValue("saved again\n");
+    editor->MarkDirty();
+    Command(window, ID_SAVE);
+    EXPECT_EQ("saved again\r\n", ReadFileBytes(target));
+    EXPECT_EQ(original, ReadFileBytes(remote));
     Exit(window);
 }
 

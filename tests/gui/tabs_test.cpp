@@ -14,24 +14,9 @@
 namespace
 {
 
-const char* const kPrompt = "This document has unsaved changes.\n\nWould you like to save these changes?";
 const char* const kLoadError = "File couldn't be loaded.";
 
-ExpectMessageBox Prompt(int answer)
-{
-    return ExpectMessageBox(kPrompt, "Warning:", answer);
-}
-
 using TabsTest = DocumentWindowFixture;
-
-// The notebook's row of tabs (one while no tab has been split off).
-wxAuiTabCtrl* TabRow(wxAuiNotebook* notebook)
-{
-    for (wxWindow* child : notebook->GetChildren())
-        if (auto* tabs = dynamic_cast<wxAuiTabCtrl*>(child))
-            return tabs;
-    return nullptr;
-}
 
 } // namespace
 
@@ -164,7 +149,7 @@ TEST_F(TabsTest, UnsavedChangesPromptAnswers)
     const Case cases[] = {
         {"Cancel keeps the tab", wxID_CANCEL, false, 0, false, false},
         {"No closes without saving", wxID_NO, false, 0, true, false},
-        {"Yes, save dialog cancelled, still closes", wxID_YES, true, wxID_CANCEL, true, false},
+        {"Yes, save dialog cancelled: the tab stays", wxID_YES, true, wxID_CANCEL, false, false},
         {"Yes, saved under a name, closes", wxID_YES, true, wxID_OK, true, true},
     };
     for (const Case& c : cases)
@@ -176,12 +161,12 @@ TEST_F(TabsTest, UnsavedChangesPromptAnswers)
         TypeInto(1, "changed");
         if (c.saveDialog)
         {
-            wxTEST_DIALOG(Command(ID_CLOSE), Prompt(c.answer),
+            wxTEST_DIALOG(Command(ID_CLOSE), UnsavedChangesPrompt(c.answer),
                           wxExpectModal<wxFileDialog>(wxString::FromUTF8(target), c.saveAnswer));
         }
         else
         {
-            wxTEST_DIALOG(Command(ID_CLOSE), Prompt(c.answer));
+            wxTEST_DIALOG(Command(ID_CLOSE), UnsavedChangesPrompt(c.answer));
         }
         EXPECT_EQ(c.closes ? 1u : 2u, PageCount());
         EXPECT_TRUE(InStep());
@@ -229,7 +214,7 @@ TEST_F(TabsTest, CloseAllCancelledOnTheSecondOfThreeModifiedTabs)
     CCustomTextCtrl* second = Doc(1).m_editor;
     CCustomTextCtrl* third = Doc(2).m_editor;
 
-    wxTEST_DIALOG(Command(ID_CLOSE_ALL), Prompt(wxID_NO), Prompt(wxID_CANCEL));
+    wxTEST_DIALOG(Command(ID_CLOSE_ALL), UnsavedChangesPrompt(wxID_NO), UnsavedChangesPrompt(wxID_CANCEL));
     ASSERT_EQ(2u, PageCount());
     EXPECT_TRUE(InStep());
     EXPECT_EQ(second, Doc(0).m_editor);
@@ -244,7 +229,7 @@ TEST_F(TabsTest, WindowCloseCancelledKeepsTheWindowWithItsTab)
     TypeInto(0, "changed");
     wxWeakRef<CMainWindow> ref(m_window);
     bool closed = true;
-    wxTEST_DIALOG(closed = m_window->Close(), Prompt(wxID_CANCEL));
+    wxTEST_DIALOG(closed = m_window->Close(), UnsavedChangesPrompt(wxID_CANCEL));
     EXPECT_FALSE(closed);
     PumpEvents(20);
     ASSERT_TRUE(ref);
@@ -252,7 +237,7 @@ TEST_F(TabsTest, WindowCloseCancelledKeepsTheWindowWithItsTab)
     EXPECT_TRUE(InStep());
 
     // Exit with No closes the tab and the window goes.
-    wxTEST_DIALOG(Command(ID_EXIT), Prompt(wxID_NO));
+    wxTEST_DIALOG(Command(ID_EXIT), UnsavedChangesPrompt(wxID_NO));
     EXPECT_TRUE(PumpUntil([&] { return !ref; }));
     m_window = nullptr;
 }
@@ -268,22 +253,11 @@ TEST_F(TabsTest, TabCloseButtonPromptsForItsOwnTab)
     TypeInto(0, "edited alpha");
     TypeInto(1, "untitled text");
     ASSERT_EQ(1, Notebook()->GetSelection());
-    wxAuiTabCtrl* row = TabRow(Notebook());
-    ASSERT_NE(nullptr, row);
-
-    auto pressClose = [&](int tab) {
-        wxAuiNotebookEvent press(wxEVT_AUINOTEBOOK_BUTTON, row->GetId());
-        press.SetSelection(tab);
-        press.SetInt(wxAUI_BUTTON_CLOSE);
-        press.SetEventObject(row);
-        row->GetEventHandler()->ProcessEvent(press);
-    };
-
-    wxTEST_DIALOG(pressClose(0), Prompt(wxID_CANCEL));
+    wxTEST_DIALOG(ClickMouse(CloseButtonOnScreen(0)), UnsavedChangesPrompt(wxID_CANCEL));
     ASSERT_EQ(2u, PageCount());
     EXPECT_TRUE(InStep());
 
-    wxTEST_DIALOG(pressClose(0), Prompt(wxID_YES));
+    wxTEST_DIALOG(ClickMouse(CloseButtonOnScreen(0)), UnsavedChangesPrompt(wxID_YES));
     ASSERT_EQ(1u, PageCount());
     EXPECT_TRUE(InStep());
     EXPECT_EQ("edited alpha", ReadFileBytes(a.utf8_string()));
@@ -308,6 +282,105 @@ TEST_F(TabsTest, SaveOfUntitledTabAsksForANameAndBindsTheTab)
     Command(ID_SAVE);
     EXPECT_EQ("three", ReadFileBytes(target));
     EXPECT_FALSE(Doc(0).m_editor->IsModified());
+}
+
+TEST_F(TabsTest, SaveAsOfALocalDocumentUnderANewName)
+{
+    const wxString a = File("a.txt", "one\r\ntwo\r\nthree");
+    InstallSettings({{"LineNumbering", 1}});
+    MakeWindow();
+    OpenFile(a);
+    StartTyping();
+    m_keyboard->Key(WXK_END, wxMOD_CONTROL);
+    m_keyboard->Key(WXK_RETURN);
+    m_keyboard->Type("four");
+    const std::string target = m_dir.File("b.txt");
+    wxTEST_DIALOG(Command(ID_SAVE_AS), wxExpectModal<wxFileDialog>(wxString::FromUTF8(target)));
+    EXPECT_EQ("one\r\ntwo\r\nthree\r\nfour", ReadFileBytes(target));
+    EXPECT_EQ("one\r\ntwo\r\nthree", ReadFileBytes(a.utf8_string())) << "the old file is left alone";
+    EXPECT_EQ("b.txt", Label(0));
+    EXPECT_FALSE(Doc(0).m_editor->IsModified());
+    EXPECT_EQ("1 \n2 \n3 \n4 \n", Doc(0).m_lineNumbers->GetValue());
+    ASSERT_EQ(2u, m_window->GetFileHistory().GetCount());
+    EXPECT_EQ(wxString::FromUTF8(target), m_window->GetFileHistory().GetHistoryFile(0));
+    EXPECT_EQ(a, m_window->GetFileHistory().GetHistoryFile(1));
+
+    // Bound to the new name from now on.
+    TypeInto(0, "five");
+    Command(ID_SAVE);
+    EXPECT_EQ("five", ReadFileBytes(target));
+    EXPECT_EQ("one\r\ntwo\r\nthree", ReadFileBytes(a.utf8_string()));
+}
+
+TEST_F(TabsTest, CancelledSaveAsLeavesTheTabAsItWas)
+{
+    const wxString a = File("a.txt", "alpha");
+    MakeWindow();
+    OpenFile(a);
+    TypeInto(0, "changed");
+    const CStream* stream = Doc(0).m_stream;
+    wxTEST_DIALOG(Command(ID_SAVE_AS), wxExpectModal<wxFileDialog>(m_dir.File("b.txt"), wxID_CANCEL));
+    EXPECT_EQ("a.txt", Label(0));
+    EXPECT_EQ(stream, Doc(0).m_stream);
+    EXPECT_TRUE(Doc(0).m_editor->IsModified());
+    EXPECT_EQ("changed", Doc(0).m_editor->GetValue());
+    EXPECT_FALSE(FileExists(m_dir.File("b.txt")));
+    EXPECT_EQ("alpha", ReadFileBytes(a.utf8_string()));
+    ASSERT_EQ(1u, m_window->GetFileHistory().GetCount());
+    EXPECT_EQ(a, m_window->GetFileHistory().GetHistoryFile(0));
+}
+
+// Yes to the unsaved-changes question, then the save fails or its dialog is
+// cancelled: the close stops, whichever way it was asked for.
+TEST_F(TabsTest, CloseStopsWhenTheSaveDoesNotSucceed)
+{
+    const wxString locked = File("locked.txt", "old");
+    ASSERT_TRUE(wxFileName(locked).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_GROUP_READ | wxPOSIX_OTHERS_READ));
+    const std::string untitledTarget = m_dir.File("never.txt");
+    enum class Way { CtrlF4, CloseButton, CloseAll, Exit };
+    const std::pair<Way, const char*> ways[] = {
+        {Way::CtrlF4, "Ctrl+F4"}, {Way::CloseButton, "close button"}, {Way::CloseAll, "Close All"},
+        {Way::Exit, "Alt+F4 (Exit)"}};
+    for (const bool readOnly : {true, false})
+        for (const auto& [way, name] : ways)
+        {
+            SCOPED_TRACE(std::string(name) + (readOnly ? ", read-only file" : ", Save As cancelled"));
+            MakeWindow();
+            if (readOnly)
+                OpenFile(locked);
+            TypeInto(0, "typed");
+            StartTyping();
+            Keyboard& keyboard = *m_keyboard;
+            auto close = [&, way = way] {
+                switch (way)
+                {
+                case Way::CtrlF4: keyboard.Key(WXK_F4, wxMOD_CONTROL); break;
+                case Way::CloseButton: ClickMouse(CloseButtonOnScreen(0)); break;
+                case Way::CloseAll: Command(ID_CLOSE_ALL); break;
+                case Way::Exit: keyboard.Key(WXK_F4, wxMOD_ALT); break;
+                }
+            };
+            wxWeakRef<CMainWindow> ref(m_window);
+            if (readOnly)
+            {
+                wxTEST_DIALOG(close(), UnsavedChangesPrompt(wxID_YES),
+                              ExpectMessageBox("The text couldn't be saved.", "Scribbix Error"));
+            }
+            else
+            {
+                wxTEST_DIALOG(close(), UnsavedChangesPrompt(wxID_YES),
+                              wxExpectModal<wxFileDialog>(wxString::FromUTF8(untitledTarget), wxID_CANCEL));
+            }
+            PumpEvents(20);
+            ASSERT_TRUE(ref) << "the window stays";
+            ASSERT_EQ(1u, PageCount());
+            EXPECT_TRUE(InStep());
+            EXPECT_EQ("typed", Doc(0).m_editor->GetValue());
+            EXPECT_TRUE(Doc(0).m_editor->IsModified());
+            EXPECT_EQ("old", ReadFileBytes(locked.utf8_string()));
+            EXPECT_FALSE(FileExists(untitledTarget));
+            DestroyWindow();
+        }
 }
 
 TEST_F(TabsTest, SaveAllAsksForTheUntitledTabAndEndsOnTheLast)

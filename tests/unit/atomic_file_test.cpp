@@ -1,8 +1,12 @@
 // The safe whole-file rewrite: permissions and links kept, and a failed
 // write leaving the original exactly as it was with no temporary file behind.
 #include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +28,56 @@ mode_t ModeOf(const std::string& path)
     EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
     return st.st_mode & 07777;
 }
+
+ino_t InodeOf(const std::string& path)
+{
+    struct stat st;
+    EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
+    return st.st_ino;
+}
+
+uid_t OwnerOf(const std::string& path)
+{
+    struct stat st;
+    EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
+    return st.st_uid;
+}
+
+// The tests run as root, which passes every permission check: the cases that
+// depend on permissions run in a child process that has become the
+// unprivileged user "nobody" for good. The result is the child's: true when
+// the write succeeded.
+struct Unprivileged
+{
+    uid_t uid = 0;
+    gid_t gid = 0;
+
+    static bool Available(Unprivileged* user)
+    {
+        const passwd* nobody = getpwnam("nobody");
+        if (geteuid() != 0 || !nobody)
+            return false;
+        user->uid = nobody->pw_uid;
+        user->gid = nobody->pw_gid;
+        return true;
+    }
+
+    bool Write(const std::string& path, const std::string& bytes) const
+    {
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||
+                setresuid(uid, uid, uid) != 0)
+                _exit(2);
+            _exit(WriteFileAtomically(wxString::FromUTF8(path), bytes.data(), bytes.size()) ? 0 : 1);
+        }
+        int status = 0;
+        EXPECT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not drop privileges";
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
 
 size_t EntriesIn(const std::string& folder)
 {
@@ -136,6 +190,103 @@ TEST(AtomicFile, FailedWriteLeavesOriginal)
     EXPECT_NE(wxNOT_FOUND, error.Find("f.txt")) << error;
     EXPECT_EQ(original, ReadFileBytes(path));
     EXPECT_EQ(1u, EntriesIn(dir.Path()));
+}
+
+TEST(AtomicFile, FileWithoutWriteBitIsRefusedEvenToRoot)
+{
+    TempDir dir;
+    const std::string path = dir.File("locked.txt");
+    WriteFileBytes(path, "kept");
+    ASSERT_EQ(0, chmod(path.c_str(), 0444));
+    wxString error;
+    EXPECT_FALSE(Write(path, "new", &error));
+    EXPECT_NE(wxNOT_FOUND, error.Find("locked.txt")) << error;
+    EXPECT_EQ("kept", ReadFileBytes(path));
+    EXPECT_EQ(0444u, ModeOf(path));
+    EXPECT_EQ(1u, EntriesIn(dir.Path()));
+}
+
+TEST(AtomicFile, HardLinkedFileIsRewrittenInPlace)
+{
+    TempDir dir;
+    const std::string path = dir.File("a.txt"), other = dir.File("b.txt");
+    WriteFileBytes(path, std::string(100, 'o'));
+    ASSERT_EQ(0, link(path.c_str(), other.c_str()));
+    const ino_t inode = InodeOf(path);
+
+    ASSERT_TRUE(Write(path, "new"));
+    EXPECT_EQ("new", ReadFileBytes(other)) << "every name sees the new text";
+    EXPECT_EQ(inode, InodeOf(path));
+    EXPECT_EQ(2u, EntriesIn(dir.Path()));
+
+    // Failing half-way puts the old text back.
+    wxString error;
+    bool ok;
+    {
+        FileSizeLimit limit(4096);
+        ok = Write(path, std::string(100000, 'n'), &error);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ("new", ReadFileBytes(other));
+}
+
+TEST(AtomicFile, PermissionCasesAsAnUnprivilegedUser)
+{
+    Unprivileged user;
+    if (!Unprivileged::Available(&user))
+        GTEST_SKIP() << "needs root to become another user";
+    TempDir dir;
+    ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
+    auto folder = [&](const std::string& name, uid_t owner, mode_t mode) {
+        const std::string path = dir.File(name);
+        std::filesystem::create_directory(path);
+        EXPECT_EQ(0, chown(path.c_str(), owner, user.gid));
+        EXPECT_EQ(0, chmod(path.c_str(), mode));
+        return path;
+    };
+    auto file = [&](const std::string& path, uid_t owner, gid_t group, mode_t mode) {
+        WriteFileBytes(path, "old text");
+        EXPECT_EQ(0, chown(path.c_str(), owner, group));
+        EXPECT_EQ(0, chmod(path.c_str(), mode));
+        return path;
+    };
+    const std::string own = folder("own", user.uid, 0755);       // the user may create files
+    const std::string shut = folder("shut", 0, 0755);            // the user may not
+
+    struct Case
+    {
+        const char* why;
+        std::string path;
+        bool written;
+        bool sameInode;  // rewritten in place
+        uid_t owner;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"own file, own folder: a new copy replaces it", file(own + "/plain.txt", user.uid, user.gid, 0640),
+         true, false, user.uid, 0640},
+        {"own read-only file: refused", file(own + "/readonly.txt", user.uid, user.gid, 0444), false, true,
+         user.uid, 0444},
+        {"another user's file the user may not write: refused", file(own + "/others.txt", 0, 0, 0644),
+         false, true, 0, 0644},
+        {"writable file in a folder the user cannot write: in place",
+         file(shut + "/inside.txt", user.uid, user.gid, 0600), true, true, user.uid, 0600},
+        {"another user's group-writable file: in place, owner kept",
+         file(own + "/shared.txt", 0, user.gid, 0664), true, true, 0, 0664},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        const ino_t inode = InodeOf(c.path);
+        EXPECT_EQ(c.written, user.Write(c.path, "new text"));
+        EXPECT_EQ(c.written ? "new text" : "old text", ReadFileBytes(c.path));
+        EXPECT_EQ(c.sameInode, inode == InodeOf(c.path));
+        EXPECT_EQ(c.owner, OwnerOf(c.path));
+        EXPECT_EQ(c.mode, ModeOf(c.path));
+    }
+    EXPECT_EQ(4u, EntriesIn(own)) << "no temporary file left behind";
+    EXPECT_EQ(1u, EntriesIn(shut));
 }
 
 TEST(AtomicFile, ReadWholeFile)

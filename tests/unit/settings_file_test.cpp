@@ -157,27 +157,34 @@ TEST(SettingsFile, ValuesRead)
     const std::string path = dir.File("scribbix.conf");
     WriteFileBytes(path, "\xEF\xBB\xBF" "AutoUpdate=yes\r\nWordWrap=1\r\nTextLabels=\r\n"
                          "LineNumbering=7\r\nAutoIndent=0\r\nfile1=C:\\\\dir\\\\a.txt\r\n"
-                         "file2=\" lead \\\"q\\\"\"\r\n");
+                         "file2=\" lead \\\"q\\\"\"\r\n"
+                         "Two=2\r\nMinusOne=-1\r\nPlusZero=+0\r\nZeros=000\r\nHalf=1.5\r\n"
+                         "Hex=0x1\r\nHuge=123456789012345678901234567890\r\nSign=-\r\n");
     auto config = ReadSettings(path);
     struct
     {
         const char* key;
-        long fallback;
-        long expected;
+        bool fallback;
+        bool expected;
     } switches[] = {
-        {"AutoUpdate", 1, 1},     // not a number: the default
-        {"WordWrap", 0, 1},
-        {"TextLabels", 0, 0},     // empty: the default
-        {"LineNumbering", 0, 7},  // any non-zero number is on
-        {"AutoIndent", 1, 0},
-        {"Missing", 1, 1},
+        {"AutoUpdate", true, true},      // not a number: the default
+        {"WordWrap", false, true},
+        {"TextLabels", true, true},      // empty: the default
+        {"LineNumbering", false, true},  // any non-zero number is on
+        {"AutoIndent", true, false},
+        {"Missing", true, true},
+        {"Two", false, true},            // hand-edited: on, without a warning
+        {"MinusOne", false, true},
+        {"PlusZero", true, false},
+        {"Zeros", true, false},
+        {"Half", false, false},          // not an integer: the default
+        {"Half", true, true},
+        {"Hex", false, false},
+        {"Huge", false, true},           // too big for a long, still non-zero
+        {"Sign", true, true},            // a sign without digits
     };
     for (const auto& s : switches)
-    {
-        long value = -1;
-        config->Read(s.key, &value, s.fallback);
-        EXPECT_EQ(s.expected, value) << s.key;
-    }
+        EXPECT_EQ(s.expected, ReadSwitch(*config, s.key, s.fallback)) << s.key;
     EXPECT_EQ("C:\\dir\\a.txt", config->Read("file1", ""));
     EXPECT_EQ(" lead \"q\"", config->Read("file2", ""));
 }
