@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "app/settings_file.h"
 #include "mainwindow/command_ids.h"
 #include "editor/custom_text_ctrl.h"
 #include "resources/pictures.h"
@@ -87,9 +88,7 @@ CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize
     ApplySettings();
     m_engine.LoadScripts();
     m_speechAvailable = LoadSpeechLibrary();
-    long autoUpdate = 1;
-    wxConfigBase::Get()->Read("AutoUpdate", &autoUpdate, 1L);
-    if (autoUpdate != 0)
+    if (ReadSwitch(*wxConfigBase::Get(), "AutoUpdate", true))
         (new CUpdateManager(this))->Start(false);
     if (argc < 2)
         NewTab();
