@@ -95,8 +95,11 @@ void CFileStream::Load(wxTextCtrl* control)
         ShowError("File couldn't be loaded.");
         return;
     }
-    // The editor also starts its undo history afresh. Should the widget
-    // refuse the text, it still shows every byte rather than nothing.
+    ShowLoadedText(control, text);
+}
+
+void ShowLoadedText(wxTextCtrl* control, const std::string& text)
+{
     if (!LoadTextInto(control, text))
         LoadTextInto(control, KeepEveryByte(text));
 }

@@ -2,6 +2,8 @@
 // file dialogs and stored in the local text format.
 #pragma once
 
+#include <string>
+
 #include <wx/filename.h>
 
 #include "storage/stream.h"
@@ -25,3 +27,8 @@ private:
 
     wxFileName m_path;
 };
+
+// Puts a loaded document's UTF-8 text into the control, undo history afresh.
+// Should the widget refuse it, every byte still shows as its stand-in: a
+// document that arrived is never shown empty.
+void ShowLoadedText(wxTextCtrl* control, const std::string& text);

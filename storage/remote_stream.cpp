@@ -15,6 +15,7 @@
 #include <wx/utils.h>
 
 #include "editor/custom_text_ctrl.h"
+#include "storage/file_stream.h"
 #include "storage/ftp_browser.h"
 #include "storage/ftp_transfer.h"
 #include "storage/http_body.h"
@@ -77,7 +78,7 @@ bool CRemoteStream::Open(wxWindow* parent, wxTextCtrl* control)
         return false;
 
     SplitServerPath(browser.m_path, m_directory, m_file);
-    LoadTextInto(control, browser.m_contents.utf8_string());
+    ShowLoadedText(control, browser.m_contents.utf8_string());
     ftp.Close();
     return true;
 }
@@ -179,7 +180,7 @@ bool CRemoteStream::OpenLocation(const wxString& location, wxTextCtrl* control)
     ftp.Close();
     if (!received)
         return false;
-    LoadTextInto(control, DecodeTextToUtf8(std::move(bytes)));
+    ShowLoadedText(control, DecodeTextToUtf8(std::move(bytes)));
     return true;
 }
 
@@ -220,7 +221,7 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
         return false;
     }
 
-    LoadTextInto(control, DecodeTextToUtf8(std::move(bytes)));
+    ShowLoadedText(control, DecodeTextToUtf8(std::move(bytes)));
     const RemoteAddressParts parts = ParseRemoteAddress(address);
     m_server = parts.host;
     m_port = parts.port;
