@@ -33,14 +33,14 @@ private:
 
 std::unique_ptr<CAudioOutput> OpenPulseOutput(int sampleRate, std::string* error)
 {
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = static_cast<uint32_t>(sampleRate);
-    spec.channels = 1;
+    pa_sample_spec format;
+    format.format = PA_SAMPLE_S16NE;
+    format.rate = static_cast<uint32_t>(sampleRate);
+    format.channels = 1;
     // A short server-side queue keeps Stop quick: a blocked write waits for
     // at most a few milliseconds of room, and a flush drops the rest. Playback
     // starts once 20 ms are queued, not after the whole queue filled up.
-    const uint32_t bytesPerMs = spec.rate * sizeof(short) / 1000;
+    const uint32_t bytesPerMs = format.rate * sizeof(short) / 1000;
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = 150 * bytesPerMs;
@@ -49,7 +49,7 @@ std::unique_ptr<CAudioOutput> OpenPulseOutput(int sampleRate, std::string* error
     attr.fragsize = static_cast<uint32_t>(-1);
     int code = 0;
     pa_simple* stream = pa_simple_new(nullptr, "Scribbix", PA_STREAM_PLAYBACK, nullptr,
-                                      "Reading aloud", &spec, nullptr, &attr, &code);
+                                      "Reading aloud", &format, nullptr, &attr, &code);
     if (!stream)
     {
         *error = pa_strerror(code);
