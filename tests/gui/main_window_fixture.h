@@ -10,18 +10,26 @@
 #include "gui/gui_test.h"
 #include "mainwindow/main_window.h"
 
+// The main window as the program starts it with no argument, over an empty
+// settings store, shown.
+inline CMainWindow* ShowMainWindow()
+{
+    wxMemoryInputStream empty("", 0);
+    wxConfigBase::Set(new wxFileConfig(empty));
+    static wchar_t arg0[] = L"scribbix";
+    static wchar_t* argv[] = {arg0, nullptr};
+    auto* window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, argv);
+    window->Show();
+    return window;
+}
+
 class MainWindowFixture : public GuiTest
 {
 protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        wxMemoryInputStream empty("", 0);
-        wxConfigBase::Set(new wxFileConfig(empty));
-        static wchar_t arg0[] = L"scribbix";
-        static wchar_t* argv[] = {arg0, nullptr};
-        m_window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, argv);
-        m_window->Show();
+        m_window = ShowMainWindow();
         m_editor = m_window->GetCurrentEditor();
         ASSERT_NE(nullptr, m_editor);
     }

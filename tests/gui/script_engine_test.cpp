@@ -2,6 +2,7 @@
 // into the test's own scripts folder and run by the real interpreter:
 // loading, failures, search paths, the host functions and script menu items.
 #include "gui/gui_test.h"
+#include "gui/main_window_fixture.h"
 #include "support/temp_dir.h"
 
 #include <cstdio>
@@ -145,12 +146,7 @@ protected:
 
     void MakeWindow()
     {
-        wxMemoryInputStream empty("", 0);
-        wxConfigBase::Set(new wxFileConfig(empty));
-        static wchar_t arg0[] = L"scribbix";
-        static wchar_t* argv[] = {arg0, nullptr};
-        m_window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, argv);
-        m_window->Show();
+        m_window = ShowMainWindow();
         m_editor = m_window->GetCurrentEditor();
     }
 
