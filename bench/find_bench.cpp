@@ -16,6 +16,7 @@
 
 #include <wx/filename.h>
 
+#include "bench/bench_app.h"
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/main_window.h"
 #include "storage/file_stream.h"
@@ -23,15 +24,6 @@
 namespace
 {
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override
-    {
-        SetAppName("Scribbix");
-        return true;
-    }
-};
 
 // Answers every message box at once and counts them.
 class AnswerDialogs : public wxModalDialogHook
@@ -223,8 +215,7 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    if (!StartBenchToolkit(argc, argv))
         return 1;
     wxMemoryInputStream empty("", 0);
     wxConfigBase::Set(new wxFileConfig(empty));

@@ -21,6 +21,7 @@
 #include <wx/mstream.h>
 #include <wx/stdpaths.h>
 
+#include "bench/bench_app.h"
 #include "mainwindow/main_window.h"
 #include "scripting/script_engine.h"
 
@@ -44,17 +45,6 @@ double CpuMilliseconds(std::clock_t from)
     return double(std::clock() - from) * 1000.0 / CLOCKS_PER_SEC;
 }
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override
-    {
-        SetAppName("Scribbix");
-        wxInitAllImageHandlers();
-        wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
-        return true;
-    }
-};
 
 void Settle()
 {
@@ -146,8 +136,7 @@ int main(int argc, char** argv)
     wxMkdir(home);
     setenv("XDG_DATA_HOME", home.utf8_str(), 1);
 
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    if (!StartBenchToolkit(argc, argv))
         return 1;
     bool met = true;
     {

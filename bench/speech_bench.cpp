@@ -21,6 +21,7 @@
 #include <wx/mstream.h>
 #include <wx/stdpaths.h>
 
+#include "bench/bench_app.h"
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
 #include "mainwindow/main_window.h"
@@ -39,17 +40,6 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override
-    {
-        SetAppName("Scribbix");
-        wxInitAllImageHandlers();
-        wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
-        return true;
-    }
-};
 
 struct Receiver
 {
@@ -137,8 +127,7 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    if (!StartBenchToolkit(argc, argv))
         return 1;
     int rc = 0;
     {
