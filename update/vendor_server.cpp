@@ -1,6 +1,7 @@
 // The vendor web server's address and the one way its answers are read.
 #include "update/vendor_server.h"
 
+#include <atomic>
 #include <memory>
 
 #include <wx/protocol/http.h>
@@ -11,6 +12,8 @@ namespace
 
 wxString s_host = SCRIBBIX_VENDOR_HOST;
 unsigned short s_port = SCRIBBIX_VENDOR_PORT;
+// Read by the update check's worker thread.
+std::atomic<int> s_timeoutSeconds{VENDOR_TIMEOUT_SECONDS};
 
 // Reads the body to its end; a body longer than the limit or shorter than
 // its announced length is not the answer the server meant to send.
@@ -68,10 +71,20 @@ void SetVendorServer(const wxString& host, unsigned short port)
     s_port = port;
 }
 
+int GetVendorTimeout()
+{
+    return s_timeoutSeconds;
+}
+
+void SetVendorTimeout(int seconds)
+{
+    s_timeoutSeconds = seconds;
+}
+
 void PrepareVendorClient(wxHTTP& http)
 {
     http.SetHeader("Content-type", "text/html; charset=utf-8");
-    http.SetTimeout(VENDOR_TIMEOUT_SECONDS);
+    http.SetTimeout(s_timeoutSeconds);
 }
 
 VendorFetch FetchVendorRequest(wxHTTP& http, const wxString& pathAndQuery, std::string& body,
@@ -94,7 +107,7 @@ VendorFetch FetchVendorAddress(const wxString& address, std::string& body, size_
     wxURL url(address);
     if (url.GetError() != wxURL_NOERR || url.GetScheme().Lower() != "http")
         return VendorFetch::Failed;
-    url.GetProtocol().SetTimeout(VENDOR_TIMEOUT_SECONDS);
+    url.GetProtocol().SetTimeout(s_timeoutSeconds);
     std::unique_ptr<wxInputStream> stream(url.GetInputStream());
     const auto* http = wxDynamicCast(&url.GetProtocol(), wxHTTP);
     if (!stream || !http || !IsSuccess(*http))

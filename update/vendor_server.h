@@ -16,6 +16,10 @@ unsigned short VendorPort();
 wxString VendorAddress(const wxString& pathAndQuery);
 // Points every request at another server: the tests' own, on a free port.
 void SetVendorServer(const wxString& host, unsigned short port);
+// Seconds a vendor request may wait on the server: VENDOR_TIMEOUT_SECONDS
+// unless changed (the tests shorten it).
+int GetVendorTimeout();
+void SetVendorTimeout(int seconds);
 
 // Sets up a client the way every vendor request sends: the content-type
 // header and the time-out.

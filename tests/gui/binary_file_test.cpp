@@ -1,13 +1,13 @@
 // Files that are not text, opened and saved unchanged through the main
 // window: every byte comes back, only LF line ends gain their CR.
-#include "gui/document_window_fixture.h"
+#include "gui/main_window_fixture.h"
 
 #include <random>
 
 namespace
 {
 
-using BinaryFileTest = DocumentWindowFixture;
+using BinaryFileTest = MainWindowFixture;
 
 std::string RandomBytes(size_t size)
 {

@@ -1,26 +1,18 @@
 // The reference service's catalogue scripts, installed as the repository
 // installs them and run by the real engine from their menu items.
-#include "gui/gui_test.h"
+#include "gui/main_window_fixture.h"
 
 #include <filesystem>
 #include <regex>
 
-#include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/menu.h>
-#include <wx/mstream.h>
 #include <wx/textdlg.h>
 
-#include "editor/custom_text_ctrl.h"
-#include "mainwindow/main_window.h"
 #include "scripting/host_module.h"
 #include "scripting/script_engine.h"
 
 namespace
 {
-
-wchar_t g_arg0[] = L"scribbix";
-wchar_t* g_argv[] = {g_arg0, nullptr};
 
 // Answers a script's text prompt with `answer`, or cancels it.
 class AnswerPrompt : public wxExpectModalBase<wxTextEntryDialog, AnswerPrompt>
@@ -49,28 +41,19 @@ ExpectMessageBox ScriptMessage(const char* text)
     return ExpectMessageBox(wxString::FromUTF8(text), "Script Message:");
 }
 
-class CatalogueScriptsTest : public GuiTest
+class CatalogueScriptsTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
+        MainWindowFixture::SetUp();
         const std::filesystem::path scripts(CScriptEngine::GetScriptsFolder().utf8_string());
         std::filesystem::create_directories(scripts);
         for (const auto& folder : std::filesystem::directory_iterator(SX_SERVICE_SCRIPTS))
             std::filesystem::copy(folder.path(), scripts / folder.path().filename(),
                                   std::filesystem::copy_options::recursive);
-        wxMemoryInputStream in("AutoUpdate=0\n", 13);
-        wxConfigBase::Set(new wxFileConfig(in));
-        m_window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, g_argv);
-        m_window->Show();
-        m_editor = m_window->GetCurrentEditor();
-    }
-
-    void TearDown() override
-    {
-        m_window->Destroy();
-        GuiTest::TearDown();
+        InstallSettings({{"AutoUpdate", 0}});
+        MakeWindow();
     }
 
     // Chooses the Scripts menu item with this label.
@@ -79,21 +62,10 @@ protected:
         wxMenuBar* bar = m_window->GetMenuBar();
         const int id = bar->GetMenu(size_t(bar->FindMenu("Scripts")))->FindItem(label);
         ASSERT_NE(wxNOT_FOUND, id) << label;
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_window);
-        m_window->ProcessWindowEvent(event);
-    }
-
-    void SetDocument(const char* text, long from = 0, long to = 0)
-    {
-        m_editor->ChangeValue(wxString::FromUTF8(text));
-        m_editor->SetSelection(from, to);
+        Command(id);
     }
 
     std::string Document() const { return m_editor->GetValue().utf8_string(); }
-
-    CMainWindow* m_window = nullptr;
-    CCustomTextCtrl* m_editor = nullptr;
 };
 
 } // namespace

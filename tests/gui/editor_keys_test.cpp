@@ -1,13 +1,12 @@
 // The editor control's keys, clipboard paste, word wrap and undo history,
 // typed for real through the UI simulator.
-#include "gui/gui_test.h"
+#include "gui/editor_frame_fixture.h"
 
 #include <memory>
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
-#include <wx/sizer.h>
 #include <wx/uiaction.h>
 
 #include "editor/custom_text_ctrl.h"
@@ -16,34 +15,20 @@
 namespace
 {
 
-class EditorTyping : public GuiTest
+class EditorTyping : public EditorFrameFixture
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
-        CCustomTextCtrl::SetAutoIndent(false);
-        CCustomTextCtrl::SetWordWrap(false);
-        m_frame = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(0, 0), wxSize(500, 300));
-        m_editor = new CCustomTextCtrl(m_frame, wxID_ANY,
-                                       wxTE_MULTILINE | wxTE_PROCESS_TAB | wxTE_NOHIDESEL | wxTE_RICH2 |
-                                           wxALWAYS_SHOW_SB | wxHSCROLL | wxVSCROLL);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_editor, 1, wxEXPAND);
-        m_frame->SetSizer(sizer);
+        EditorFrameFixture::SetUp();
         m_frame->Bind(EVT_EDITOR_SCROLLED, [this](wxCommandEvent&) { ++m_notifications; });
-        m_frame->Show();
-        m_frame->Raise();
-        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
         m_keyboard = std::make_unique<Keyboard>(m_editor);
     }
 
     void TearDown() override
     {
         m_keyboard.reset();
-        CCustomTextCtrl::SetAutoIndent(false);
-        CCustomTextCtrl::SetWordWrap(false);
-        GuiTest::TearDown();
+        EditorFrameFixture::TearDown();
     }
 
     void Key(int keycode, int modifiers = wxMOD_NONE) { m_keyboard->Key(keycode, modifiers); }
@@ -56,8 +41,6 @@ protected:
         m_notifications = 0;
     }
 
-    wxFrame* m_frame = nullptr;
-    CCustomTextCtrl* m_editor = nullptr;
     int m_notifications = 0;
     std::unique_ptr<Keyboard> m_keyboard;
 };

@@ -1,6 +1,6 @@
 // CFileStream: the open and save dialogs, loading into and saving from an
 // editor control, and what a failed load or save leaves behind.
-#include "gui/gui_test.h"
+#include "gui/editor_frame_fixture.h"
 #include "support/temp_dir.h"
 
 #include <string>
@@ -66,25 +66,9 @@ ExpectFileDialog SaveDialog(const std::string& path, int answer = wxID_OK)
                             wxString::FromUTF8(path), answer);
 }
 
-class FileStreamTest : public GuiTest
+class FileStreamTest : public EditorFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        GuiTest::SetUp();
-        m_frame = new wxFrame(nullptr, wxID_ANY, "test");
-        m_editor = new CCustomTextCtrl(m_frame, wxID_ANY, wxTE_MULTILINE);
-        m_frame->Show();
-    }
-
-    void Edit(const wxString& text)
-    {
-        m_editor->ChangeValue(text);
-        m_editor->MarkDirty();
-    }
-
-    wxFrame* m_frame = nullptr;
-    CCustomTextCtrl* m_editor = nullptr;
     TempDir m_dir;
 };
 
@@ -102,7 +86,7 @@ TEST_F(FileStreamTest, OpenThroughDialog)
 {
     const std::string path = m_dir.File("notes.txt");
     WriteFileBytes(path, "\xEF\xBB\xBFone\r\ntwo\xC3\xA9");
-    Edit("old");
+    TypeText("old");
     CFileStream stream;
     bool opened = false;
     wxTEST_DIALOG(opened = stream.Open(m_frame, m_editor), OpenDialog(path));
@@ -116,7 +100,7 @@ TEST_F(FileStreamTest, OpenThroughDialog)
 
 TEST_F(FileStreamTest, CancelledDialogsChangeNothing)
 {
-    Edit("text");
+    TypeText("text");
     CFileStream stream;
     bool result = true;
     wxTEST_DIALOG(result = stream.Open(m_frame, m_editor),
@@ -135,7 +119,7 @@ TEST_F(FileStreamTest, CancelledDialogsChangeNothing)
 TEST_F(FileStreamTest, MissingFileKeepsTextAndPath)
 {
     const std::string path = m_dir.File("missing.txt");
-    Edit("kept");
+    TypeText("kept");
     CFileStream stream;
     bool result = false;
     wxTEST_DIALOG(result = stream.OpenLocation(wxString::FromUTF8(path), m_editor),
@@ -154,14 +138,14 @@ TEST_F(FileStreamTest, SaveWritesUtf8WithCrLf)
     ASSERT_TRUE(stream.OpenLocation(wxString::FromUTF8(path), m_editor));
     EXPECT_EQ("a\nb", m_editor->GetValue());
 
-    Edit(m_editor->GetValue() + L"\n\u00E9");
+    TypeText(m_editor->GetValue() + L"\n\u00E9");
     EXPECT_TRUE(stream.Save(m_frame, m_editor));
     EXPECT_FALSE(m_editor->IsModified());
     EXPECT_EQ("a\r\nb\r\n\xC3\xA9", ReadFileBytes(path));
 
     // Save As binds the stream to the new file.
     const std::string other = m_dir.File("other.txt");
-    Edit("x");
+    TypeText("x");
     bool saved = false;
     wxTEST_DIALOG(saved = stream.SaveAs(m_frame, m_editor), SaveDialog(other));
     EXPECT_TRUE(saved);
@@ -174,7 +158,7 @@ TEST_F(FileStreamTest, SaveWritesUtf8WithCrLf)
 TEST_F(FileStreamTest, FailedSaveKeepsModifiedFlagAndOriginal)
 {
     CFileStream stream;
-    Edit("text");
+    TypeText("text");
     bool saved = true;
     wxTEST_DIALOG(saved = stream.SaveAs(m_frame, m_editor),
                   SaveDialog(m_dir.File("no/such/folder.txt")),
@@ -187,7 +171,7 @@ TEST_F(FileStreamTest, FailedSaveKeepsModifiedFlagAndOriginal)
     const std::string path = m_dir.File("doc.txt");
     WriteFileBytes(path, "original");
     ASSERT_TRUE(stream.OpenLocation(wxString::FromUTF8(path), m_editor));
-    Edit(wxString(100000, 'n'));
+    TypeText(wxString(100000, 'n'));
     saved = true;
     {
         FileSizeLimit limit(4096);

@@ -9,6 +9,12 @@ namespace
 class FindReplaceTest : public MainWindowFixture
 {
 protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        MakeWindow();
+    }
+
     // Sends an event as a find dialog would, straight to the window.
     void Send(wxEventType type, const wxString& find, int flags, const wxString& replace = "")
     {

@@ -2,21 +2,19 @@
 // after start-up, after every file command, after a tab closes or another is
 // chosen, and after a dialog closes. The tests only do what a window manager
 // does (activate the top-level window) and what the user does (keys, clicks).
-#include "gui/document_window_fixture.h"
+#include "gui/main_window_fixture.h"
 
 #include <memory>
 
 #include <wx/fdrepdlg.h>
-#include <wx/uiaction.h>
 
-#include "app/startup.h"
 #include "gui/remote_test_support.h"
 #include "mainwindow/options_dialog.h"
 
 namespace
 {
 
-class FocusTest : public DocumentWindowFixture
+class FocusTest : public MainWindowFixture
 {
 protected:
     // Types two letters and says whether they reached the shown document.
@@ -42,21 +40,18 @@ protected:
 
 TEST_F(FocusTest, AfterStartUpWithAndWithoutAFile)
 {
-    static wchar_t arg0[] = L"scribbix";
-    const std::wstring file = File("start.txt", "text").ToStdWstring();
-    wchar_t* withFile[] = {arg0, const_cast<wchar_t*>(file.c_str()), nullptr};
-    wchar_t* without[] = {arg0, nullptr};
+    const wxString file = File("start.txt", "text");
 
-    m_window = StartUp(1, without);
+    StartProgram();
     StartTyping();
     EXPECT_TRUE(TypingReachesTheShownDocument());
     DestroyWindow();
 
-    m_window = StartUp(2, withFile);
+    StartProgram(file);
     StartTyping();
     EXPECT_TRUE(TypingReachesTheShownDocument());
     m_keyboard->Key('s', wxMOD_CONTROL);
-    EXPECT_EQ("qztext", ReadFileBytes(wxString(file).utf8_string()));
+    EXPECT_EQ("qztext", ReadFileBytes(file.utf8_string()));
 }
 
 TEST_F(FocusTest, AfterNewOpenOpenRemoteAndRecentFiles)
@@ -153,7 +148,7 @@ TEST_F(FocusTest, AfterDialogsClose)
     wxTEST_DIALOG(ClickMouse(findButton->GetScreenRect().GetPosition() + findButton->GetSize() / 2),
                   ExpectMessageBox("No occurences of \"xj\" were found in the document.", "Error:"));
     // The dialog is gone before the key is let go: no release to wait for.
-    wxUIActionSimulator().Char(WXK_ESCAPE);
+    PressKey(WXK_ESCAPE);
     ASSERT_TRUE(PumpUntil([&] {
         for (wxWindow* top : wxTopLevelWindows)
             if (dynamic_cast<wxFindReplaceDialog*>(top))

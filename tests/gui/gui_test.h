@@ -44,6 +44,11 @@ private:
     std::unique_ptr<class KeyUpCounter> m_counter;
 };
 
+// A key press for keys whose release no window of the program sees: one a
+// native menu takes, or one that closes the window holding the focus.
+// Waits a moment instead of for the release.
+void PressKey(int keycode, int modifiers = 0);
+
 // Presses the left button at `from` (screen coordinates), moves to `to` in
 // steps as a hand would, and lets go there.
 void DragMouse(const wxPoint& from, const wxPoint& to);

@@ -1,6 +1,6 @@
 // Printing, the help pages and the About box on a real main window, and the
 // manual checked against the menus and toolbar the program builds.
-#include "gui/document_window_fixture.h"
+#include "gui/main_window_fixture.h"
 
 #include <algorithm>
 #include <functional>
@@ -99,7 +99,7 @@ std::string VisibleText(std::string html)
     return std::regex_replace(html, std::regex("\\s+"), " ");
 }
 
-class PrintTest : public DocumentWindowFixture
+class PrintTest : public MainWindowFixture
 {
 protected:
     // Prints the current document with Ctrl+P and cancels in the print
@@ -133,7 +133,7 @@ protected:
     }
 };
 
-using HelpTest = DocumentWindowFixture;
+using HelpTest = MainWindowFixture;
 
 } // namespace
 

@@ -14,6 +14,12 @@ enum class Trigger { Tab, ShiftTab, MenuIndent, MenuUnindent };
 class IndentTest : public MainWindowFixture
 {
 protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        MakeWindow();
+    }
+
     void Run(Trigger trigger)
     {
         switch (trigger)
@@ -23,10 +29,7 @@ protected:
             // Pressed on the display's keyboard, in the window the program
             // built: the keys go wherever the program put the focus.
             if (!m_keyboard)
-            {
-                ActivateWindow(m_window);
-                m_keyboard = std::make_unique<Keyboard>();
-            }
+                StartTyping();
             m_keyboard->Key(WXK_TAB, trigger == Trigger::ShiftTab ? wxMOD_SHIFT : wxMOD_NONE);
             break;
         case Trigger::MenuIndent:
@@ -37,14 +40,6 @@ protected:
             break;
         }
     }
-
-    void TearDown() override
-    {
-        m_keyboard.reset();
-        MainWindowFixture::TearDown();
-    }
-
-    std::unique_ptr<Keyboard> m_keyboard;
 };
 
 struct Case

@@ -3,7 +3,7 @@
 // editor's.
 #include <memory>
 
-#include "gui/document_window_fixture.h"
+#include "gui/main_window_fixture.h"
 
 #include <wx/uiaction.h>
 
@@ -38,12 +38,12 @@ struct ChangeCounter : TextView::ChangeObserver
     void OnBeforeDelete(long, long) override { ++deletes; }
 };
 
-class LineNumbersTest : public DocumentWindowFixture
+class LineNumbersTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        DocumentWindowFixture::SetUp();
+        MainWindowFixture::SetUp();
         InstallSettings({{"LineNumbering", 1}});
     }
 
@@ -51,7 +51,7 @@ protected:
     {
         if (m_observed)
             TextView::Detach(m_observed);
-        DocumentWindowFixture::TearDown();
+        MainWindowFixture::TearDown();
     }
 
     void CountChanges(wxTextCtrl* column)

@@ -4,6 +4,7 @@
 #include "app/program_paths.h"
 #include "support/servers.h"
 #include "support/temp_dir.h"
+#include "support/wx_assert.h"
 #include "update/browser.h"
 #include "update/vendor_server.h"
 
@@ -64,14 +65,6 @@ protected:
     }
     void Exit(wxDialog*) override {}
 };
-
-void OnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-              const wxString& msg)
-{
-    ADD_FAILURE_AT(file.utf8_string().c_str(), line)
-        << "wx assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " "
-        << msg.utf8_string();
-}
 
 std::unique_ptr<TempDir> s_home;
 
@@ -171,6 +164,12 @@ void Keyboard::Type(const char* text)
         Key(*c);
 }
 
+void PressKey(int keycode, int modifiers)
+{
+    wxUIActionSimulator().Char(keycode, modifiers);
+    PumpEvents(50);
+}
+
 void DragMouse(const wxPoint& from, const wxPoint& to)
 {
     wxUIActionSimulator mouse;
@@ -190,10 +189,14 @@ void DragMouse(const wxPoint& from, const wxPoint& to)
 
 void ClickMouse(const wxPoint& at)
 {
-    // Two clicks in quick succession would be one double-click to GTK.
+    // Two clicks in quick succession at about the same place would be one
+    // double-click to GTK.
     static wxLongLong lastClick;
-    PumpUntil([] { return wxGetLocalTimeMillis() - lastClick > 600; });
+    static wxPoint lastPlace;
+    if (std::abs(at.x - lastPlace.x) <= 8 && std::abs(at.y - lastPlace.y) <= 8)
+        PumpUntil([] { return wxGetLocalTimeMillis() - lastClick > 600; });
     lastClick = wxGetLocalTimeMillis();
+    lastPlace = at;
     wxUIActionSimulator mouse;
     mouse.MouseMove(at);
     PumpEvents(30);
@@ -250,7 +253,7 @@ int main(int argc, char** argv)
                 getenv("DISPLAY") ? getenv("DISPLAY") : "");
         return 1;
     }
-    wxSetAssertHandler(OnAssert);
+    FailTestsOnWxAsserts();
     UnexpectedDialogHook hook;
     hook.Register();
     // Pending() and Dispatch() only work while an event loop is active.

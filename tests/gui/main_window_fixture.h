@@ -1,59 +1,100 @@
-// A fixture holding one main window on an empty settings store, with helpers
-// to send it commands.
+// The one fixture of the tests that work a real main window: a settings
+// store of the test's choosing, the window as the program starts it, commands
+// sent as from the menu, the tabs as the user sees them, and the keyboard.
 #pragma once
 
+#include "gui/gui_test.h"
+#include "support/temp_dir.h"
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <wx/aui/auibook.h>
 #include <wx/config.h>
-#include <wx/fileconf.h>
-#include <wx/mstream.h>
+#include <wx/filedlg.h>
 
 #include "editor/custom_text_ctrl.h"
-#include "gui/gui_test.h"
+#include "mainwindow/command_ids.h"
 #include "mainwindow/main_window.h"
-
-// The main window as the program starts it with no argument, over an empty
-// settings store, shown.
-inline CMainWindow* ShowMainWindow()
-{
-    wxMemoryInputStream empty("", 0);
-    wxConfigBase::Set(new wxFileConfig(empty));
-    static wchar_t arg0[] = L"scribbix";
-    static wchar_t* argv[] = {arg0, nullptr};
-    auto* window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, argv);
-    window->Show();
-    return window;
-}
+#include "storage/stream.h"
 
 class MainWindowFixture : public GuiTest
 {
 protected:
-    void SetUp() override
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fresh store holding just these keys (the store starts empty).
+    static void InstallSettings(std::initializer_list<std::pair<const char*, long>> values);
+
+    enum class Wait
     {
-        GuiTest::SetUp();
-        m_window = ShowMainWindow();
-        m_editor = m_window->GetCurrentEditor();
-        ASSERT_NE(nullptr, m_editor);
-    }
+        UntilOnScreen, // what the user sees before acting
+        No,            // for tests of what happens while the window comes up
+    };
+    // The main window as the program builds it over the installed store,
+    // with `argument` as its command line, shown; also m_window, and the
+    // current editor in m_editor.
+    CMainWindow* MakeWindow(const wxString& argument = wxString(), Wait wait = Wait::UntilOnScreen);
+    // The same through the program's start-up: the settings file of the home
+    // folder becomes the store.
+    CMainWindow* StartProgram(const wxString& argument = wxString());
+    // Destroys the window as the toolkit does after a close, running its destructor.
+    void DestroyWindow();
+    // Closes the window as the user does; it may ask before it goes.
+    void CloseWindow();
+
+    // Sends a menu command as the menu bar would.
+    void Command(int id);
+
+    wxAuiNotebook* Notebook() const { return m_window->GetNotebook(); }
+    size_t PageCount() const { return Notebook()->GetPageCount(); }
+    const CDocumentTab& Doc(size_t i) const { return *m_window->GetDocuments().at(i); }
+    wxString Label(size_t i) const { return Notebook()->GetPageText(i); }
+
+    // Each record belongs to the page at its own index, and there are as many
+    // records as pages.
+    ::testing::AssertionResult InStep() const;
 
     // Puts text into the current editor as a freshly loaded document.
-    void SetDocument(const wxString& text, long from, long to)
-    {
-        m_editor->ChangeValue(text);
-        m_editor->SetSelection(from, to);
-    }
+    void SetDocument(const wxString& text, long from = 0, long to = 0);
+    std::pair<long, long> Selection() const;
+    // Puts text into the editor of a tab as if typed: the tab is then modified.
+    void TypeInto(size_t index, const wxString& text);
 
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        m_window->ProcessWindowEvent(event);
-    }
+    // A file of the test's own folder holding these bytes.
+    wxString File(const std::string& name, const std::string& bytes);
+    // Opens a local file through the Open command and its dialog.
+    void OpenFile(const wxString& path);
 
-    std::pair<long, long> Selection() const
-    {
-        long from = 0, to = 0;
-        m_editor->GetSelection(&from, &to);
-        return {from, to};
-    }
+    // The folder of the installed script `script`.
+    static std::string ScriptFolder(const std::string& script);
+    // Writes a file into that folder, making the folder first.
+    static void WriteScriptFile(const std::string& script, const std::string& file,
+                                const std::string& text);
+
+    // The notebook's row of tabs (one while no tab has been split off).
+    wxAuiTabCtrl* TabRow() const;
+    // Where the user points at the label of the tab drawn at `position`.
+    wxPoint TabOnScreen(size_t position) const;
+    // Where the close button of the tab drawn at `position` is on screen.
+    wxPoint CloseButtonOnScreen(size_t position) const;
+    // The page drawn at `position` of the row of tabs.
+    wxWindow* PageAt(size_t position) const { return TabRow()->GetPage(position).window; }
+    // Where the user points at the toolbar's tool `id`.
+    wxPoint ToolOnScreen(int id) const;
+
+    // The user picks the window (the window manager activates it) and
+    // starts typing on m_keyboard.
+    void StartTyping();
+
+    // The unsaved-changes question, answered.
+    static ExpectMessageBox UnsavedChangesPrompt(int answer);
 
     CMainWindow* m_window = nullptr;
     CCustomTextCtrl* m_editor = nullptr;
+    TempDir m_dir;
+    std::unique_ptr<Keyboard> m_keyboard;
 };

@@ -1,55 +1,26 @@
 // The main window: first start and exit, menus, toolbar, the first tab, and
 // the Edit commands reaching the current editor.
-#include "gui/gui_test.h"
+#include "gui/main_window_fixture.h"
 
 #include <cstdlib>
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
-#include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/mstream.h>
 #include <wx/uiaction.h>
 
 #include "app/settings_file.h"
 #include "app/startup.h"
-#include "editor/custom_text_ctrl.h"
-#include "mainwindow/main_window.h"
-#include "support/temp_dir.h"
 
 namespace
 {
 
-wchar_t g_arg0[] = L"scribbix";
-wchar_t* g_argv[] = {g_arg0, nullptr};
-
-class MainWindowTest : public GuiTest
-{
-protected:
-    CMainWindow* MakeWindow(const std::string& settings = "")
-    {
-        wxMemoryInputStream in(settings.data(), settings.size());
-        wxConfigBase::Set(new wxFileConfig(in));
-        auto* window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, g_argv);
-        window->Show();
-        return window;
-    }
-
-    void Command(CMainWindow* window, int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(window);
-        window->ProcessWindowEvent(event);
-    }
-};
+using MainWindowTest = MainWindowFixture;
 
 // Typed for real through the display's keyboard.
-class MainWindowTyping : public MainWindowTest
-{
-};
+using MainWindowTyping = MainWindowFixture;
 
 struct MenuRow
 {
@@ -63,7 +34,7 @@ struct MenuRow
 
 TEST_F(MainWindowTest, FirstStartAndExitLeaveNineRecentFileLines)
 {
-    CMainWindow* window = StartUp(1, g_argv);
+    CMainWindow* window = StartProgram();
     EXPECT_TRUE(FileExists(Home() + "/scribbix.conf")) << "created empty at start-up";
     EXPECT_EQ("", ReadFileBytes(Home() + "/scribbix.conf"));
 
@@ -76,8 +47,7 @@ TEST_F(MainWindowTest, FirstStartAndExitLeaveNineRecentFileLines)
     EXPECT_TRUE(window->GetAuiToolBar()->HasFlag(wxAUI_TB_GRIPPER));
     EXPECT_EQ(6u, window->GetIcons().GetIconCount()) << "16 to 128 pixels from the build tree's icon theme";
 
-    window->Close();
-    PumpUntil([] { return wxTopLevelWindows.empty(); });
+    CloseWindow();
     ShutDown();
     EXPECT_EQ("file1=\r\nfile2=\r\nfile3=\r\nfile4=\r\nfile5=\r\nfile6=\r\nfile7=\r\nfile8=\r\nfile9=\r\n",
               ReadFileBytes(Home() + "/scribbix.conf"));
@@ -86,11 +56,10 @@ TEST_F(MainWindowTest, FirstStartAndExitLeaveNineRecentFileLines)
 TEST_F(MainWindowTest, SettingsFileDeletedWhileRunningIsCreatedAgain)
 {
     WriteFileBytes(Home() + "/scribbix.conf", "; mine\r\nTextLabels=1\r\n");
-    CMainWindow* window = StartUp(1, g_argv);
+    CMainWindow* window = StartProgram();
     EXPECT_TRUE(window->GetAuiToolBar()->HasFlag(wxAUI_TB_TEXT)) << "labels under the pictures";
     std::remove((Home() + "/scribbix.conf").c_str());
-    window->Close();
-    PumpUntil([] { return wxTopLevelWindows.empty(); });
+    CloseWindow();
     ShutDown();
     const std::string written = ReadFileBytes(Home() + "/scribbix.conf");
     EXPECT_EQ(0u, written.find("; mine\r\nTextLabels=1\r\nfile1=\r\n")) << written;
@@ -103,10 +72,9 @@ TEST_F(MainWindowTest, SettingsFileThatCannotBeReadIsLeftAsItWas)
     WriteFileBytes(Home() + "/scribbix.conf/keep", "mine");
     wxLogBuffer* log = new wxLogBuffer;
     wxLog* old = wxLog::SetActiveTarget(log);
-    CMainWindow* window = StartUp(1, g_argv);
+    CMainWindow* window = StartProgram();
     EXPECT_EQ(1u, window->GetNotebook()->GetPageCount()) << "the window opens all the same";
-    window->Close();
-    PumpUntil([] { return wxTopLevelWindows.empty(); });
+    CloseWindow();
     ShutDown();
     const wxString messages = log->GetBuffer();
     delete wxLog::SetActiveTarget(old);
@@ -121,10 +89,9 @@ TEST_F(MainWindowTest, NoUnreadableSettingsMessageWithoutASettingsFile)
     setenv("HOME", (home + "/gone").c_str(), 1);
     wxLogBuffer* log = new wxLogBuffer;
     wxLog* old = wxLog::SetActiveTarget(log);
-    CMainWindow* window = StartUp(1, g_argv);
+    CMainWindow* window = StartProgram();
     EXPECT_EQ(1u, window->GetNotebook()->GetPageCount());
-    window->Close();
-    PumpUntil([] { return wxTopLevelWindows.empty(); });
+    CloseWindow();
     ShutDown();
     const wxString messages = log->GetBuffer();
     delete wxLog::SetActiveTarget(old);
@@ -245,7 +212,8 @@ TEST_F(MainWindowTest, ToolbarHoldsSeventeenToolsWithTooltips)
         {22, "Speak", "Speak\n Speak the contents of the current file"},
         {23, "Stop Speaking", "Stop Speaking\n Stop speaking the contents of the current file"},
     };
-    CMainWindow* window = MakeWindow("TextLabels=1\r\n");
+    InstallSettings({{"TextLabels", 1}});
+    CMainWindow* window = MakeWindow();
     wxAuiToolBar* bar = window->GetAuiToolBar();
     EXPECT_TRUE(bar->HasFlag(wxAUI_TB_TEXT));
     ASSERT_EQ(std::size(rows), size_t(bar->GetToolCount()));
@@ -268,12 +236,12 @@ TEST_F(MainWindowTest, ToolbarHoldsSeventeenToolsWithTooltips)
 TEST_F(MainWindowTest, EditCommandsWithoutTabsDoNothing)
 {
     CMainWindow* window = MakeWindow();
-    Command(window, 9); // Close the only, unmodified tab
+    Command(9); // Close the only, unmodified tab
     ASSERT_EQ(0u, window->GetNotebook()->GetPageCount());
     EXPECT_EQ(nullptr, window->GetCurrentEditor());
     for (int id : {13, 14, 15, 16, 17, 18, 24, 25, 5, 6, 7, 9, 10})
-        Command(window, id);
-    Command(window, 1);
+        Command(id);
+    Command(1);
     EXPECT_EQ(1u, window->GetNotebook()->GetPageCount()) << "New still works";
 }
 
@@ -291,11 +259,11 @@ TEST_F(MainWindowTyping, UndoAndRedoFromTheKeyboardAndTheMenu)
     EXPECT_EQ("", editor->GetValue()) << "Ctrl+Z undoes the run of typing";
     key('y', wxMOD_CONTROL);
     EXPECT_EQ("ab", editor->GetValue()) << "Ctrl+Y redoes it";
-    Command(window, 13);
+    Command(13);
     EXPECT_EQ("", editor->GetValue());
-    Command(window, 14);
+    Command(14);
     EXPECT_EQ("ab", editor->GetValue());
-    Command(window, 18);
+    Command(18);
     long from, to;
     editor->GetSelection(&from, &to);
     EXPECT_EQ(0, from);

@@ -1,5 +1,5 @@
 // The Options dialog and how its settings reach the open tabs.
-#include "gui/document_window_fixture.h"
+#include "gui/main_window_fixture.h"
 
 #include <functional>
 
@@ -79,7 +79,7 @@ long Stored(const char* key)
     return wxConfigBase::Get()->ReadLong(key, -1);
 }
 
-class OptionsTest : public DocumentWindowFixture
+class OptionsTest : public MainWindowFixture
 {
 protected:
     // Item 0 of each page's sizer, the column, as the user sees it.

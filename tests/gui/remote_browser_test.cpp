@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         RemoteTest::SetUp();
-        m_server = StartFtpServer(m_root.Path(), CommandLog());
+        m_server = std::make_unique<FtpTestServer>(m_root.Path(), CommandLog());
         ASSERT_NE(0, m_server->Port());
         ASSERT_TRUE(ConnectFtp(m_ftp, "127.0.0.1", m_server->Port(), FTP_USER, FTP_PASSWORD));
     }

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         RemoteTest::SetUp();
-        m_server = StartFtpServer(m_root.Path());
+        m_server = std::make_unique<FtpTestServer>(m_root.Path());
         ASSERT_NE(0, m_server->Port());
         m_address = m_server->Address();
     }

@@ -9,39 +9,6 @@
 #include <gtk/gtk.h>
 #include <X11/Xlib.h>
 
-const char* const FTP_USER = "alice";
-const char* const FTP_PASSWORD = "Wonder-Land-7431";
-const char* const FTP_LOGIN_DIR = "/home/alice";
-
-void MakeFtpTree(const std::string& root)
-{
-    const std::string home = root + FTP_LOGIN_DIR;
-    for (const char* dir : {"/home/alice/docs/inner", "/home/alice/locked",
-                            "/home/alice/unlisted", "/home/alice/intl/Ordner-\xc3\xbc"})
-        wxFileName::Mkdir(wxString::FromUTF8(root + dir), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    WriteFileBytes(root + "/top.txt", "top\n");
-    WriteFileBytes(home + "/readme.txt", "first line\nsecond line\n");
-    WriteFileBytes(home + "/latin1.txt", "caf\xe9 cr\xe8me\n");
-    WriteFileBytes(home + "/secret.txt", "hidden\n");
-    WriteFileBytes(home + "/stall.txt", "never sent\n");
-    WriteFileBytes(home + "/readonly.txt", "read only\n");
-    WriteFileBytes(home + "/full.txt", "old full\n");
-    WriteFileBytes(home + "/cut.txt", "old cut\n");
-    WriteFileBytes(home + "/docs/a.txt", "A text\n");
-    WriteFileBytes(home + "/locked/x.txt", "x\n");
-    WriteFileBytes(home + "/unlisted/y.txt", "y\n");
-    // Names outside ASCII, and one no command can carry.
-    WriteFileBytes(home + "/intl/Gr\xc3\xbc\xc3\x9f" "e.txt", "Gr\xc3\xbc\xc3\x9f" "e\n");
-    WriteFileBytes(home + "/intl/two\nlines.txt", "two\n");
-    WriteFileBytes(home + "/intl/zzz.txt", "last\n");
-}
-
-std::unique_ptr<FtpTestServer> StartFtpServer(const std::string& root, const std::string& log)
-{
-    MakeFtpTree(root);
-    return std::make_unique<FtpTestServer>(root, FTP_LOGIN_DIR, FTP_USER, FTP_PASSWORD, log);
-}
-
 std::vector<wxWindow*> OtherShownWindows(wxWindow* except)
 {
     std::vector<wxWindow*> shown;
@@ -163,24 +130,10 @@ int ExpectRemoteMessage::OnInvoked(wxMessageDialog* dlg) const
     return wxID_OK;
 }
 
-void RemoteTest::SetUp()
-{
-    GuiTest::SetUp();
-    m_frame = new wxFrame(nullptr, wxID_ANY, "Remote test");
-    m_editor = new CCustomTextCtrl(m_frame, wxID_ANY, wxTE_MULTILINE | wxTE_RICH2);
-    m_frame->Show();
-}
-
 void RemoteTest::TearDown()
 {
     ExpectWindowsRestored();
-    GuiTest::TearDown();
-}
-
-void RemoteTest::TypeText(const wxString& text)
-{
-    m_editor->ChangeValue(text);
-    m_editor->MarkDirty();
+    EditorFrameFixture::TearDown();
 }
 
 void RemoteTest::ExpectWindowsRestored()

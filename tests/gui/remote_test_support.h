@@ -16,39 +16,13 @@
 #include <wx/uri.h>
 
 #include "editor/custom_text_ctrl.h"
-#include "gui/gui_test.h"
+#include "gui/editor_frame_fixture.h"
 #include "storage/ftp_browser.h"
 #include "storage/open_remote_dialog.h"
 #include "storage/socket_io.h"
 #include "support/servers.h"
+#include "support/short_timeout.h"
 #include "support/temp_dir.h"
-
-// Shortens every wait on a server while it lives, so that a stalled server
-// costs a test a second or two instead of the full time-out.
-class ShortTimeout
-{
-public:
-    explicit ShortTimeout(int seconds) : m_previous(GetRemoteTimeout()) { SetRemoteTimeout(seconds); }
-    ~ShortTimeout() { SetRemoteTimeout(m_previous); }
-    ShortTimeout(const ShortTimeout&) = delete;
-    ShortTimeout& operator=(const ShortTimeout&) = delete;
-
-private:
-    int m_previous;
-};
-
-extern const char* const FTP_USER;
-extern const char* const FTP_PASSWORD;
-extern const char* const FTP_LOGIN_DIR;
-
-// Fills `root` with the FTP server's files: the user's login folder
-// /home/alice with files, folders and the names that make the server refuse.
-void MakeFtpTree(const std::string& root);
-
-// That tree under `root`, served for the user FTP_USER with FTP_PASSWORD;
-// the commands it receives go to `log` when one is named.
-std::unique_ptr<FtpTestServer> StartFtpServer(const std::string& root,
-                                              const std::string& log = "");
 
 // The top-level windows shown besides `except` (a busy notice, for one).
 std::vector<wxWindow*> OtherShownWindows(wxWindow* except);
@@ -169,11 +143,11 @@ private:
     bool m_underNotice;
 };
 
-// A frame holding one editor control, as a document tab would.
-class RemoteTest : public GuiTest
+// The remote streams work on an editor in a frame, and leave no busy notice
+// or disabled frame behind.
+class RemoteTest : public EditorFrameFixture
 {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     // The frame is enabled and no busy notice is left.
@@ -183,9 +157,4 @@ protected:
     {
         return ExpectRemoteMessage(m_frame, text, underNotice);
     }
-    // Gives the editor a text the user has changed.
-    void TypeText(const wxString& text);
-
-    wxFrame* m_frame = nullptr;
-    CCustomTextCtrl* m_editor = nullptr;
 };

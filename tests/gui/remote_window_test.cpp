@@ -2,6 +2,7 @@
 // entry it leaves, reopening it after a restart, the password kept out of
 // every file the program writes, and failed opens that leave no tab bound to
 // the server's file.
+#include "gui/main_window_fixture.h"
 #include "gui/remote_test_support.h"
 
 #include <wx/aui/auibook.h>
@@ -13,38 +14,25 @@
 
 #include "app/settings_file.h"
 #include "app/startup.h"
-#include "editor/custom_text_ctrl.h"
-#include "mainwindow/command_ids.h"
-#include "mainwindow/main_window.h"
 #include "storage/stream.h"
 
 namespace
 {
 
-wchar_t g_arg0[] = L"scribbix";
-wchar_t* g_argv[] = {g_arg0, nullptr};
-
-class RemoteWindowTest : public GuiTest
+class RemoteWindowTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
-        m_server = StartFtpServer(m_root.Path());
+        MainWindowFixture::SetUp();
+        m_server = std::make_unique<FtpTestServer>(m_root.Path());
         ASSERT_NE(0, m_server->Port());
     }
 
-    void Command(CMainWindow* window, int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        window->ProcessWindowEvent(event);
-    }
-
     // Closes the window as Exit does and writes the settings file.
-    void Exit(CMainWindow* window)
+    void Exit()
     {
-        window->Close();
-        PumpUntil([] { return wxTopLevelWindows.empty(); });
+        CloseWindow();
         ShutDown();
     }
 
@@ -58,8 +46,8 @@ TEST_F(RemoteWindowTest, OpenRemoteThenReopenFromTheRecentListAfterARestart)
 {
     const wxString location = "ftp://" + m_server->Address() + "/home/alice/readme.txt";
 
-    CMainWindow* window = StartUp(1, g_argv);
-    wxTEST_DIALOG(Command(window, ID_OPEN_REMOTE),
+    CMainWindow* window = StartProgram();
+    wxTEST_DIALOG(Command(ID_OPEN_REMOTE),
                   ExpectOpenRemote::Ftp(m_server->Address(), FTP_USER, FTP_PASSWORD),
                   ExpectBrowser({{ID_FILES, "readme.txt"}}));
     ASSERT_EQ(1u, window->GetNotebook()->GetPageCount()) << "the untitled tab is reused";
@@ -69,10 +57,10 @@ TEST_F(RemoteWindowTest, OpenRemoteThenReopenFromTheRecentListAfterARestart)
 
     // Saved back over FTP with the password kept in memory.
     window->GetCurrentEditor()->SetValue("changed\n");
-    Command(window, ID_SAVE);
+    Command(ID_SAVE);
     EXPECT_FALSE(window->GetCurrentEditor()->IsModified());
     EXPECT_EQ("changed\n", ReadFileBytes(m_root.Path() + "/home/alice/readme.txt"));
-    Exit(window);
+    Exit();
 
     for (const std::string& folder : {Home(), m_root.Path()})
     {
@@ -85,8 +73,8 @@ TEST_F(RemoteWindowTest, OpenRemoteThenReopenFromTheRecentListAfterARestart)
     EXPECT_NE(std::string::npos, ReadFileBytes(Home() + "/scribbix.conf").find(location.utf8_string()));
 
     // The next start asks for the user name and password again.
-    window = StartUp(1, g_argv);
-    wxTEST_DIALOG(Command(window, ID_RECENT_FIRST), UserPrompt("127.0.0.1", FTP_USER),
+    window = StartProgram();
+    wxTEST_DIALOG(Command(ID_RECENT_FIRST), UserPrompt("127.0.0.1", FTP_USER),
                   PasswordPrompt("127.0.0.1", FTP_PASSWORD));
     EXPECT_EQ("readme.txt", window->GetNotebook()->GetPageText(0));
     EXPECT_EQ("changed\n", window->GetCurrentEditor()->GetValue());
@@ -98,7 +86,7 @@ TEST_F(RemoteWindowTest, OpenRemoteThenReopenFromTheRecentListAfterARestart)
     keyboard.Type("typed ");
     keyboard.Key('s', wxMOD_CONTROL);
     EXPECT_EQ("typed changed\n", ReadFileBytes(m_root.Path() + "/home/alice/readme.txt"));
-    Exit(window);
+    Exit();
 }
 
 TEST_F(RemoteWindowTest, SaveAsOfAnFtpDocumentMakesItALocalFile)
@@ -108,8 +96,8 @@ TEST_F(RemoteWindowTest, SaveAsOfAnFtpDocumentMakesItALocalFile)
     TempDir local;
     const std::string target = local.File("local.txt");
 
-    CMainWindow* window = StartUp(1, g_argv);
-    wxTEST_DIALOG(Command(window, ID_OPEN_REMOTE),
+    CMainWindow* window = StartProgram();
+    wxTEST_DIALOG(Command(ID_OPEN_REMOTE),
                   ExpectOpenRemote::Ftp(m_server->Address(), FTP_USER, FTP_PASSWORD),
                   ExpectBrowser({{ID_FILES, "readme.txt"}}));
     ASSERT_EQ("readme.txt", window->GetNotebook()->GetPageText(0));
@@ -117,7 +105,7 @@ TEST_F(RemoteWindowTest, SaveAsOfAnFtpDocumentMakesItALocalFile)
     editor->ChangeValue("kept here\n");
     editor->MarkDirty();
 
-    wxTEST_DIALOG(Command(window, ID_SAVE_AS), wxExpectModal<wxFileDialog>(wxString::FromUTF8(target)));
+    wxTEST_DIALOG(Command(ID_SAVE_AS), wxExpectModal<wxFileDialog>(wxString::FromUTF8(target)));
     EXPECT_EQ("kept here\r\n", ReadFileBytes(target));
     EXPECT_EQ(original, ReadFileBytes(remote)) << "nothing goes to the server";
     EXPECT_EQ("local.txt", window->GetNotebook()->GetPageText(0));
@@ -128,10 +116,10 @@ TEST_F(RemoteWindowTest, SaveAsOfAnFtpDocumentMakesItALocalFile)
     // Bound to the local file from now on.
     editor->ChangeValue("saved again\n");
     editor->MarkDirty();
-    Command(window, ID_SAVE);
+    Command(ID_SAVE);
     EXPECT_EQ("saved again\r\n", ReadFileBytes(target));
     EXPECT_EQ(original, ReadFileBytes(remote));
-    Exit(window);
+    Exit();
 }
 
 TEST_F(RemoteWindowTest, FailedRemoteOpensLeaveNoTabBoundToTheirLocation)
@@ -148,7 +136,7 @@ TEST_F(RemoteWindowTest, FailedRemoteOpensLeaveNoTabBoundToTheirLocation)
                    "file1=" + refused.utf8_string() + "\r\nfile2=" + missing.utf8_string() +
                        "\r\nfile3=" + readme.utf8_string() + "\r\n");
 
-    CMainWindow* window = StartUp(1, g_argv);
+    CMainWindow* window = StartProgram();
     wxAuiNotebook* notebook = window->GetNotebook();
     auto expectOnlyUntitled = [&](size_t pages) {
         ASSERT_EQ(pages, notebook->GetPageCount());
@@ -162,32 +150,32 @@ TEST_F(RemoteWindowTest, FailedRemoteOpensLeaveNoTabBoundToTheirLocation)
 
     // A refused download from the recent list, into the only untitled tab:
     // the tab stays untitled, so Save can never send its text over the file.
-    wxTEST_DIALOG(Command(window, ID_RECENT_FIRST), UserPrompt("127.0.0.1", FTP_USER),
+    wxTEST_DIALOG(Command(ID_RECENT_FIRST), UserPrompt("127.0.0.1", FTP_USER),
                   PasswordPrompt("127.0.0.1", FTP_PASSWORD),
                   ExpectRemoteMessage(window, "Error opening file."));
     expectOnlyUntitled(1);
 
     // With two tabs, a failed HTTP entry opens no third one labelled "/".
-    Command(window, ID_NEW);
-    wxTEST_DIALOG(Command(window, ID_RECENT_FIRST + 1),
+    Command(ID_NEW);
+    wxTEST_DIALOG(Command(ID_RECENT_FIRST + 1),
                   ExpectRemoteMessage(window, "There was an error retrieving /status/404", true));
     expectOnlyUntitled(2);
 
     // The same through the dialog, for both protocols.
-    wxTEST_DIALOG(Command(window, ID_OPEN_REMOTE), ExpectOpenRemote::Http(missing),
+    wxTEST_DIALOG(Command(ID_OPEN_REMOTE), ExpectOpenRemote::Http(missing),
                   ExpectRemoteMessage(window, "There was an error retrieving /status/404", true));
-    wxTEST_DIALOG(Command(window, ID_OPEN_REMOTE),
+    wxTEST_DIALOG(Command(ID_OPEN_REMOTE),
                   ExpectOpenRemote::Ftp(m_server->Address(), FTP_USER, FTP_PASSWORD),
                   ExpectBrowser({}));
     expectOnlyUntitled(2);
 
     // The recent entries keep their places, and a good one still opens.
-    wxTEST_DIALOG(Command(window, ID_RECENT_FIRST + 2), UserPrompt("127.0.0.1", FTP_USER),
+    wxTEST_DIALOG(Command(ID_RECENT_FIRST + 2), UserPrompt("127.0.0.1", FTP_USER),
                   PasswordPrompt("127.0.0.1", FTP_PASSWORD));
     ASSERT_EQ(3u, notebook->GetPageCount());
     EXPECT_EQ("readme.txt", notebook->GetPageText(2));
     EXPECT_EQ(refused, window->GetFileHistory().GetHistoryFile(0));
     EXPECT_EQ(missing, window->GetFileHistory().GetHistoryFile(1));
     EXPECT_EQ("hidden\n", ReadFileBytes(m_root.Path() + "/home/alice/secret.txt"));
-    Exit(window);
+    Exit();
 }

@@ -1,7 +1,6 @@
 // The script engine and the scribbix module, with script folders written
 // into the test's own scripts folder and run by the real interpreter:
 // loading, failures, search paths, the host functions and script menu items.
-#include "gui/gui_test.h"
 #include "gui/main_window_fixture.h"
 #include "support/temp_dir.h"
 
@@ -15,17 +14,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/menu.h>
-#include <wx/mstream.h>
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
-#include <wx/weakref.h>
 
-#include "editor/custom_text_ctrl.h"
-#include "mainwindow/command_ids.h"
-#include "mainwindow/main_window.h"
 #include "scripting/script_engine.h"
 
 namespace
@@ -115,48 +107,25 @@ private:
     int m_button;
 };
 
-class ScriptEngineTest : public GuiTest
+class ScriptEngineTest : public MainWindowFixture
 {
 protected:
     std::string ScriptsFolder() const { return Home() + "/.local/share/Scribbix/scripts"; }
-    std::string Folder(const std::string& script) const { return ScriptsFolder() + "/" + script; }
-
-    void WriteFile(const std::string& script, const std::string& file, const std::string& text)
-    {
-        std::filesystem::create_directories(Folder(script));
-        WriteFileBytes(Folder(script) + "/" + file, text);
-    }
-
     void WriteScript(const std::string& script, const std::string& code)
     {
-        WriteFile(script, "sx_" + script + ".py", SCRIPT_PRELUDE + code);
+        WriteScriptFile(script, "sx_" + script + ".py", SCRIPT_PRELUDE + code);
     }
 
     // What the script recorded so far, one repr per line; forgotten once read.
     std::vector<std::string> Recorded(const std::string& script)
     {
-        const std::string path = Folder(script) + "/out.txt";
+        const std::string path = ScriptFolder(script) + "/out.txt";
         std::istringstream in(ReadFileBytes(path));
         std::remove(path.c_str());
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;
-    }
-
-    void MakeWindow()
-    {
-        m_window = ShowMainWindow();
-        m_editor = m_window->GetCurrentEditor();
-    }
-
-    // Closes the window as the user does; the engine goes with it.
-    void CloseWindow()
-    {
-        wxWeakRef<CMainWindow> window(m_window);
-        m_window->Close();
-        EXPECT_TRUE(PumpUntil([&] { return !window; }));
-        m_window = nullptr;
     }
 
     const std::vector<std::unique_ptr<CScriptInfo>>& Loaded() const
@@ -170,16 +139,6 @@ protected:
         return bar->GetMenu(size_t(bar->FindMenu("Scripts")));
     }
 
-    // The menu command as a chosen menu item sends it.
-    void Choose(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_window);
-        m_window->ProcessWindowEvent(event);
-    }
-
-    CMainWindow* m_window = nullptr;
-    CCustomTextCtrl* m_editor = nullptr;
 };
 
 // One script whose menu item 4000 runs probe.py from its folder and writes
@@ -211,10 +170,10 @@ def Init():
 
     std::string Probe(const std::string& code)
     {
-        const std::string out = Folder("Probe") + "/probe.py.out";
+        const std::string out = ScriptFolder("Probe") + "/probe.py.out";
         std::remove(out.c_str());
-        WriteFile("Probe", "probe.py", code);
-        Choose(ID_SCRIPT_MENU_FIRST);
+        WriteScriptFile("Probe", "probe.py", code);
+        Command(ID_SCRIPT_MENU_FIRST);
         return FileExists(out) ? ReadFileBytes(out) : "(the probe did not run)";
     }
 };
@@ -260,9 +219,9 @@ Settings = "not callable"
 )");
     WriteScript("Übersetzer", "def Init():\n    return 1\ndef GetName():\n    return __name__\n");
     WriteScript("With space", "def Init():\n    return 1\ndef GetName():\n    return __name__\n");
-    WriteFile("Docs", "readme.txt", "only other files: not a script\n");
-    WriteFile("Misnamed", "sx_Other.py", "def Init():\n    return 0\n");
-    WriteFile(".hidden", "sx_.hidden.py", "def Init():\n    return 0\n");
+    WriteScriptFile("Docs", "readme.txt", "only other files: not a script\n");
+    WriteScriptFile("Misnamed", "sx_Other.py", "def Init():\n    return 0\n");
+    WriteScriptFile(".hidden", "sx_.hidden.py", "def Init():\n    return 0\n");
     MakeWindow(); // a failed script would show a message here, which fails the test
 
     ASSERT_EQ(4u, Loaded().size());
@@ -291,7 +250,7 @@ Settings = "not callable"
     const std::vector<std::string> lines = Recorded("Foo");
     ASSERT_EQ(4u, lines.size());
     EXPECT_EQ("'sx_Foo'", lines[0]);
-    EXPECT_EQ("['" + Folder("Foo") + "']", lines[1]) << "the script's folder first, not the current directory";
+    EXPECT_EQ("['" + ScriptFolder("Foo") + "']", lines[1]) << "the script's folder first, not the current directory";
     EXPECT_EQ("['']", lines[2]);
     EXPECT_EQ("(True, 'lib-dynload', True)", lines[3]) << "the standard library, then the system's packages";
 }
@@ -337,7 +296,7 @@ TEST_F(ScriptEngineTest, FailedScriptsGiveOneMessageAndTheOthersStayLoaded)
     }
     // What a failed script did before failing stays: its menu item works.
     ASSERT_EQ(ID_SCRIPT_MENU_FIRST, ScriptsMenu()->FindItem("Left behind"));
-    Choose(ID_SCRIPT_MENU_FIRST);
+    Command(ID_SCRIPT_MENU_FIRST);
     EXPECT_EQ(std::vector<std::string>{"'still works'"}, Recorded("AddsThenFails"));
 }
 
@@ -347,8 +306,8 @@ TEST_F(ScriptEngineTest, ScriptsImportHelpersFromTheirOwnFolderOnly)
     for (const char* name : {"Alpha", "Beta"})
     {
         const std::string other = std::string(name) == "Alpha" ? "Beta" : "Alpha";
-        WriteFile(name, "helper.py", std::string("WHO = '") + name + "'\n");
-        WriteFile(name, std::string("only_") + name + ".py", "");
+        WriteScriptFile(name, "helper.py", std::string("WHO = '") + name + "'\n");
+        WriteScriptFile(name, std::string("only_") + name + ".py", "");
         WriteScript(name, "import helper\nrecord(helper.WHO)\n"
                           "try:\n    import only_" + other + "\n    record('found the other folder')\n"
                           "except ImportError:\n    record('own folder only')\n"
@@ -472,14 +431,14 @@ TEST_F(HostFunctionTest, SetDocumentTextRaisesNoChangeNotification)
     EXPECT_EQ(0, m_editor->GetInsertionPoint());
     // The script's text is on no disk yet, so closing the tab still asks.
     EXPECT_TRUE(m_editor->IsModified());
-    wxTEST_DIALOG(Choose(ID_CLOSE),
+    wxTEST_DIALOG(Command(ID_CLOSE),
                   ExpectMessageBox("This document has unsaved changes.\n\nWould you like to save these changes?",
                                    "Warning:", wxID_CANCEL));
 }
 
 TEST_F(HostFunctionTest, NoDocumentOpenGivesEmptyResults)
 {
-    Choose(ID_CLOSE_ALL);
+    Command(ID_CLOSE_ALL);
     ASSERT_EQ(nullptr, m_window->GetCurrentEditor());
     EXPECT_EQ("('', '', (0, 0), None, None, None)",
               Probe("result = (scribbix.GetDocumentText(), scribbix.GetSelectionText(), scribbix.GetSelection(),\n"
@@ -533,7 +492,7 @@ def Init():
     return 1
 )");
     MakeWindow();
-    Choose(ID_SCRIPT_MENU_FIRST);
+    Command(ID_SCRIPT_MENU_FIRST);
     EXPECT_EQ(std::vector<std::string>{"None"}, Recorded("Talk"));
     const std::string spoken = " Grüße\\naus dem Skript\n";
     EXPECT_TRUE(PumpUntil([&] {
@@ -606,7 +565,7 @@ def Init():
     for (const Dispatch& d : {Dispatch{ID_SCRIPT_MENU_FIRST, "'upper'"}, Dispatch{ID_SCRIPT_MENU_FIRST + 2, "'count'"},
                               Dispatch{ID_SCRIPT_MENU_FIRST + 3, "'y'"}})
     {
-        Choose(d.id);
+        Command(d.id);
         EXPECT_EQ(std::vector<std::string>{d.recorded}, Recorded("Menus")) << d.id;
     }
 }
@@ -625,8 +584,8 @@ def Init():
     ASSERT_NE(nullptr, many);
     EXPECT_EQ(1051u, many->GetMenuItemCount());
     EXPECT_EQ(ID_RECENT_FIRST - 1, many->FindItemByPosition(1050)->GetId());
-    Choose(ID_RECENT_FIRST - 1);
-    Choose(ID_RECENT_FIRST);
+    Command(ID_RECENT_FIRST - 1);
+    Command(ID_RECENT_FIRST);
     EXPECT_EQ(std::vector<std::string>{"1050"}, Recorded("Many")) << "the recent-file command runs no script";
 }
 
@@ -643,7 +602,7 @@ TEST_F(ScriptEngineTest, TwoScriptsShareOneSubmenu)
     ASSERT_NE(nullptr, tools);
     EXPECT_NE(wxNOT_FOUND, tools->FindItem("From first"));
     EXPECT_NE(wxNOT_FOUND, tools->FindItem("From second"));
-    Choose(tools->FindItem("From second"));
+    Command(tools->FindItem("From second"));
     EXPECT_EQ(std::vector<std::string>{"'second'"}, Recorded("Second"));
 }
 
@@ -691,10 +650,10 @@ def Init():
     MakeWindow();
     ASSERT_EQ(1u, Loaded().size());
     EXPECT_EQ("[Unknown]", Loaded()[0]->m_name) << "a raising GetName";
-    Choose(ID_SCRIPT_MENU_FIRST);
-    Choose(ID_SCRIPT_MENU_FIRST + 1);
-    Choose(ID_SCRIPT_MENU_FIRST + 2);
-    Choose(ID_SCRIPT_MENU_FIRST + 3);
+    Command(ID_SCRIPT_MENU_FIRST);
+    Command(ID_SCRIPT_MENU_FIRST + 1);
+    Command(ID_SCRIPT_MENU_FIRST + 2);
+    Command(ID_SCRIPT_MENU_FIRST + 3);
     const std::string text = errors.Text();
     EXPECT_EQ((std::vector<std::string>{"'broken pipe'", "'fine'"}), Recorded("Crashy"))
         << "the editor and the script go on";
@@ -722,7 +681,7 @@ def Init():
     MakeWindow();
     ASSERT_EQ(1u, Loaded().size());
     EXPECT_EQ(2u + 1u, ScriptsMenu()->GetMenuItemCount());
-    Choose(ID_SCRIPT_MENU_FIRST);
+    Command(ID_SCRIPT_MENU_FIRST);
     EXPECT_EQ(std::vector<std::string>{"'again'"}, Recorded("Lasting"));
     CloseWindow();
     EXPECT_EQ(std::vector<std::string>{"('finalised', '', None)"}, Recorded("Lasting"));

@@ -2,7 +2,7 @@
 // service on loopback: the installed-scripts page with settings and removal,
 // the repository's pages, search, installing a catalogue script that then
 // runs at the next start, and the failures of pages and downloads.
-#include "gui/gui_test.h"
+#include "gui/main_window_fixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,33 +12,23 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/mstream.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
-#include <wx/weakref.h>
 
-#include "editor/custom_text_ctrl.h"
-#include "mainwindow/command_ids.h"
-#include "mainwindow/main_window.h"
 #include "scripting/script_dialog.h"
 #include "scripting/script_engine.h"
 #include "scripting/script_repository.h"
 #include "support/servers.h"
+#include "support/short_timeout.h"
 #include "support/temp_dir.h"
 #include "update/vendor_server.h"
 
 namespace
 {
-
-wchar_t g_arg0[] = L"scribbix";
-wchar_t* g_argv[] = {g_arg0, nullptr};
 
 const char* const TECHNICAL_DIFFICULTIES =
     "The download server is experiencing technical difficulties at the moment.\n\n"
@@ -90,33 +80,13 @@ bool HasLink(wxHtmlWindow* html, const wxString& href)
     return FindLink(html->GetInternalRepresentation(), href, &at);
 }
 
-void ClickAt(const wxPoint& screen)
-{
-    wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    PumpEvents(30);
-    sim.MouseClick();
-}
-
-class ScriptManagerTest : public GuiTest
+class ScriptManagerTest : public MainWindowFixture
 {
 protected:
-    void TearDown() override
-    {
-        if (m_window)
-            m_window->Destroy();
-        GuiTest::TearDown();
-    }
-
-    std::string Folder(const std::string& script) const
-    {
-        return CScriptEngine::GetScriptsFolder().utf8_string() + "/" + script;
-    }
 
     void WriteScript(const std::string& folder, const std::string& code)
     {
-        std::filesystem::create_directories(Folder(folder));
-        WriteFileBytes(Folder(folder) + "/sx_" + folder + ".py", "import scribbix\n" + code);
+        WriteScriptFile(folder, "sx_" + folder + ".py", "import scribbix\n" + code);
     }
 
     void UseServer(const TestServer& server)
@@ -125,21 +95,12 @@ protected:
         SetVendorServer("127.0.0.1", static_cast<unsigned short>(server.Port()));
     }
 
+    // No update check at start-up: the vendor server here answers the
+    // repository's requests.
     void MakeWindow()
     {
-        wxMemoryInputStream in("AutoUpdate=0\n", 13);
-        wxConfigBase::Set(new wxFileConfig(in));
-        m_window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, g_argv);
-        m_window->Show();
-        PumpEvents(50);
-    }
-
-    void CloseWindow()
-    {
-        wxWeakRef<CMainWindow> window(m_window);
-        m_window->Close();
-        EXPECT_TRUE(PumpUntil([&] { return !window; }));
-        m_window = nullptr;
+        InstallSettings({{"AutoUpdate", 0}});
+        MainWindowFixture::MakeWindow();
     }
 
     int IndexOf(const wxString& name) const
@@ -150,13 +111,6 @@ protected:
                 return static_cast<int>(i);
         ADD_FAILURE() << "no script named " << name.utf8_string();
         return -1;
-    }
-
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_window);
-        m_window->ProcessWindowEvent(event);
     }
 
     // Opens the Script Manager with its menu command and works it with
@@ -191,7 +145,7 @@ protected:
         if (unitY > 0)
             html->Scroll(-1, std::max(0, at.y - 20) / unitY);
         PumpEvents(30);
-        ClickAt(html->ClientToScreen(html->CalcScrolledPosition(at)));
+        ClickMouse(html->ClientToScreen(html->CalcScrolledPosition(at)));
     }
 
     // Clicks the link and answers the message box it brings up.
@@ -214,15 +168,13 @@ protected:
             for (int x = 2; x < notebook->GetSize().x; x += 4)
                 if (notebook->HitTest(wxPoint(x, y)) == page)
                 {
-                    ClickAt(notebook->ClientToScreen(wxPoint(x, y)));
+                    ClickMouse(notebook->ClientToScreen(wxPoint(x, y)));
                     EXPECT_TRUE(PumpUntil([&] { return notebook->GetSelection() == page; }));
                     PumpEvents(50);
                     return;
                 }
         ADD_FAILURE() << "no tab " << page;
     }
-
-    CMainWindow* m_window = nullptr;
 };
 
 // The requests a server saw, from its --request-log file.
@@ -257,7 +209,7 @@ TEST_F(ScriptManagerTest, InstalledScriptsOfferSettingsAndRemoval)
                 "    open(os.path.join(os.path.dirname(__file__), 'configured'), 'w').close()\n");
     WriteScript("Gamma", "def Init():\n    return 1\ndef GetName():\n    return 'Gamma Script'\n"
                          "def Settings():\n    return 1 / 0\n");
-    WriteFileBytes(Folder("Beta") + "/data.txt", "the script's own file");
+    WriteFileBytes(ScriptFolder("Beta") + "/data.txt", "the script's own file");
     MakeWindow();
     const int alpha = IndexOf("Alpha Script"), beta = IndexOf("Beta Script"),
               gamma = IndexOf("Gamma Script");
@@ -280,12 +232,12 @@ TEST_F(ScriptManagerTest, InstalledScriptsOfferSettingsAndRemoval)
         EXPECT_TRUE(dialog.IsModal());
 
         ClickLink(html, wxString::Format("settings/%d", beta));
-        EXPECT_TRUE(PumpUntil([&] { return FileExists(Folder("Beta") + "/configured"); }));
+        EXPECT_TRUE(PumpUntil([&] { return FileExists(ScriptFolder("Beta") + "/configured"); }));
 
         ClickLinkExpecting(html, betaRemove, "Are you sure you want to remove this script?",
                            "Confirm", wxID_NO);
         EXPECT_TRUE(dialog.IsModal());
-        EXPECT_TRUE(FileExists(Folder("Beta") + "/sx_Beta.py"));
+        EXPECT_TRUE(FileExists(ScriptFolder("Beta") + "/sx_Beta.py"));
 
         int seen = 0;
         wxTEST_DIALOG(
@@ -299,9 +251,9 @@ TEST_F(ScriptManagerTest, InstalledScriptsOfferSettingsAndRemoval)
                               wxID_OK, &seen));
         EXPECT_FALSE(dialog.IsModal());
     });
-    EXPECT_FALSE(FileExists(Folder("Beta") + "/sx_Beta.py"));
-    EXPECT_FALSE(FileExists(Folder("Beta") + "/data.txt"));
-    EXPECT_TRUE(FileExists(Folder("Alpha") + "/sx_Alpha.py"));
+    EXPECT_FALSE(FileExists(ScriptFolder("Beta") + "/sx_Beta.py"));
+    EXPECT_FALSE(FileExists(ScriptFolder("Beta") + "/data.txt"));
+    EXPECT_TRUE(FileExists(ScriptFolder("Alpha") + "/sx_Alpha.py"));
 
     // Reopened, the page lists the two others under their own numbers.
     WithManager([&](CScriptDialog& dialog) {
@@ -357,7 +309,7 @@ TEST_F(ScriptManagerTest, DownloadPageLoadsTheRepositoryAndSearches)
             keys.Type("f");
         }
         EXPECT_EQ("a b&c/d?e%f", text->GetValue());
-        ClickAt(go->GetScreenRect().GetPosition() + go->GetSize() / 2);
+        ClickMouse(go->GetScreenRect().GetPosition() + go->GetSize() / 2);
         EXPECT_TRUE(PumpUntil([&] { return html->ToText().Contains("Search results"); }));
         EXPECT_EQ(1, Count(Requests(log), "/software/scribbix/script_api.php?os=windows&bc=32"
                                           "&sxv=1.2.0.0&action=search&category=Programming"
@@ -368,7 +320,7 @@ TEST_F(ScriptManagerTest, DownloadPageLoadsTheRepositoryAndSearches)
             Keyboard keys(text);
             keys.Type("sort");
         }
-        ClickAt(go->GetScreenRect().GetPosition() + go->GetSize() / 2);
+        ClickMouse(go->GetScreenRect().GetPosition() + go->GetSize() / 2);
         EXPECT_TRUE(PumpUntil([&] { return html->ToText().Contains("Sort Lines"); }));
         EXPECT_TRUE(HasLink(html, "download/3"));
         EXPECT_FALSE(HasLink(html, "download/1"));
@@ -396,7 +348,7 @@ TEST_F(ScriptManagerTest, AnInstalledCatalogueScriptRunsAtTheNextStart)
         ClickLinkExpecting(html, "download/2", "The script has been successfully installed.");
         EXPECT_TRUE(dialog.IsModal());
     });
-    EXPECT_TRUE(FileExists(Folder("ChangeCase") + "/sx_ChangeCase.py"));
+    EXPECT_TRUE(FileExists(ScriptFolder("ChangeCase") + "/sx_ChangeCase.py"));
     // Nothing is loaded while the program runs.
     EXPECT_TRUE(m_window->GetScriptEngine().m_scripts.empty());
 
@@ -431,7 +383,7 @@ TEST_F(ScriptManagerTest, FailedPagesAndDownloadsAreReported)
 
         ClickLinkExpecting(html, "download/3",
                            ScriptInstallMessage({ScriptInstall::Damaged, "SortLines"}));
-        EXPECT_TRUE(std::filesystem::is_empty(Folder("SortLines")));
+        EXPECT_TRUE(std::filesystem::is_empty(ScriptFolder("SortLines")));
 
         html->SetPage("<html><body><a href='download/99'>No such script</a></body></html>");
         ClickLinkExpecting(html, "download/99", TECHNICAL_DIFFICULTIES);
@@ -451,6 +403,7 @@ TEST_F(ScriptManagerTest, FailedPagesAndDownloadsAreReported)
 
 TEST_F(ScriptManagerTest, AStalledRepositoryIsGivenUpWithinTheTimeOut)
 {
+    ShortTimeout timeout(1);
     StalledFtpServer stalled; // accepts connections and never answers
     UseServer(stalled);
     MakeWindow();
@@ -459,13 +412,13 @@ TEST_F(ScriptManagerTest, AStalledRepositoryIsGivenUpWithinTheTimeOut)
         const auto start = wxGetLocalTimeMillis();
         ClickTab(dialog.GetNotebook(), 1);
         EXPECT_TRUE(PumpUntil([&] { return !errors.Text().empty(); },
-                              (VENDOR_TIMEOUT_SECONDS + 10) * 1000));
-        EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(), (VENDOR_TIMEOUT_SECONDS + 5) * 1000);
+                              (GetVendorTimeout() + 10) * 1000));
+        EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(), (GetVendorTimeout() + 5) * 1000);
         EXPECT_NE(std::string::npos, errors.Text().find("Unable to open requested HTML document"));
 
         dialog.GetDownloadWindow()->SetPage("<html><body><a href='download/1'>x</a></body></html>");
         ClickLinkExpecting(dialog.GetDownloadWindow(), "download/1", TECHNICAL_DIFFICULTIES);
         EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(),
-                  (2 * VENDOR_TIMEOUT_SECONDS + 10) * 1000);
+                  (2 * GetVendorTimeout() + 10) * 1000);
     });
 }

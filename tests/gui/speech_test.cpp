@@ -1,7 +1,7 @@
 // Reading aloud from the main window: start-up with a missing, broken or
 // failing speech library, the calls a working one receives for the Speak
 // Text and Stop Speaking Text commands, and the real library end to end.
-#include "gui/gui_test.h"
+#include "gui/main_window_fixture.h"
 
 #include <dlfcn.h>
 
@@ -12,24 +12,13 @@
 #include <string>
 #include <vector>
 
-#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
-#include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/uiaction.h>
 
-#include "editor/custom_text_ctrl.h"
-#include "mainwindow/command_ids.h"
-#include "mainwindow/main_window.h"
 #include "speech/speech32.h"
 
 namespace
 {
-
-wchar_t g_arg0[] = L"scribbix";
-wchar_t* g_argv[] = {g_arg0, nullptr};
 
 const char kLoadFailed[] = "There was an error loading the shared speech library. The file is "
                            "either corrupt or missing.\n\nText-to-speech functionality will be "
@@ -49,37 +38,21 @@ protected:
     void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { m_text += msg + "\n"; }
 };
 
-class SpeechTest : public GuiTest
+class SpeechTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
+        MainWindowFixture::SetUp();
         m_log = Home() + "/speech.log";
         setenv("SX_FAKE_SPEECH_LOG", m_log.c_str(), 1);
     }
 
     void TearDown() override
     {
-        GuiTest::TearDown();
+        MainWindowFixture::TearDown();
         CMainWindow::SetSpeechLibraryForTesting("");
         unsetenv("SX_FAKE_SPEECH_LOG");
-    }
-
-    CMainWindow* MakeWindow()
-    {
-        wxMemoryInputStream empty("", 0);
-        wxConfigBase::Set(new wxFileConfig(empty));
-        auto* window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, g_argv);
-        window->Show();
-        PumpEvents();
-        return window;
-    }
-
-    void DestroyWindow(CMainWindow* window)
-    {
-        window->Destroy();
-        PumpUntil([] { return wxTopLevelWindows.empty(); });
     }
 
     // The calls the stand-in library logged so far.
@@ -95,24 +68,7 @@ protected:
     bool WaitForCalls(size_t count) { return PumpUntil([&] { return Calls().size() >= count; }); }
 
     // Clicks a toolbar tool with the mouse.
-    void ClickTool(CMainWindow* window, int id)
-    {
-        wxAuiToolBar* bar = window->GetAuiToolBar();
-        const wxRect rect = bar->GetToolRect(id);
-        ASSERT_FALSE(rect.IsEmpty()) << "tool " << id;
-        wxUIActionSimulator sim;
-        sim.MouseMove(bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
-        PumpEvents(30);
-        sim.MouseClick();
-        PumpEvents(50);
-    }
-
-    // A key press sent to the display, as the user makes it.
-    void PressKey(int keycode, int modifiers = 0)
-    {
-        wxUIActionSimulator().Char(keycode, modifiers);
-        PumpEvents(50);
-    }
+    void ClickTool(int id) { ClickMouse(ToolOnScreen(id)); }
 
     static std::string Handle(CMainWindow* window)
     {
@@ -141,11 +97,11 @@ TEST_F(SpeechTest, MissingLibraryIsToldOnceAndSpeechDoesNothing)
     // The program runs on; the commands are there and do nothing.
     ASSERT_EQ(1u, window->GetNotebook()->GetPageCount());
     window->GetCurrentEditor()->ChangeValue("Some text");
-    ClickTool(window, ID_SPEAK);
-    ClickTool(window, ID_STOP_SPEAKING);
+    ClickTool(ID_SPEAK);
+    ClickTool(ID_STOP_SPEAKING);
     window->SpeakText("from a script");
     EXPECT_EQ("Some text", window->GetCurrentEditor()->GetValue());
-    DestroyWindow(window);
+    DestroyWindow();
 }
 
 TEST_F(SpeechTest, BrokenLibrariesAreToldAtStartUpAndNeverCalledAfterwards)
@@ -171,10 +127,10 @@ TEST_F(SpeechTest, BrokenLibrariesAreToldAtStartUpAndNeverCalledAfterwards)
         CMainWindow* window = nullptr;
         wxTEST_DIALOG(window = MakeWindow(), ExpectMessageBox(c.message, "Message"));
         window->GetCurrentEditor()->ChangeValue("Some text");
-        ClickTool(window, ID_SPEAK);
-        ClickTool(window, ID_STOP_SPEAKING);
+        ClickTool(ID_SPEAK);
+        ClickTool(ID_STOP_SPEAKING);
         window->SpeakText("from a script");
-        DestroyWindow(window);
+        DestroyWindow();
         EXPECT_EQ(c.calls, Calls());
     }
 }
@@ -188,26 +144,25 @@ TEST_F(SpeechTest, WorkingLibraryGetsTheDocumentAndStopCalls)
 
     // The whole text, lines joined by "\n", beyond the 16-bit range too.
     window->GetCurrentEditor()->ChangeValue(wxString::FromUTF8("Hello\nw\xc3\xb6rld \xf0\x9f\x98\x80"));
-    ClickTool(window, ID_SPEAK);
+    ClickTool(ID_SPEAK);
     ASSERT_TRUE(WaitForCalls(2));
     EXPECT_EQ("Speak " + h + " Hello\\nw\xc3\xb6rld \xf0\x9f\x98\x80", Calls()[1]);
 
     // Tools menu, Speak Text, from the keyboard.
-    FocusForTyping(window->GetCurrentEditor());
+    StartTyping();
     PressKey('t', wxMOD_ALT);
     PressKey('s');
     ASSERT_TRUE(WaitForCalls(3)) << "Alt+T, S";
     EXPECT_EQ(Calls()[1], Calls()[2]);
 
-    ClickTool(window, ID_STOP_SPEAKING);
+    ClickTool(ID_STOP_SPEAKING);
     ASSERT_TRUE(WaitForCalls(4));
     EXPECT_EQ("Stop " + h, Calls()[3]);
 
     // A new, empty document speaks an empty text.
-    FocusForTyping(window->GetCurrentEditor());
-    PressKey('N', wxMOD_CONTROL);
+    m_keyboard->Key('N', wxMOD_CONTROL);
     ASSERT_TRUE(PumpUntil([&] { return window->GetNotebook()->GetPageCount() == 2; }));
-    ClickTool(window, ID_SPEAK);
+    ClickTool(ID_SPEAK);
     ASSERT_TRUE(WaitForCalls(5));
     EXPECT_EQ("Speak " + h + " ", Calls()[4]);
 
@@ -215,13 +170,12 @@ TEST_F(SpeechTest, WorkingLibraryGetsTheDocumentAndStopCalls)
     while (window->GetNotebook()->GetPageCount() > 0)
     {
         const size_t pages = window->GetNotebook()->GetPageCount();
-        FocusForTyping(window->GetCurrentEditor());
-        PressKey(WXK_F4, wxMOD_CONTROL);
+        m_keyboard->Key(WXK_F4, wxMOD_CONTROL);
         ASSERT_TRUE(PumpUntil([&] { return window->GetNotebook()->GetPageCount() < pages; }))
             << "Ctrl+F4";
     }
-    ClickTool(window, ID_SPEAK);
-    ClickTool(window, ID_STOP_SPEAKING);
+    ClickTool(ID_SPEAK);
+    ClickTool(ID_STOP_SPEAKING);
     ASSERT_TRUE(WaitForCalls(6));
     EXPECT_EQ("Stop " + h, Calls()[5]);
 
@@ -230,7 +184,7 @@ TEST_F(SpeechTest, WorkingLibraryGetsTheDocumentAndStopCalls)
     ASSERT_TRUE(WaitForCalls(7));
     EXPECT_EQ("Speak " + h + " from a script", Calls()[6]);
 
-    DestroyWindow(window);
+    DestroyWindow();
     const std::vector<std::string> calls = Calls();
     ASSERT_EQ(9u, calls.size());
     EXPECT_EQ("Free", calls[7]);
@@ -283,14 +237,14 @@ TEST_F(SpeechTest, RealLibraryBesideTheProgramReadsTheDocumentUntilStopped)
     for (int i = 0; i < 100; ++i)
         text += "This line is read aloud by the editor.\n";
     window->GetCurrentEditor()->ChangeValue(text);
-    ClickTool(window, ID_SPEAK);
+    ClickTool(ID_SPEAK);
     EXPECT_TRUE(PumpUntil([&] { return received.Count() > 4000; })) << "speech started";
-    ClickTool(window, ID_STOP_SPEAKING);
+    ClickTool(ID_STOP_SPEAKING);
     const size_t afterStop = received.Count();
     PumpEvents(300);
     EXPECT_EQ(afterStop, received.Count()) << "silent after Stop";
 
-    DestroyWindow(window);
+    DestroyWindow();
     setOutput(nullptr, nullptr);
     dlclose(library);
 }

@@ -1,6 +1,6 @@
 // A tab dragged to another place with the mouse: the notebook moves its page,
 // and every command must still act on the document the user sees.
-#include "gui/document_window_fixture.h"
+#include "gui/main_window_fixture.h"
 
 #include <memory>
 #include <stdexcept>
@@ -12,7 +12,7 @@
 namespace
 {
 
-class TabDragTest : public DocumentWindowFixture
+class TabDragTest : public MainWindowFixture
 {
 protected:
     // Opens the files in turn, then drags the last tab before the first one.

@@ -1,7 +1,7 @@
 // Document tabs and the file commands on a real main window: records in step
 // with the pages, the reuse rule, the unsaved-changes prompt, Close All, the
 // recent-file list and the command-line file.
-#include "gui/document_window_fixture.h"
+#include "gui/main_window_fixture.h"
 
 #include <sys/stat.h>
 
@@ -16,7 +16,39 @@ namespace
 
 const char* const kLoadError = "File couldn't be loaded.";
 
-using TabsTest = DocumentWindowFixture;
+using TabsTest = MainWindowFixture;
+
+// A stream that opens or fails as told and says when it is deleted.
+class FakeStream : public CStream
+{
+public:
+    FakeStream(bool opens, const wxString& location, bool* deleted = nullptr)
+        : m_opens(opens), m_location(location), m_deleted(deleted)
+    {
+    }
+    ~FakeStream() override
+    {
+        if (m_deleted)
+            *m_deleted = true;
+    }
+
+    bool Open(wxWindow*, wxTextCtrl* control) override
+    {
+        if (m_opens)
+            control->ChangeValue("fake text");
+        return m_opens;
+    }
+    bool Save(wxWindow*, wxTextCtrl*) override { return m_opens; }
+    bool SaveAs(wxWindow*, wxTextCtrl*) override { return m_opens; }
+    wxString GetLocation() const override { return m_location; }
+    wxString GetDisplayName() const override { return m_location.AfterLast('/'); }
+    bool OpenLocation(const wxString&, wxTextCtrl*) override { return m_opens; }
+
+private:
+    bool m_opens;
+    wxString m_location;
+    bool* m_deleted;
+};
 
 } // namespace
 

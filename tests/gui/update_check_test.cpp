@@ -1,18 +1,14 @@
 // The update check against the reference vendor service: the answers, silent
 // and interactive checks, a server that is down or stalls, AutoUpdate, and
 // an exit while a check runs.
-#include "gui/gui_test.h"
+#include "gui/main_window_fixture.h"
 
 #include <chrono>
 #include <vector>
 
-#include <wx/config.h>
-#include <wx/fileconf.h>
-#include <wx/mstream.h>
 
-#include "mainwindow/command_ids.h"
-#include "mainwindow/main_window.h"
 #include "support/servers.h"
+#include "support/short_timeout.h"
 #include "update/browser.h"
 #include "update/update_manager.h"
 #include "update/vendor_server.h"
@@ -20,19 +16,16 @@
 namespace
 {
 
-wchar_t g_arg0[] = L"scribbix";
-wchar_t* g_argv[] = {g_arg0, nullptr};
-
 const char* const NO_UPDATES = "There are currently no updates for Scribbix.";
 const char* const UPDATE_QUESTION =
     "There is an update available for Scribbix.\n\nWould you like to download it now?";
 
-class UpdateCheckTest : public GuiTest
+class UpdateCheckTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
+        MainWindowFixture::SetUp();
         SetBrowserLauncher([this](const wxString& address) {
             m_opened.push_back(address.utf8_string());
             return true;
@@ -43,32 +36,26 @@ protected:
     {
         // No check may outlive its test: its answer would land in the next.
         EXPECT_TRUE(PumpUntil([] { return !CUpdateManager::IsAnyCheckRunning(); }, 20000));
-        GuiTest::TearDown();
+        MainWindowFixture::TearDown();
     }
 
     void UseServer(int port) { SetVendorServer("127.0.0.1", static_cast<unsigned short>(port)); }
 
-    CMainWindow* MakeWindow(const std::string& settings)
+    // The window over a store holding just these keys, as it comes up: the
+    // start-up check may still be running.
+    CMainWindow* StartWindow(std::initializer_list<std::pair<const char*, long>> settings)
     {
-        wxMemoryInputStream in(settings.data(), settings.size());
-        wxConfigBase::Set(new wxFileConfig(in));
-        m_window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, g_argv);
-        m_window->Show();
-        return m_window;
+        InstallSettings(settings);
+        return MakeWindow(wxString(), Wait::No);
     }
 
-    void CheckForUpdates()
-    {
-        wxCommandEvent event(wxEVT_MENU, ID_CHECK_UPDATES);
-        m_window->ProcessWindowEvent(event);
-    }
+    void CheckForUpdates() { Command(ID_CHECK_UPDATES); }
 
     bool WaitForChecks(int timeoutMs = 5000)
     {
         return PumpUntil([] { return !CUpdateManager::IsAnyCheckRunning(); }, timeoutMs);
     }
 
-    CMainWindow* m_window = nullptr;
     std::vector<std::string> m_opened;
 };
 
@@ -89,7 +76,7 @@ TEST_F(UpdateCheckTest, InteractiveCheckAnswersEveryBody)
         {"http://downloads.example/scribbix-1.3.exe", "http://downloads.example/scribbix-1.3.exe"},
         {"https://downloads.example/get?v=1.3&x=1\r\n", "https://downloads.example/get?v=1.3&x=1"},
     };
-    MakeWindow("AutoUpdate=0\n");
+    StartWindow({{"AutoUpdate", 0}});
     for (const auto& c : cases)
     {
         VendorTestServer server({"--update-answer", c.body});
@@ -126,7 +113,7 @@ TEST_F(UpdateCheckTest, StartUpCheckSpeaksOnlyOfAnUpdate)
     {
         VendorTestServer server({"--update-answer", "<NOUPDATE>"});
         UseServer(server.Port());
-        MakeWindow(""); // AutoUpdate absent: on
+        StartWindow({}); // AutoUpdate absent: on
         EXPECT_TRUE(CUpdateManager::IsAnyCheckRunning());
         EXPECT_TRUE(WaitForChecks());
         PumpEvents(100);
@@ -138,7 +125,7 @@ TEST_F(UpdateCheckTest, StartUpCheckSpeaksOnlyOfAnUpdate)
     int seen = 0;
     wxTEST_DIALOG(
         {
-            MakeWindow("AutoUpdate=1\n");
+            StartWindow({{"AutoUpdate", 1}});
             EXPECT_TRUE(PumpUntil([&] { return seen > 0; }));
         },
         CountedMessageBox(UPDATE_QUESTION, "Update:", wxID_NO, &seen));
@@ -149,7 +136,7 @@ TEST_F(UpdateCheckTest, NoStartUpCheckWhenAutoUpdateIsOff)
 {
     VendorTestServer server({"--update-answer", "http://downloads.example/new"});
     UseServer(server.Port());
-    MakeWindow("AutoUpdate=0\n");
+    StartWindow({{"AutoUpdate", 0}});
     EXPECT_FALSE(CUpdateManager::IsAnyCheckRunning());
     PumpEvents(200);
 }
@@ -157,7 +144,7 @@ TEST_F(UpdateCheckTest, NoStartUpCheckWhenAutoUpdateIsOff)
 TEST_F(UpdateCheckTest, AServerThatIsDownMeansNoUpdate)
 {
     UseServer(UnusedPort());
-    MakeWindow(""); // the silent check fails without a word
+    StartWindow({}); // the silent check fails without a word
     EXPECT_TRUE(WaitForChecks());
     PumpEvents(50);
     int seen = 0;
@@ -171,10 +158,11 @@ TEST_F(UpdateCheckTest, AServerThatIsDownMeansNoUpdate)
 
 TEST_F(UpdateCheckTest, AStalledServerIsGivenUpWithinTheTimeOut)
 {
+    ShortTimeout timeout(1);
     StalledFtpServer stalled; // accepts and never answers
     ASSERT_NE(0, stalled.Port());
     UseServer(stalled.Port());
-    MakeWindow("AutoUpdate=0\n");
+    StartWindow({{"AutoUpdate", 0}});
     int seen = 0;
     const auto start = std::chrono::steady_clock::now();
     wxTEST_DIALOG(
@@ -183,13 +171,13 @@ TEST_F(UpdateCheckTest, AStalledServerIsGivenUpWithinTheTimeOut)
             // The editor waits under the busy notice.
             PumpEvents(100);
             EXPECT_FALSE(m_window->IsEnabled());
-            EXPECT_TRUE(PumpUntil([&] { return seen > 0; }, (VENDOR_TIMEOUT_SECONDS + 10) * 1000));
+            EXPECT_TRUE(PumpUntil([&] { return seen > 0; }, (GetVendorTimeout() + 10) * 1000));
         },
         CountedMessageBox(NO_UPDATES, "Message", wxID_OK, &seen));
     EXPECT_LE(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
                                                                start)
                   .count(),
-              VENDOR_TIMEOUT_SECONDS + 5);
+              GetVendorTimeout() + 5);
     EXPECT_TRUE(m_window->IsEnabled());
 }
 
@@ -197,7 +185,7 @@ TEST_F(UpdateCheckTest, AWindowClosedDuringACheckHearsNothing)
 {
     VendorTestServer server({"--update-answer", "http://downloads.example/new"});
     UseServer(server.Port());
-    MakeWindow(""); // the start-up check runs
+    StartWindow({}); // the start-up check runs
     CheckForUpdates(); // and an interactive one, under the busy notice
     m_window->Destroy();
     // The answers arrive after the window has gone: no question, no crash.

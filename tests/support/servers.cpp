@@ -1,5 +1,6 @@
 // Real FTP and HTTP servers on 127.0.0.1, run as child processes.
 #include "support/servers.h"
+#include "support/temp_dir.h"
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace
 {
@@ -42,6 +44,30 @@ std::string ReadFirstLine(int fd)
         line.append(buffer, static_cast<size_t>(got));
     }
     return line;
+}
+
+// Writes the FTP server's files under `root` and returns it.
+std::string FillFtpTree(const std::string& root)
+{
+    const std::string home = root + "/home/alice";
+    for (const char* dir : {"/docs/inner", "/locked", "/unlisted", "/intl/Ordner-\xc3\xbc"})
+        std::filesystem::create_directories(home + dir);
+    WriteFileBytes(root + "/top.txt", "top\n");
+    WriteFileBytes(home + "/readme.txt", "first line\nsecond line\n");
+    WriteFileBytes(home + "/latin1.txt", "caf\xe9 cr\xe8me\n");
+    WriteFileBytes(home + "/secret.txt", "hidden\n");
+    WriteFileBytes(home + "/stall.txt", "never sent\n");
+    WriteFileBytes(home + "/readonly.txt", "read only\n");
+    WriteFileBytes(home + "/full.txt", "old full\n");
+    WriteFileBytes(home + "/cut.txt", "old cut\n");
+    WriteFileBytes(home + "/docs/a.txt", "A text\n");
+    WriteFileBytes(home + "/locked/x.txt", "x\n");
+    WriteFileBytes(home + "/unlisted/y.txt", "y\n");
+    // Names outside ASCII, and one no command can carry.
+    WriteFileBytes(home + "/intl/Gr\xc3\xbc\xc3\x9f" "e.txt", "Gr\xc3\xbc\xc3\x9f" "e\n");
+    WriteFileBytes(home + "/intl/two\nlines.txt", "two\n");
+    WriteFileBytes(home + "/intl/zzz.txt", "last\n");
+    return root;
 }
 
 } // namespace
@@ -97,11 +123,13 @@ std::string TestServer::Address() const
     return "127.0.0.1:" + std::to_string(m_port);
 }
 
-FtpTestServer::FtpTestServer(const std::string& root, const std::string& loginDir,
-                             const std::string& user, const std::string& password,
-                             const std::string& log)
-    : TestServer("ftp_server.py", {"--root", root, "--login-dir", loginDir, "--user", user,
-                                   "--password", password, "--log", log})
+const char* const FTP_USER = "alice";
+const char* const FTP_PASSWORD = "Wonder-Land-7431";
+const char* const FTP_LOGIN_DIR = "/home/alice";
+
+FtpTestServer::FtpTestServer(const std::string& root, const std::string& log)
+    : TestServer("ftp_server.py", {"--root", FillFtpTree(root), "--login-dir", FTP_LOGIN_DIR,
+                                   "--user", FTP_USER, "--password", FTP_PASSWORD, "--log", log})
 {
 }
 

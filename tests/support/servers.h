@@ -25,14 +25,20 @@ private:
     int m_port = 0;
 };
 
-// The FTP server: `root` is its file system root, the user starts in
-// `loginDir` (a path inside it, such as "/home/alice"). Every command it
-// receives is appended to `log` when one is named.
+// The FTP test server's one user.
+extern const char* const FTP_USER;
+extern const char* const FTP_PASSWORD;
+extern const char* const FTP_LOGIN_DIR;
+
+// The FTP server over the test tree: fills `root` (its file system root)
+// with the user's login folder FTP_LOGIN_DIR, holding files, folders and the
+// names that make the server refuse, and serves it for FTP_USER with
+// FTP_PASSWORD. Every command it receives is appended to `log` when one is
+// named.
 class FtpTestServer : public TestServer
 {
 public:
-    FtpTestServer(const std::string& root, const std::string& loginDir, const std::string& user,
-                  const std::string& password, const std::string& log = "");
+    explicit FtpTestServer(const std::string& root, const std::string& log = "");
 };
 
 // An FTP server that accepts connections and never answers.

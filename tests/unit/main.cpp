@@ -1,4 +1,5 @@
-// Entry point of the unit tests: wxBase only, no display.
+// Entry point of the unit tests: wxBase only, no display; a failed wx
+// assertion fails the test that set it off.
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <wx/log.h>
 
 #include "support/temp_dir.h"
+#include "support/wx_assert.h"
 
 int main(int argc, char** argv)
 {
@@ -17,5 +19,6 @@ int main(int argc, char** argv)
     if (!initializer.IsOk())
         return 1;
     wxLog::SetActiveTarget(new wxLogStderr);
+    FailTestsOnWxAsserts();
     return RUN_ALL_TESTS();
 }

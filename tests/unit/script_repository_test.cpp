@@ -12,6 +12,7 @@
 #include "scripting/script_repository.h"
 #include "support/raw_zip.h"
 #include "support/servers.h"
+#include "support/short_timeout.h"
 #include "support/temp_dir.h"
 #include "update/vendor_server.h"
 
@@ -306,6 +307,7 @@ TEST_F(ScriptDownloadTest, ReportsAServerThatIsDownOrAnswersBadly)
 
 TEST_F(ScriptDownloadTest, GivesUpOnAStalledServerWithinTheTimeOut)
 {
+    ShortTimeout timeout(1);
     StalledFtpServer stalled; // accepts connections and never answers
     ASSERT_NE(0, stalled.Port());
     SetVendorServer("127.0.0.1", static_cast<unsigned short>(stalled.Port()));
@@ -313,6 +315,6 @@ TEST_F(ScriptDownloadTest, GivesUpOnAStalledServerWithinTheTimeOut)
     EXPECT_EQ(ScriptInstall::ServerTrouble, DownloadAndInstallScript(1, m_scripts).outcome);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - start).count();
-    EXPECT_LE(seconds, VENDOR_TIMEOUT_SECONDS + 5);
+    EXPECT_LE(seconds, GetVendorTimeout() + 5);
     EXPECT_EQ(Names{}, Listing(m_scripts));
 }

@@ -1,0 +1,5 @@
+// Both test programs turn a failed wx assertion into a failure of the test
+// that set it off, instead of a silent pass or an abort of the whole run.
+#pragma once
+
+void FailTestsOnWxAsserts();
