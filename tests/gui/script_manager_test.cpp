@@ -127,6 +127,10 @@ protected:
             ASSERT_NE(nullptr, dialog);
             EXPECT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
             PumpEvents(100);
+            // A window manager keeps a dialog above its parent; here none
+            // does, and the main window may have come up over it.
+            dialog->Raise();
+            PumpEvents(20);
             steps(*dialog);
             ran = true;
             if (dialog->IsModal())

@@ -170,7 +170,7 @@ TEST_F(SpeechTest, WorkingLibraryGetsTheDocumentAndStopCalls)
     while (window->GetNotebook()->GetPageCount() > 0)
     {
         const size_t pages = window->GetNotebook()->GetPageCount();
-        m_keyboard->Key(WXK_F4, wxMOD_CONTROL);
+        PressKey(WXK_F4, wxMOD_CONTROL);
         ASSERT_TRUE(PumpUntil([&] { return window->GetNotebook()->GetPageCount() < pages; }))
             << "Ctrl+F4";
     }
