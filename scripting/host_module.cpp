@@ -16,6 +16,11 @@
 wxMenu* s_scriptsMenu = nullptr;
 std::vector<PyObject*> s_menuCallbacks;
 
+wxWindow* GetMainWindowParent()
+{
+    return s_mainWindow;
+}
+
 namespace
 {
 

@@ -10,6 +10,7 @@
 #include "scripting/script_engine.h"
 
 class wxMenu;
+class wxWindow;
 
 extern CMainWindow* s_mainWindow;
 extern CScriptEngine* s_engine;
@@ -18,6 +19,9 @@ extern wxMenu* s_scriptsMenu;
 // One owned reference per script menu item; item k has the identifier
 // ID_SCRIPT_MENU_FIRST + k.
 extern std::vector<PyObject*> s_menuCallbacks;
+
+// The main window as the parent of the engine's dialogs, or null.
+wxWindow* GetMainWindowParent();
 
 // The module's creation function, registered before the interpreter starts.
 PyObject* CreateHostModule();
