@@ -102,7 +102,7 @@ TEST_F(FindReplaceTest, SelectionKeepsTheDocumentsCase)
 TEST_F(FindReplaceTest, FindThenFindNextInOneDialog)
 {
     SetDocument("one two", 0, 0);
-    Command(ID_FIND);
+    Press('f', wxMOD_CONTROL);
     ASSERT_EQ(1u, FindDialogs().size());
     wxFindReplaceDialog* dialog = FindDialogs()[0];
     EXPECT_EQ("Find text:", dialog->GetTitle());
@@ -127,7 +127,7 @@ TEST_F(FindReplaceTest, FindThenFindNextInOneDialog)
 
 TEST_F(FindReplaceTest, EveryCommandOpensAnotherDialogSharingTheData)
 {
-    Command(ID_FIND);
+    Press('f', wxMOD_CONTROL);
     wxFindReplaceDialog* first = FindDialogs().at(0);
     wxFindDialogEvent event(wxEVT_FIND_REPLACE, first->GetId());
     event.SetFlags(wxFR_MATCHCASE); // upwards
@@ -137,7 +137,7 @@ TEST_F(FindReplaceTest, EveryCommandOpensAnotherDialogSharingTheData)
                   ExpectMessageBox(NotFound("No occurences of ", "zz"), "Error:"));
     EXPECT_EQ(wxFR_MATCHCASE, m_window->GetFindData().GetFlags());
 
-    Command(ID_REPLACE);
+    Press('r', wxMOD_CONTROL);
     const auto dialogs = FindDialogs();
     ASSERT_EQ(2u, dialogs.size());
     EXPECT_EQ("Replace text:", dialogs[1]->GetTitle());
@@ -151,8 +151,8 @@ TEST_F(FindReplaceTest, EveryCommandOpensAnotherDialogSharingTheData)
 
 TEST_F(FindReplaceTest, AClosedDialogGoes)
 {
-    Command(ID_FIND);
-    Command(ID_FIND);
+    Press('f', wxMOD_CONTROL);
+    Press('f', wxMOD_CONTROL);
     ASSERT_EQ(2u, FindDialogs().size());
     wxFindDialogEvent event(wxEVT_FIND_CLOSE, FindDialogs()[0]->GetId());
     FindDialogs()[0]->Send(event);

@@ -104,6 +104,14 @@ void MainWindowFixture::Command(int id)
     m_window->ProcessWindowEvent(event);
 }
 
+void MainWindowFixture::Press(int keycode, int modifiers)
+{
+    // A find dialog, for one, keeps the keys until the user goes back.
+    if (!m_keyboard || !m_window->IsActive())
+        StartTyping();
+    m_keyboard->Key(keycode, modifiers);
+}
+
 ::testing::AssertionResult MainWindowFixture::InStep() const
 {
     const auto& docs = m_window->GetDocuments();
@@ -144,7 +152,7 @@ wxString MainWindowFixture::File(const std::string& name, const std::string& byt
 
 void MainWindowFixture::OpenFile(const wxString& path)
 {
-    wxTEST_DIALOG(Command(ID_OPEN), wxExpectModal<wxFileDialog>(path));
+    wxTEST_DIALOG(Press('o', wxMOD_CONTROL), wxExpectModal<wxFileDialog>(path));
 }
 
 std::string MainWindowFixture::ScriptFolder(const std::string& script)

@@ -48,6 +48,9 @@ protected:
 
     // Sends a menu command as the menu bar would.
     void Command(int id);
+    // Presses a key (an accelerator such as Ctrl+S) on the display's
+    // keyboard with the main window active, as the user does.
+    void Press(int keycode, int modifiers = wxMOD_NONE);
 
     wxAuiNotebook* Notebook() const { return m_window->GetNotebook(); }
     size_t PageCount() const { return Notebook()->GetPageCount(); }
@@ -66,7 +69,7 @@ protected:
 
     // A file of the test's own folder holding these bytes.
     wxString File(const std::string& name, const std::string& bytes);
-    // Opens a local file through the Open command and its dialog.
+    // Opens a local file through Ctrl+O and the Open dialog.
     void OpenFile(const wxString& path);
 
     // The folder of the installed script `script`.

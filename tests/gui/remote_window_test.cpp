@@ -57,7 +57,7 @@ TEST_F(RemoteWindowTest, OpenRemoteThenReopenFromTheRecentListAfterARestart)
 
     // Saved back over FTP with the password kept in memory.
     window->GetCurrentEditor()->SetValue("changed\n");
-    Command(ID_SAVE);
+    Press('s', wxMOD_CONTROL);
     EXPECT_FALSE(window->GetCurrentEditor()->IsModified());
     EXPECT_EQ("changed\n", ReadFileBytes(m_root.Path() + "/home/alice/readme.txt"));
     Exit();
@@ -116,7 +116,7 @@ TEST_F(RemoteWindowTest, SaveAsOfAnFtpDocumentMakesItALocalFile)
     // Bound to the local file from now on.
     editor->ChangeValue("saved again\n");
     editor->MarkDirty();
-    Command(ID_SAVE);
+    Press('s', wxMOD_CONTROL);
     EXPECT_EQ("saved again\r\n", ReadFileBytes(target));
     EXPECT_EQ(original, ReadFileBytes(remote));
     Exit();

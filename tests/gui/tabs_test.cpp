@@ -123,7 +123,7 @@ TEST_F(TabsTest, CancelledOrFailedOpenLeavesTheTabsThereWere)
     ASSERT_EQ(2u, PageCount());
     CCustomTextCtrl* before[] = {Doc(0).m_editor, Doc(1).m_editor};
 
-    wxTEST_DIALOG(Command(ID_OPEN), wxExpectModal<wxFileDialog>(m_dir.File("x.txt"), wxID_CANCEL));
+    wxTEST_DIALOG(Press('o', wxMOD_CONTROL), wxExpectModal<wxFileDialog>(m_dir.File("x.txt"), wxID_CANCEL));
     ASSERT_EQ(2u, PageCount());
     EXPECT_TRUE(InStep());
     EXPECT_EQ(before[0], Doc(0).m_editor);
@@ -302,7 +302,7 @@ TEST_F(TabsTest, SaveOfUntitledTabAsksForANameAndBindsTheTab)
     MakeWindow();
     TypeInto(0, "one\ntwo");
     const std::string target = m_dir.File("saved.txt");
-    wxTEST_DIALOG(Command(ID_SAVE), wxExpectModal<wxFileDialog>(wxString::FromUTF8(target)));
+    wxTEST_DIALOG(Press('s', wxMOD_CONTROL), wxExpectModal<wxFileDialog>(wxString::FromUTF8(target)));
     EXPECT_EQ("one\r\ntwo", ReadFileBytes(target));
     EXPECT_EQ("saved.txt", Label(0));
     EXPECT_FALSE(Doc(0).m_editor->IsModified());
@@ -311,7 +311,7 @@ TEST_F(TabsTest, SaveOfUntitledTabAsksForANameAndBindsTheTab)
 
     // Bound now: Save writes without a dialog.
     TypeInto(0, "three");
-    Command(ID_SAVE);
+    Press('s', wxMOD_CONTROL);
     EXPECT_EQ("three", ReadFileBytes(target));
     EXPECT_FALSE(Doc(0).m_editor->IsModified());
 }
@@ -339,7 +339,7 @@ TEST_F(TabsTest, SaveAsOfALocalDocumentUnderANewName)
 
     // Bound to the new name from now on.
     TypeInto(0, "five");
-    Command(ID_SAVE);
+    Press('s', wxMOD_CONTROL);
     EXPECT_EQ("five", ReadFileBytes(target));
     EXPECT_EQ("one\r\ntwo\r\nthree", ReadFileBytes(a.utf8_string()));
 }
@@ -587,7 +587,7 @@ TEST_F(TabsTest, FifoIsRefusedAtOnceFromTheCommandLineAndFromOpen)
 
     Command(ID_NEW);
     TypeInto(1, "typed");
-    wxTEST_DIALOG(Command(ID_OPEN), wxExpectModal<wxFileDialog>(wxString::FromUTF8(fifo)),
+    wxTEST_DIALOG(Press('o', wxMOD_CONTROL), wxExpectModal<wxFileDialog>(wxString::FromUTF8(fifo)),
                   ExpectMessageBox(kLoadError, "Scribbix Error"));
     ASSERT_EQ(3u, PageCount());
     EXPECT_TRUE(InStep());
@@ -608,6 +608,6 @@ TEST_F(TabsTest, MissingCommandLineFile)
 
     // Bound to its name: a save creates the file.
     TypeInto(0, "now here");
-    Command(ID_SAVE);
+    Press('s', wxMOD_CONTROL);
     EXPECT_EQ("now here", ReadFileBytes(missing.utf8_string()));
 }
