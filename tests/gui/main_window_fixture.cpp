@@ -81,17 +81,20 @@ CMainWindow* MainWindowFixture::StartProgram(const wxString& argument)
 
 void MainWindowFixture::DestroyWindow()
 {
-    wxWeakRef<CMainWindow> ref(m_window);
     m_window->Destroy();
-    EXPECT_TRUE(PumpUntil([&] { return !ref; }));
-    m_window = nullptr;
-    m_editor = nullptr;
+    WaitUntilGone();
 }
 
 void MainWindowFixture::CloseWindow()
 {
-    wxWeakRef<CMainWindow> ref(m_window);
     m_window->Close();
+    WaitUntilGone();
+}
+
+void MainWindowFixture::WaitUntilGone()
+{
+    // A top-level window goes at the next idle time, not at once.
+    wxWeakRef<CMainWindow> ref(m_window);
     EXPECT_TRUE(PumpUntil([&] { return !ref; }));
     m_window = nullptr;
     m_editor = nullptr;

@@ -100,4 +100,7 @@ protected:
     CCustomTextCtrl* m_editor = nullptr;
     TempDir m_dir;
     std::unique_ptr<Keyboard> m_keyboard;
+
+private:
+    void WaitUntilGone();
 };

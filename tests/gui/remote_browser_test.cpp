@@ -72,14 +72,7 @@ protected:
 
     std::string CommandLog() const { return m_logDir.File("commands.log"); }
     // The commands the server received, one a line.
-    std::vector<std::string> Commands() const
-    {
-        std::vector<std::string> lines;
-        for (const wxString& line : wxSplit(wxString::FromUTF8(ReadFileBytes(CommandLog())), '\n'))
-            if (!line.empty())
-                lines.push_back(line.utf8_string());
-        return lines;
-    }
+    std::vector<std::string> Commands() const { return ReadFileLines(CommandLog()); }
 
     void TearDown() override
     {

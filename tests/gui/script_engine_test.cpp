@@ -120,11 +120,8 @@ protected:
     std::vector<std::string> Recorded(const std::string& script)
     {
         const std::string path = ScriptFolder(script) + "/out.txt";
-        std::istringstream in(ReadFileBytes(path));
+        const std::vector<std::string> lines = ReadFileLines(path);
         std::remove(path.c_str());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
         return lines;
     }
 

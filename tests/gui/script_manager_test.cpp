@@ -181,16 +181,6 @@ protected:
     }
 };
 
-// The requests a server saw, from its --request-log file.
-std::vector<std::string> Requests(const std::string& log)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(ReadFileBytes(log));
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 int Count(const std::vector<std::string>& lines, const std::string& part)
 {
     int n = 0;
@@ -286,14 +276,14 @@ TEST_F(ScriptManagerTest, DownloadPageLoadsTheRepositoryAndSearches)
         EXPECT_TRUE(html->ToText().Contains("Downloading list of scripts..."));
         ClickTab(dialog.GetNotebook(), 1);
         EXPECT_TRUE(PumpUntil([&] { return html->ToText().Contains("Word Count"); }));
-        EXPECT_EQ(1, Count(Requests(log), "/software/scribbix/script_api.php?os=windows&bc=32"
+        EXPECT_EQ(1, Count(ReadFileLines(log), "/software/scribbix/script_api.php?os=windows&bc=32"
                                           "&sxv=1.2.0.0&action=home"));
         EXPECT_TRUE(HasLink(html, "download/1"));
 
         // Selected again, the page asks for the list again.
         ClickTab(dialog.GetNotebook(), 0);
         ClickTab(dialog.GetNotebook(), 1);
-        EXPECT_TRUE(PumpUntil([&] { return Count(Requests(log), "&action=home") == 2; }));
+        EXPECT_TRUE(PumpUntil([&] { return Count(ReadFileLines(log), "&action=home") == 2; }));
 
         auto* text = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CScriptDialog::ID_TEXTCTRL1));
         auto* choice = dynamic_cast<wxChoice*>(dialog.FindWindow(CScriptDialog::ID_CHOICE1));
@@ -315,7 +305,7 @@ TEST_F(ScriptManagerTest, DownloadPageLoadsTheRepositoryAndSearches)
         EXPECT_EQ("a b&c/d?e%f", text->GetValue());
         ClickMouse(go->GetScreenRect().GetPosition() + go->GetSize() / 2);
         EXPECT_TRUE(PumpUntil([&] { return html->ToText().Contains("Search results"); }));
-        EXPECT_EQ(1, Count(Requests(log), "/software/scribbix/script_api.php?os=windows&bc=32"
+        EXPECT_EQ(1, Count(ReadFileLines(log), "/software/scribbix/script_api.php?os=windows&bc=32"
                                           "&sxv=1.2.0.0&action=search&category=Programming"
                                           "&q=a%20b%26c%2Fd%3Fe%25f"));
 
@@ -335,7 +325,7 @@ TEST_F(ScriptManagerTest, DownloadPageLoadsTheRepositoryAndSearches)
         for (const char* link : {"http://elsewhere.example/", "script_api.php?action=home"})
             ClickLinkExpecting(html, link,
                                "This operation is not supported on this version of Scribbix.");
-        EXPECT_EQ(0, Count(Requests(log), "elsewhere"));
+        EXPECT_EQ(0, Count(ReadFileLines(log), "elsewhere"));
         EXPECT_TRUE(dialog.IsModal());
     });
 }

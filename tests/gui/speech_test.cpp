@@ -56,14 +56,7 @@ protected:
     }
 
     // The calls the stand-in library logged so far.
-    std::vector<std::string> Calls() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream in(m_log);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Calls() const { return ReadFileLines(m_log); }
 
     bool WaitForCalls(size_t count) { return PumpUntil([&] { return Calls().size() >= count; }); }
 

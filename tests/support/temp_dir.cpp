@@ -37,6 +37,15 @@ std::string ReadFileBytes(const std::string& path)
     return out.str();
 }
 
+std::vector<std::string> ReadFileLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFileBytes(path));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TempDir
 {
@@ -34,6 +35,8 @@ private:
 };
 
 std::string ReadFileBytes(const std::string& path);
+// The lines of a file, without their line ends; none for a missing file.
+std::vector<std::string> ReadFileLines(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 // What loading a file and saving it unchanged gives back: the same bytes,
