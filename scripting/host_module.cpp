@@ -16,11 +16,6 @@
 wxMenu* s_scriptsMenu = nullptr;
 std::vector<PyObject*> s_menuCallbacks;
 
-wxWindow* GetMainWindowParent()
-{
-    return s_mainWindow;
-}
-
 namespace
 {
 
@@ -218,6 +213,11 @@ PyModuleDef s_moduleDef = {
 };
 
 } // namespace
+
+wxWindow* HostWindow()
+{
+    return s_mainWindow;
+}
 
 PyObject* CreateHostModule()
 {

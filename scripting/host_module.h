@@ -20,9 +20,8 @@ extern wxMenu* s_scriptsMenu;
 // ID_SCRIPT_MENU_FIRST + k.
 extern std::vector<PyObject*> s_menuCallbacks;
 
-// The main window as the parent of the engine's dialogs, or null.
-wxWindow* GetMainWindowParent();
-
+// The main window as the parent of the scripts' dialogs, or null.
+wxWindow* HostWindow();
 // The module's creation function, registered before the interpreter starts.
 PyObject* CreateHostModule();
 // The main window's menu titled "Scripts", or null.

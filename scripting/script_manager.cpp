@@ -51,7 +51,7 @@ wxString RemovableFolderOf(PyObject* module)
 
 void CScriptEngine::ShowManager()
 {
-    CScriptDialog dialog(GetMainWindowParent());
+    CScriptDialog dialog(HostWindow());
     dialog.GetInstalledWindow()->SetPage(GetInstalledHtml());
     dialog.ShowModal();
 }
