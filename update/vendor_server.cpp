@@ -15,7 +15,7 @@ namespace
 wxString s_host = kVendorHost;
 unsigned short s_port = kVendorPort;
 // Read by the update check's worker thread.
-std::atomic<int> s_timeoutSeconds{VENDOR_TIMEOUT_SECONDS};
+std::atomic<int> s_timeoutSeconds{kVendorTimeoutSeconds};
 
 wxString AddressOn(const wxString& host, unsigned short port, const wxString& pathAndQuery)
 {

@@ -8,7 +8,7 @@
 
 class wxHTTP;
 
-constexpr int VENDOR_TIMEOUT_SECONDS = 10;
+constexpr int kVendorTimeoutSeconds = 10;
 
 wxString VendorHost();
 unsigned short VendorPort();
@@ -19,7 +19,7 @@ wxString VendorAddress(const wxString& pathAndQuery);
 wxString VendorSiteAddress(const wxString& path);
 // Points every request at another server: the tests' own, on a free port.
 void SetVendorServer(const wxString& host, unsigned short port);
-// Seconds a vendor request may wait on the server: VENDOR_TIMEOUT_SECONDS
+// Seconds a vendor request may wait on the server: kVendorTimeoutSeconds
 // unless changed (the tests shorten it).
 int GetVendorTimeout();
 void SetVendorTimeout(int seconds);
