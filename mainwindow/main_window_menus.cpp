@@ -115,14 +115,14 @@ void CMainWindow::BuildToolBar()
         style |= wxAUI_TB_TEXT;
     m_toolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
 
-    struct Tool
+    struct CTool
     {
         int id;
         const char* label;
         const char* tooltip;
         Picture picture;
     };
-    static const Tool tools[] = {
+    static const CTool tools[] = {
         {ID_NEW, "New", "New\n Create a new file", Picture::New},
         {ID_OPEN, "Open", "Open\n Open an existing file", Picture::Open},
         {ID_OPEN_REMOTE, "Open Remote", "Open Remote File\n Open a file stored on a remote server",
@@ -147,7 +147,7 @@ void CMainWindow::BuildToolBar()
         {ID_STOP_SPEAKING, "Stop Speaking", "Stop Speaking\n Stop speaking the contents of the current file",
          Picture::StopSpeaking},
     };
-    for (const Tool& tool : tools)
+    for (const CTool& tool : tools)
     {
         if (tool.id == 0)
             m_toolBar->AddSeparator();
