@@ -117,10 +117,10 @@ void CMainWindow::BuildToolBar()
 
     struct CTool
     {
-        int id;
-        const char* label;
-        const char* tooltip;
-        Picture picture;
+        int m_id;
+        const char* m_label;
+        const char* m_tooltip;
+        Picture m_picture;
     };
     static const CTool tools[] = {
         {ID_NEW, "New", "New\n Create a new file", Picture::New},
@@ -149,10 +149,10 @@ void CMainWindow::BuildToolBar()
     };
     for (const CTool& tool : tools)
     {
-        if (tool.id == 0)
+        if (tool.m_id == 0)
             m_toolBar->AddSeparator();
         else
-            m_toolBar->AddTool(tool.id, tool.label, GetPicture(tool.picture), tool.tooltip);
+            m_toolBar->AddTool(tool.m_id, tool.m_label, GetPicture(tool.m_picture), tool.m_tooltip);
     }
     m_toolBar->Realize();
 }
