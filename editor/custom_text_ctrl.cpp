@@ -202,27 +202,27 @@ bool CCustomTextCtrl::CanRedo() const
     return TextView::KeepsOwnUndoHistory() ? wxTextCtrl::CanRedo() : m_history.CanRedo();
 }
 
-void CCustomTextCtrl::OnBeforeInsert(long pos, const wxString& text)
+void CCustomTextCtrl::OnBeforeInsert(long pos, const char* text, size_t bytes)
 {
     if (!m_replaying && !m_loading)
-        m_history.Record({TextChange::Insert, pos, text}, m_keyTyping);
+        m_history.Record({TextChange::Insert, pos, std::string(text, bytes)}, m_keyTyping);
 }
 
 void CCustomTextCtrl::OnBeforeDelete(long from, long to)
 {
     if (!m_replaying && !m_loading)
-        m_history.Record({TextChange::Delete, from, TextView::GetRange(this, from, to)}, m_keyTyping);
+        m_history.Record({TextChange::Delete, from, TextView::GetRangeUtf8(this, from, to)},
+                         m_keyTyping);
 }
 
-void CCustomTextCtrl::InsertText(long pos, const wxString& text)
+void CCustomTextCtrl::InsertText(long pos, const std::string& utf8)
 {
-    SetInsertionPoint(pos);
-    WriteText(text);
+    TextView::ReplaceUtf8(this, pos, pos, utf8);
 }
 
 void CCustomTextCtrl::DeleteText(long from, long to)
 {
-    Remove(from, to);
+    TextView::ReplaceUtf8(this, from, to, std::string());
 }
 
 void CCustomTextCtrl::SelectAfterUndo(long from, long to)

@@ -56,11 +56,11 @@ private:
     void PastePlainText();
 
     // TextView::ChangeObserver
-    void OnBeforeInsert(long pos, const wxString& text) override;
+    void OnBeforeInsert(long pos, const char* text, size_t bytes) override;
     void OnBeforeDelete(long from, long to) override;
     bool IsObserving() const override { return !m_replaying && !m_loading; }
     // TextChangeTarget
-    void InsertText(long pos, const wxString& text) override;
+    void InsertText(long pos, const std::string& utf8) override;
     void DeleteText(long from, long to) override;
     void SelectAfterUndo(long from, long to) override;
 
