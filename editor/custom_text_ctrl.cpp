@@ -174,22 +174,64 @@ bool LoadTextInto(wxTextCtrl* control, const std::string& text)
     return true;
 }
 
+void CCustomTextCtrl::BeginQuietChanges()
+{
+    if (!m_quiet)
+        m_quiet = std::make_unique<wxEventBlocker>(this, wxEVT_TEXT);
+}
+
+void CCustomTextCtrl::EndQuietChanges()
+{
+    m_quiet.reset();
+    SendTextUpdatedEvent();
+}
+
+void CCustomTextCtrl::BeginUndoGroup()
+{
+    m_history.BeginGroup();
+    if (m_groupDepth++ == 0)
+    {
+        m_groupChangesAtStart = m_changes;
+        BeginQuietChanges();
+    }
+}
+
+void CCustomTextCtrl::EndUndoGroup()
+{
+    m_history.EndGroup();
+    if (m_groupDepth > 0 && --m_groupDepth == 0)
+    {
+        if (m_changes != m_groupChangesAtStart)
+            EndQuietChanges();
+        else
+            m_quiet.reset();
+    }
+}
+
 void CCustomTextCtrl::Undo()
 {
     if (TextView::KeepsOwnUndoHistory())
         return wxTextCtrl::Undo();
+    if (!m_history.CanUndo())
+        return;
+    BeginQuietChanges();
     m_replaying = true;
     m_history.Undo(*this);
     m_replaying = false;
+    EndQuietChanges();
 }
 
 void CCustomTextCtrl::Redo()
 {
     if (TextView::KeepsOwnUndoHistory())
         return wxTextCtrl::Redo();
+    if (!m_history.CanRedo())
+        return;
+    BeginQuietChanges();
     m_replaying = true;
     m_history.Redo(*this);
     m_replaying = false;
+    EndQuietChanges();
 }
 
 bool CCustomTextCtrl::CanUndo() const
@@ -204,12 +246,14 @@ bool CCustomTextCtrl::CanRedo() const
 
 void CCustomTextCtrl::OnBeforeInsert(long pos, const char* text, size_t bytes)
 {
+    ++m_changes;
     if (!m_replaying && !m_loading)
         m_history.Record({TextChange::Insert, pos, std::string(text, bytes)}, m_keyTyping);
 }
 
 void CCustomTextCtrl::OnBeforeDelete(long from, long to)
 {
+    ++m_changes;
     if (!m_replaying && !m_loading)
         m_history.Record({TextChange::Delete, from, TextView::GetRangeUtf8(this, from, to)},
                          m_keyTyping);

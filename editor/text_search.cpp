@@ -189,6 +189,11 @@ void TextSource::ReadUtf8(long from, long chunk, const Utf8Piece& piece) const
     }
 }
 
+std::string TextSource::ReadRangeUtf8(long from, long to) const
+{
+    return Read(from, to).utf8_string();
+}
+
 long FindForward(const TextSource& source, long from, const wxString& needle,
                  const SearchOptions& options)
 {
@@ -242,6 +247,7 @@ void ReplaceInRuns(const TextSource& source, const std::vector<long>& matches, l
                    const wxString& replacement, const std::function<void(const ReplaceRun&)>& apply,
                    long runLength)
 {
+    const std::string with = replacement.utf8_string();
     ReplaceRun run;
     for (size_t last = matches.size(); last > 0;)
     {
@@ -251,14 +257,26 @@ void ReplaceInRuns(const TextSource& source, const std::vector<long>& matches, l
             --first;
         run.from = matches[first];
 
-        const wxString old = source.Read(run.from, run.to);
+        // Walks the old text once, counting characters up to each match.
+        const std::string old = source.ReadRangeUtf8(run.from, run.to);
         run.text.clear();
-        long copied = run.from;
+        run.text.reserve(old.size() + (last - first) * with.size());
+        size_t byte = 0;
+        long pos = run.from;
+        auto skipTo = [&](long target) {
+            const size_t start = byte;
+            for (; pos < target; ++pos)
+                do
+                    ++byte;
+                while (byte < old.size() && IsContinuation(old[byte]));
+            return start;
+        };
         for (size_t i = first; i < last; ++i)
         {
-            run.text.append(old, size_t(copied - run.from), size_t(matches[i] - copied));
-            run.text += replacement;
-            copied = matches[i] + needleLength;
+            const size_t keptFrom = skipTo(matches[i]);
+            run.text.append(old, keptFrom, byte - keptFrom);
+            run.text += with;
+            skipTo(matches[i] + needleLength);
         }
         apply(run);
         last = first;

@@ -113,7 +113,8 @@ Replaced ReplaceAll(const wxString& text, long selFrom, long selTo, const wxStri
         [&](const ReplaceRun& run) {
             EXPECT_LE(run.to, lastFrom) << "runs come last first";
             lastFrom = run.from;
-            result.text.replace(size_t(run.from), size_t(run.to - run.from), run.text);
+            result.text.replace(size_t(run.from), size_t(run.to - run.from),
+                                wxString::FromUTF8(run.text));
         },
         runLength);
     result.count = long(matches.size());
