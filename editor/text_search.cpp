@@ -26,63 +26,87 @@ size_t CountChars(const char* p, size_t size)
     return count;
 }
 
-void AppendUtf8(std::string& out, uint32_t c)
+// Writes code point `c` as UTF-8 at `out`; returns the bytes written (1 to 4).
+size_t PutCodePointUtf8(char* out, uint32_t c)
 {
     if (c < 0x80)
-        out += char(c);
-    else if (c < 0x800)
     {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
+        out[0] = char(c);
+        return 1;
     }
-    else if (c < 0x10000)
+    if (c < 0x800)
     {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
     }
-    else
+    if (c < 0x10000)
     {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
     }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
+// Eight ASCII bytes lower-cased at once; false, with nothing done, when
+// any of them is not ASCII.
+bool LowerEightAscii(const char* in, char* out)
+{
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    uint64_t w;
+    std::memcpy(&w, in, 8);
+    if (w & kHigh)
+        return false;
+    // A byte's high bit ends up set where it is at least 'A' and not above 'Z'.
+    const uint64_t atLeastA = w + 0x3F3F3F3F3F3F3F3Full;
+    const uint64_t aboveZ = w + 0x2525252525252525ull;
+    w |= (atLeastA & ~aboveZ & kHigh) >> 2;
+    std::memcpy(out, &w, 8);
+    return true;
 }
 
 // Appends well-formed UTF-8 lower-cased a character at a time, as
 // wxString::Lower does (towlower): the number of characters stays the same.
 void AppendLowerUtf8(std::string& out, const char* p, size_t size)
 {
+    char block[4096];
+    size_t n = 0;
     size_t i = 0;
     while (i < size)
     {
-        // ASCII, which most text is, without decoding.
-        size_t run = i;
-        while (run < size && static_cast<unsigned char>(p[run]) < 0x80)
-            ++run;
-        if (run > i)
+        if (n > sizeof block - 8)
         {
-            const size_t at = out.size();
-            out.resize(at + (run - i));
-            char* dst = &out[at];
-            for (size_t k = i; k < run; ++k)
-            {
-                const char c = p[k];
-                *dst++ = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-            }
-            i = run;
-            if (i == size)
-                break;
+            out.append(block, n);
+            n = 0;
+        }
+        // ASCII, which most text is, eight bytes at a time and without decoding.
+        if (i + 8 <= size && LowerEightAscii(p + i, block + n))
+        {
+            i += 8;
+            n += 8;
+            continue;
         }
         const auto lead = static_cast<unsigned char>(p[i]);
+        if (lead < 0x80)
+        {
+            block[n++] = (lead >= 'A' && lead <= 'Z') ? char(lead + 32) : char(lead);
+            ++i;
+            continue;
+        }
         const size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         uint32_t cp = lead & (0x7Fu >> len);
         for (size_t k = 1; k < len && i + k < size; ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(p[i + k]) & 0x3F);
         i += len;
-        AppendUtf8(out, static_cast<uint32_t>(std::towlower(static_cast<wint_t>(cp))));
+        n += PutCodePointUtf8(block + n, static_cast<uint32_t>(std::towlower(static_cast<wint_t>(cp))));
     }
+    out.append(block, n);
 }
 
 // Calls onMatch with each match starting at or after `from`, each beginning

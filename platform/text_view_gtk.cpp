@@ -97,7 +97,7 @@ void ReadRange(wxTextCtrl* control, long from, long to, Piece piece)
         return;
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     to = std::min(to, long(gtk_text_buffer_get_char_count(buffer)));
-    const long step = 8 * 1024;
+    const long step = 16 * 1024;
     GtkTextIter start, end;
     gtk_text_buffer_get_iter_at_offset(buffer, &start, int(from));
     for (long pos = from; pos < to; pos += step)

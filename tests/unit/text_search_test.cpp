@@ -188,6 +188,22 @@ TEST(TextSearch, ChunkedSearchEqualsWholeRangeSearch)
     }
 }
 
+TEST(TextSearch, IgnoringCaseFoldsEveryAsciiCharacterAsLowerDoes)
+{
+    // Long runs of one character go through the eight-bytes-at-a-time path.
+    for (int c = 1; c < 128; ++c)
+        for (int d = 1; d < 128; ++d)
+        {
+            if (c == '\n' || d == '\n')
+                continue;
+            const StringTextSource source(wxString(wxUniChar(c), 16) + L"\u00e9");
+            const long expected =
+                wxString(wxUniChar(c)).Lower() == wxString(wxUniChar(d)).Lower() ? 15 : -1;
+            ASSERT_EQ(expected, FindForward(source, 0, wxString(wxUniChar(d)) + L"\u00e9"))
+                << "text of " << c << ", needle of " << d;
+        }
+}
+
 TEST(TextSearch, ReadsOnlyWhatItPassesOver)
 {
     const wxString text = wxString('x', 1000000) + "needle" + wxString('x', 1000000);
