@@ -12,13 +12,13 @@
 #include <wx/filehistory.h>
 #include <wx/frame.h>
 
-#include "scripting/script_engine.h"
+#include "mainwindow/line_number_column.h"
 
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxAuiToolBar;
-class wxTextCtrl;
 class CCustomTextCtrl;
+class CScriptEngine;
 class CStream;
 
 wxDECLARE_EVENT(EVT_SYNC_LINE_NUMBERS, wxCommandEvent);
@@ -26,15 +26,14 @@ wxDECLARE_EVENT(EVT_SYNC_LINE_NUMBERS, wxCommandEvent);
 // One notebook page: the document's stream and the page's two controls.
 struct CDocumentTab
 {
-    CDocumentTab(CCustomTextCtrl* editor, wxTextCtrl* lineNumbers);
+    CDocumentTab(CCustomTextCtrl* editor, CLineNumberColumn* lineNumbers);
     ~CDocumentTab();
     CDocumentTab(const CDocumentTab&) = delete;
     CDocumentTab& operator=(const CDocumentTab&) = delete;
 
-    CStream* m_stream = nullptr; // owned; null until loaded or saved
+    std::unique_ptr<CStream> m_stream; // null until loaded or saved
     CCustomTextCtrl* m_editor;
-    wxTextCtrl* m_lineNumbers;
-    int m_shownLines = 1;
+    CLineNumberColumn* m_lineNumbers;
 };
 
 // The recent-file list; on a case-sensitive file system two names differing
@@ -42,7 +41,7 @@ struct CDocumentTab
 class CRecentFiles : public wxFileHistory
 {
 public:
-    CRecentFiles() : wxFileHistory(9, 5051) {}
+    CRecentFiles();
     void AddFileToHistory(const wxString& location) override;
 };
 
@@ -53,25 +52,29 @@ public:
                 wchar_t** argv);
     ~CMainWindow() override;
 
-    // Documents (main_window_tabs.cpp).
+    // Tabs (main_window_tabs.cpp).
     int NewTab();
     CDocumentTab* GetCurrentDocument();
     CCustomTextCtrl* GetCurrentEditor();
-    // Both say whether the text was stored.
-    bool SaveDocument();
-    bool SaveDocumentAs(CStream* stream);
-    bool CloseDocument(int index);
-    bool CloseAllDocuments();
-    void OpenDocument(CStream* stream);
     void UpdateLineNumbers();
     void SyncLineNumbers();
     // Gives the keyboard to the shown document's editor, when there is one.
     void FocusCurrentEditor();
 
-    // Settings (main_window_options.cpp).
+    // File commands (main_window_files.cpp). Both saves say whether the text
+    // was stored.
+    bool SaveDocument();
+    bool SaveDocumentAs(std::unique_ptr<CStream> stream);
+    // After the unsaved-changes prompt, removes the page at `index` with its
+    // record; false, with nothing changed, when the user keeps it.
+    bool CloseDocument(int index);
+    bool CloseAllDocuments();
+    void OpenDocument(std::unique_ptr<CStream> stream);
+
+    // Settings (main_window_tools.cpp).
     void ApplySettings();
 
-    // Speech (main_window_tools.cpp).
+    // Speech (main_window_speech.cpp).
     void SpeakText(const wxString& text);
     // Windows built from now on load this speech library instead of the one
     // in the program's folder; empty goes back to that one. Tests only.
@@ -87,7 +90,7 @@ public:
     void SetSelection(long start, long end);
     // Connected at run time to every script menu item.
     void OnScriptMenu(wxCommandEvent& event);
-    const CScriptEngine& GetScriptEngine() const { return m_engine; }
+    const CScriptEngine& GetScriptEngine() const;
 
     // For tests and the scripts' host module.
     wxAuiNotebook* GetNotebook() const { return m_notebook; }
@@ -100,20 +103,30 @@ public:
     void SetBrowser(std::function<bool(const wxString&)> browser) { m_browser = std::move(browser); }
 
 private:
+    // Construction (main_window.cpp, main_window_menus.cpp).
     void BuildMenuBar();
     void BuildToolBar();
     void BuildNotebook();
     void BuildLayout();
-    bool LoadSpeechLibrary();
-    void OpenFromCommandLine(const wxString& path);
-    void LoadIntoTab(int index, bool created, CStream* stream, const wxString& location);
-    int TabForOpening(bool* created);
-    void RemoveTab(int index);
-    CDocumentTab* DocumentOfPage(size_t page) const;
-    void DeleteDocumentOfPage(size_t page);
-    void UpdateLineNumbersOf(CDocumentTab& doc);
 
-    // File commands (main_window_tabs.cpp).
+    // Tabs (main_window_tabs.cpp). A page and its record come and go
+    // together, through these two only.
+    int AddDocument(wxWindow* page, std::unique_ptr<CDocumentTab> doc);
+    void RemoveDocument(int index);
+    CDocumentTab* DocumentOfPage(size_t page) const;
+    void UpdateLineNumbersOf(CDocumentTab& doc);
+    void OnPageChanged(wxAuiNotebookEvent& event);
+    void OnTabDragDone(wxAuiNotebookEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void OnTextUpdated(wxCommandEvent& event);
+    void OnEditorScrolled(wxCommandEvent& event);
+    void OnSyncLineNumbers(wxCommandEvent& event);
+
+    // File commands (main_window_files.cpp).
+    void OpenFromCommandLine(const wxString& path);
+    void LoadIntoTab(int index, bool created, std::unique_ptr<CStream> stream,
+                     const wxString& location);
+    int TabForOpening(bool* created);
     void OnNew(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
     void OnOpenRemote(wxCommandEvent& event);
@@ -127,13 +140,9 @@ private:
     void OnRecentFile(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnPageClose(wxAuiNotebookEvent& event);
-    void OnPageClosed(wxAuiNotebookEvent& event);
-    void OnPageChanged(wxAuiNotebookEvent& event);
-    void OnTabDragDone(wxAuiNotebookEvent& event);
-    void OnActivate(wxActivateEvent& event);
-    void OnTextUpdated(wxCommandEvent& event);
-    void OnEditorScrolled(wxCommandEvent& event);
-    void OnSyncLineNumbers(wxCommandEvent& event);
+
+    // Print (main_window_print.cpp).
+    void OnPrint(wxCommandEvent& event);
 
     // Edit commands (main_window_edit.cpp).
     void OnUndo(wxCommandEvent& event);
@@ -142,8 +151,6 @@ private:
     void OnCopy(wxCommandEvent& event);
     void OnPaste(wxCommandEvent& event);
     void OnSelectAll(wxCommandEvent& event);
-    void OnIndent(wxCommandEvent& event);
-    void OnUnindent(wxCommandEvent& event);
 
     // Find and replace (main_window_find.cpp).
     void OnFind(wxCommandEvent& event);
@@ -154,14 +161,20 @@ private:
     void OnFindDialogReplaceAll(wxFindDialogEvent& event);
     bool FindInDocument(wxFindDialogEvent& event, const wxString& notFoundMessage);
 
-    // Tools (main_window_options.cpp, main_window_tools.cpp).
+    // Tools (main_window_tools.cpp).
     void OnOptions(wxCommandEvent& event);
+    void OnIndent(wxCommandEvent& event);
+    void OnUnindent(wxCommandEvent& event);
+
+    // Speech (main_window_speech.cpp).
+    bool LoadSpeechLibrary();
     void OnSpeakText(wxCommandEvent& event);
     void OnStopSpeaking(wxCommandEvent& event);
+
+    // Scripts (main_window_scripts.cpp).
     void OnScriptManager(wxCommandEvent& event);
 
     // Help (main_window_help.cpp).
-    void OnPrint(wxCommandEvent& event);
     void OnHelpContents(wxCommandEvent& event);
     void OnHelpIndex(wxCommandEvent& event);
     void OnCheckForUpdates(wxCommandEvent& event);
@@ -180,7 +193,7 @@ private:
     void (*m_textToSpeech)(void*, const char16_t*) = nullptr;
     void (*m_stopTextToSpeech)(void*) = nullptr;
     void (*m_freeTextToSpeech)() = nullptr;
-    CScriptEngine m_engine;
+    std::unique_ptr<CScriptEngine> m_engine; // never null
     std::function<bool(const wxString&)> m_browser; // empty: the user's default browser
 
     wxDECLARE_EVENT_TABLE();

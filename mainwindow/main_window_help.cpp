@@ -1,4 +1,4 @@
-// Printing, help pages, the update check command and the About box.
+// The Help menu: the manual's pages, the update check command and the About box.
 #include "mainwindow/main_window.h"
 
 #include <wx/aboutdlg.h>
@@ -7,35 +7,9 @@
 #include <wx/utils.h>
 
 #include "app/data_folders.h"
-#include "editor/custom_text_ctrl.h"
-#include "mainwindow/document_printing.h"
 #include "resources/pictures.h"
-#include "storage/stream.h"
 #include "update/update_manager.h"
-
-namespace
-{
-
-// The product's page on the vendor web server (host and port are build settings).
-wxString VendorProductPage()
-{
-    wxString address = "http://" SCRIBBIX_VENDOR_HOST;
-    if (SCRIBBIX_VENDOR_PORT != 80)
-        address << ":" << SCRIBBIX_VENDOR_PORT;
-    return address + "/software/scribbix/";
-}
-
-} // namespace
-
-void CMainWindow::OnPrint(wxCommandEvent&)
-{
-    CCustomTextCtrl* editor = GetCurrentEditor();
-    if (!editor)
-        return;
-    const CStream* stream = GetCurrentDocument()->m_stream;
-    PrintDocument(this, editor->GetValue(), editor->GetFont(),
-                  stream ? stream->GetDisplayName() : wxString("[Untitled]"));
-}
+#include "update/vendor_server.h"
 
 void CMainWindow::OnHelpContents(wxCommandEvent&)
 {
@@ -69,7 +43,7 @@ void CMainWindow::OnAbout(wxCommandEvent&)
     info.SetName("Scribbix");
     info.SetVersion("1.2");
     info.SetCopyright("Copyright (C) 2026 The Scribbix developers\n\n");
-    const wxString site = VendorProductPage();
+    const wxString site = VendorSiteAddress("/software/scribbix/");
     info.SetWebSite(site, site);
     wxIcon icon;
     icon.CopyFromBitmap(GetPicture(Picture::AboutIcon));

@@ -1,9 +1,11 @@
-// The main window's side of scripting: the current document for the host
-// module, and script menu commands handed back to the engine.
+// The main window's side of scripting: the Scripts menu's Script Manager
+// command, the current document for the host module, and script menu
+// commands handed back to the engine.
 #include "mainwindow/main_window.h"
 
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
+#include "scripting/script_engine.h"
 
 wxString CMainWindow::GetDocumentText()
 {
@@ -63,5 +65,15 @@ void CMainWindow::SetSelection(long start, long end)
 
 void CMainWindow::OnScriptMenu(wxCommandEvent& event)
 {
-    m_engine.RunMenuCallback(event.GetId() - ID_SCRIPT_MENU_FIRST);
+    m_engine->RunMenuCallback(event.GetId() - ID_SCRIPT_MENU_FIRST);
+}
+
+const CScriptEngine& CMainWindow::GetScriptEngine() const
+{
+    return *m_engine;
+}
+
+void CMainWindow::OnScriptManager(wxCommandEvent&)
+{
+    m_engine->ShowManager();
 }

@@ -6,11 +6,21 @@
 #include <wx/protocol/http.h>
 #include <wx/url.h>
 
+#include "update/vendor_settings.h"
+
 namespace
 {
 
-wxString s_host = SCRIBBIX_VENDOR_HOST;
-unsigned short s_port = SCRIBBIX_VENDOR_PORT;
+wxString s_host = kVendorHost;
+unsigned short s_port = kVendorPort;
+
+wxString AddressOn(const wxString& host, unsigned short port, const wxString& pathAndQuery)
+{
+    wxString address = "http://" + host;
+    if (port != 80)
+        address << ":" << port;
+    return address + pathAndQuery;
+}
 
 // Reads the body to its end; a body longer than the limit or shorter than
 // its announced length is not the answer the server meant to send.
@@ -56,10 +66,12 @@ unsigned short VendorPort()
 
 wxString VendorAddress(const wxString& pathAndQuery)
 {
-    wxString address = "http://" + s_host;
-    if (s_port != 80)
-        address << ":" << s_port;
-    return address + pathAndQuery;
+    return AddressOn(s_host, s_port, pathAndQuery);
+}
+
+wxString VendorSiteAddress(const wxString& path)
+{
+    return AddressOn(kVendorHost, kVendorPort, path);
 }
 
 void SetVendorServer(const wxString& host, unsigned short port)
