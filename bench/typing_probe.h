@@ -87,7 +87,7 @@ static gboolean TypingProbeTimer(gpointer data)
     p->waiting = TRUE;
     p->keyTime = g_get_monotonic_time();
     if (p->done < TYPING_KEYS)
-        TypingProbePress(p, GDK_KEY_a + (guint)(p->done % 26), 0);
+        TypingProbePress(p, GDK_KEY_a + (guint)(p->done % 26), (GdkModifierType)0);
     else
         TypingProbePress(p, (p->done - TYPING_KEYS) % 2 == 0 ? GDK_KEY_End : GDK_KEY_Home,
                          GDK_CONTROL_MASK);

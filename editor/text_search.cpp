@@ -112,7 +112,9 @@ void AppendLowerUtf8(std::string& out, const char* p, size_t size)
 // Calls onMatch with each match starting at or after `from`, each beginning
 // after the end of the one before, until it returns false or the text ends.
 // The text is searched as UTF-8 bytes: a byte match of well-formed UTF-8
-// is a character match, and the widget's text needs no conversion.
+// is a character match, and the widget's text needs no conversion. Each
+// piece is searched where it lies; only the few bytes where a match may
+// cross from one piece to the next are copied.
 template <typename OnMatch>
 void ScanForwardUtf8(const TextSource& source, long from, const wxString& key,
                      const SearchOptions& options, OnMatch onMatch)
@@ -120,42 +122,66 @@ void ScanForwardUtf8(const TextSource& source, long from, const wxString& key,
     const std::string needle = key.utf8_string();
     const size_t m = needle.size();
     from = std::clamp(from, 0L, source.Length());
+    auto find = [&](const char* text, size_t size, size_t at) -> size_t {
+        if (at > size || size - at < m)
+            return std::string::npos;
+        const void* hit = memmem(text + at, size - at, needle.data(), m);
+        return hit ? size_t(static_cast<const char*>(hit) - text) : std::string::npos;
+    };
 
-    std::string buffer;     // the prepared text of the pieces so far, from bufferStart on
-    long bufferStart = from;
-    size_t tailChars = 0;   // characters kept in buffer from the pieces before
+    std::string lowered; // the piece lower-cased, when case is ignored
+    // The end of the text before the piece, where a match running into the
+    // piece may begin: whole characters, fewer than m bytes if it can, none
+    // inside a match already found.
+    std::string seam;
+    size_t seamChars = 0;
     source.ReadUtf8(from, std::max(options.chunkSize, long(key.length())),
                     [&](long start, const char* text, size_t size) {
-        bufferStart = start - long(tailChars);
-        if (options.matchCase)
-            buffer.append(text, size);
-        else
-            AppendLowerUtf8(buffer, text, size);
-        size_t next = 0;
-        // Characters are counted from one match to the next, never twice.
-        size_t counted = 0;
-        long countedChars = bufferStart;
-        for (;;)
+        if (!options.matchCase)
         {
-            const void* hit = m <= buffer.size() - std::min(next, buffer.size())
-                ? memmem(buffer.data() + next, buffer.size() - next, needle.data(), m)
-                : nullptr;
-            if (!hit)
-                break;
-            const size_t i = size_t(static_cast<const char*>(hit) - buffer.data());
-            countedChars += long(CountChars(buffer.data() + counted, i - counted));
+            lowered.clear();
+            AppendLowerUtf8(lowered, text, size);
+            text = lowered.data();
+            size = lowered.size();
+        }
+        size_t next = 0; // no match may begin before this byte of the piece
+        const size_t own = seam.size();
+        if (own > 0)
+        {
+            seam.append(text, std::min(size, m - 1));
+            const size_t i = find(seam.data(), seam.size(), 0);
+            if (i < own)
+            {
+                if (!onMatch(start - long(seamChars) + long(CountChars(seam.data(), i))))
+                    return false;
+                next = i + m - own;
+            }
+        }
+        size_t counted = 0;
+        long countedChars = start;
+        for (size_t i = find(text, size, next); i != std::string::npos; i = find(text, size, next))
+        {
+            countedChars += long(CountChars(text + counted, i - counted));
             counted = i;
             if (!onMatch(countedChars))
                 return false;
             next = i + m;
         }
-        // Only the last m-1 bytes can still begin a match, and nothing
-        // before the end of the last match; keep whole characters.
-        size_t keep = std::max(next, buffer.size() - std::min(buffer.size(), m - 1));
-        while (keep > next && keep < buffer.size() && IsContinuation(buffer[keep]))
+        // A piece shorter than the needle joins the seam before it.
+        const char* tail = text;
+        size_t tailSize = size;
+        if (size < m - 1 && own > 0)
+        {
+            tail = seam.data();
+            tailSize = seam.size();
+            next += own;
+        }
+        size_t keep = std::max(next, tailSize - std::min(tailSize, m - 1));
+        while (keep > next && keep < tailSize && IsContinuation(tail[keep]))
             --keep;
-        buffer.erase(0, keep);
-        tailChars = CountChars(buffer.data(), buffer.size());
+        std::string rest(tail + std::min(keep, tailSize), tail + tailSize);
+        seam.swap(rest);
+        seamChars = CountChars(seam.data(), seam.size());
         return true;
     });
 }
