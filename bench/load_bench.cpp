@@ -247,6 +247,9 @@ int main(int argc, char** argv)
                 laidOut.push_back(line.substr(line.size() - 1));
         }
     };
+    // The keys are sent as the display's own key events (typing_probe.h),
+    // which the toolkit takes only from its plain, not its extended, input.
+    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
     for (int r = 0; r < runs; ++r)
     {
         std::fprintf(stderr, "run %d/%d: typing during layout\n", r + 1, runs);

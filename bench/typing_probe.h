@@ -58,7 +58,8 @@ static void TypingProbeSummarise(TypingProbe* p)
     fflush(stdout);
 }
 
-/* A key press and release through the display server, to the view's window. */
+/* A key press and release through the display server, to the view's window.
+ * The toolkit takes such events only with GDK_CORE_DEVICE_EVENTS=1 set. */
 static void TypingProbePress(TypingProbe* p, guint key, GdkModifierType modifiers)
 {
     GdkWindow* window = gtk_text_view_get_window(GTK_TEXT_VIEW(p->view), GTK_TEXT_WINDOW_TEXT);
