@@ -83,7 +83,7 @@ void SetVendorServer(const wxString& host, unsigned short port)
 void PrepareVendorClient(wxHTTP& http)
 {
     http.SetHeader("Content-type", "text/html; charset=utf-8");
-    http.SetTimeout(VENDOR_TIMEOUT_SECONDS);
+    http.SetTimeout(kVendorTimeoutSeconds);
 }
 
 VendorFetch FetchVendorRequest(wxHTTP& http, const wxString& pathAndQuery, std::string& body,
@@ -106,7 +106,7 @@ VendorFetch FetchVendorAddress(const wxString& address, std::string& body, size_
     wxURL url(address);
     if (url.GetError() != wxURL_NOERR || url.GetScheme().Lower() != "http")
         return VendorFetch::Failed;
-    url.GetProtocol().SetTimeout(VENDOR_TIMEOUT_SECONDS);
+    url.GetProtocol().SetTimeout(kVendorTimeoutSeconds);
     std::unique_ptr<wxInputStream> stream(url.GetInputStream());
     const auto* http = wxDynamicCast(&url.GetProtocol(), wxHTTP);
     if (!stream || !http || !IsSuccess(*http))
