@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 
 class BenchApp : public wxApp
@@ -14,6 +15,8 @@ public:
         SetAppName("Scribbix");
         wxInitAllImageHandlers();
         wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+        // Messages go to the terminal: a message box at exit would wait for ever.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         return true;
     }
 };

@@ -7,18 +7,11 @@
 //   editor_probe file --open      start empty, then File > Open of the file
 //   editor_probe file --typing    keys and scrolling while the text is laid out
 // (the program itself ignores arguments after the first).
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include <gtk/gtk.h>
-#include <gdk/gdkx.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
 
@@ -26,11 +19,11 @@
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
 #include "mainwindow/main_window.h"
+#include "bench/typing_probe.h"
 
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
 
 void Report(const char* what)
 {
@@ -113,15 +106,7 @@ private:
             if (self->m_mode == Mode::Typing)
                 self->StartTyping();
         }
-        if (self->m_waitingForFrame && self->m_changed)
-        {
-            self->m_waitingForFrame = false;
-            self->m_latencies.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - self->m_keyTime).count());
-        }
     }
-
-    static void OnChanged(gpointer data) { static_cast<ProbeApp*>(data)->m_changed = true; }
 
     static gboolean OnLowIdle(gpointer data)
     {
@@ -150,91 +135,26 @@ private:
         _exit(0);
     }
 
-    // Keys typed while the text is still being laid out, each timed from the
-    // key to the first frame drawn after the text changed; then scrolling to
-    // the end and back, timed to the frame after the view moved.
+    // Keys typed while the text is still being laid out, measured as the
+    // floor measures them.
     void StartTyping()
     {
         CCustomTextCtrl* editor = m_window->GetCurrentEditor();
         if (!editor)
             return;
-        GdkWindow* toplevel = gtk_widget_get_window(m_window->GetHandle());
-        XSetInputFocus(GDK_WINDOW_XDISPLAY(toplevel), GDK_WINDOW_XID(toplevel), RevertToParent,
-                       CurrentTime);
         editor->SetFocus();
         GtkWidget* widget = editor->GetHandle();
         if (GTK_IS_SCROLLED_WINDOW(widget))
-        {
-            GtkWidget* view = gtk_bin_get_child(GTK_BIN(widget));
-            g_signal_connect_swapped(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), "changed",
-                                     G_CALLBACK(&ProbeApp::OnChanged), this);
-            g_signal_connect_swapped(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)),
-                                     "value-changed", G_CALLBACK(&ProbeApp::OnChanged), this);
-        }
-        // An ordinary source: it runs between the layout's steps.
-        g_timeout_add(20, &ProbeApp::OnTypingTimer, this);
+            widget = gtk_bin_get_child(GTK_BIN(widget));
+        TypingProbeStart(&m_probe, widget, &ProbeApp::OnKeysDone, this);
     }
 
-    static gboolean OnTypingTimer(gpointer data)
+    static void OnKeysDone(void* data)
     {
-        return static_cast<ProbeApp*>(data)->TypeOne() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
-    }
-
-    // A real key press through the display, as the keyboard makes it. (The
-    // toolkit's simulator waits for every pending event first, the layout's too.)
-    void Press(KeySym key, bool control)
-    {
-        Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(m_window->GetHandle()));
-        const KeyCode code = XKeysymToKeycode(display, key);
-        const KeyCode ctrl = XKeysymToKeycode(display, XK_Control_L);
-        if (control)
-            XTestFakeKeyEvent(display, ctrl, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        if (control)
-            XTestFakeKeyEvent(display, ctrl, False, CurrentTime);
-        XFlush(display);
-    }
-
-    bool TypeOne()
-    {
-        if (m_waitingForFrame)
-        {
-            // A key that never showed counts as two seconds.
-            if (Clock::now() - m_keyTime < std::chrono::seconds(2))
-                return true;
-            m_waitingForFrame = false;
-            m_latencies.push_back(2000);
-        }
-        const size_t keys = 200, scrolls = 10;
-        const size_t done = m_latencies.size();
-        if (done == keys + scrolls)
-        {
-            Summarise(keys);
-            m_keysDone = true;
-            return false;
-        }
-        m_changed = false;
-        m_waitingForFrame = true;
-        m_keyTime = Clock::now();
-        if (done < keys)
-            Press(XK_a + KeySym(done % 26), false);
-        else
-            Press((done - keys) % 2 == 0 ? XK_End : XK_Home, true);
-        return true;
-    }
-
-    void Summarise(size_t keys)
-    {
-        std::vector<double> typed(m_latencies.begin(), m_latencies.begin() + long(keys));
-        std::vector<double> scrolled(m_latencies.begin() + long(keys), m_latencies.end());
-        std::sort(typed.begin(), typed.end());
-        std::sort(scrolled.begin(), scrolled.end());
-        std::printf("typing %.1f %.1f %.1f\n", typed[typed.size() / 2],
-                    typed[typed.size() * 99 / 100], typed.back());
-        std::printf("scrolling %.1f %.1f\n", scrolled[scrolled.size() / 2], scrolled.back());
-        std::printf("laid-out-before-the-last-key %d\n", int(m_idleSeen));
+        auto* self = static_cast<ProbeApp*>(data);
+        std::printf("laid-out-before-the-last-key %d\n", int(self->m_idleSeen));
         std::fflush(stdout);
+        self->m_keysDone = true;
     }
 
     Mode m_mode = Mode::Start;
@@ -242,12 +162,9 @@ private:
     CMainWindow* m_window = nullptr;
     bool m_painted = false;
     bool m_openStarted = false;
-    bool m_waitingForFrame = false;
     bool m_keysDone = false;
     bool m_idleSeen = false;
-    bool m_changed = false;
-    Clock::time_point m_keyTime;
-    std::vector<double> m_latencies;
+    TypingProbe m_probe{};
 };
 
 } // namespace

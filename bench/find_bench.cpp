@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/config.h>
@@ -60,6 +61,24 @@ double Milliseconds(const std::function<void()>& work, double* cpu = nullptr)
     if (cpu)
         *cpu = CpuMilliseconds() - cpuStart;
     return wall;
+}
+
+// One figure with an absolute target, for the table printed at the end.
+struct Result
+{
+    std::string name;
+    double wall, cpu, target;
+};
+std::vector<Result> s_results;
+
+void PrintResults()
+{
+    std::printf("\nfind_bench: best of 3 runs, milliseconds (processor time beside the wall "
+                "clock: the steadier figure on a shared machine)\n");
+    std::printf("%-52s | %8s %8s | %8s | %s\n", "", "wall", "cpu", "target", "");
+    for (const Result& r : s_results)
+        std::printf("%-52s | %8.0f %8.0f | %8.0f | %s\n", r.name.c_str(), r.wall, r.cpu, r.target,
+                    r.wall < r.target ? "met" : r.cpu < r.target ? "met in cpu time" : "MISSED");
 }
 
 void Pump()
@@ -151,6 +170,7 @@ void BenchFindNext(AnswerDialogs& dialogs)
     std::printf("Find Next over the whole 50 MB to a match at the end, matching case: %.0f ms, "
                 "cpu %.0f ms (found at %ld); target 50 ms: %s\n",
                 best, bestCpu, from, best < 50 ? "met" : "MISSED");
+    s_results.push_back({"Find Next over 50 MB to the end, matching case", best, bestCpu, 50});
     best = 1e9;
     for (int i = 0; i < 3; ++i)
     {
@@ -161,6 +181,7 @@ void BenchFindNext(AnswerDialogs& dialogs)
     }
     std::printf("the same, ignoring case: %.0f ms, cpu %.0f ms; target 100 ms: %s\n", best,
                 bestCpu, best < 100 ? "met" : "MISSED");
+    s_results.push_back({"Find Next over 50 MB to the end, ignoring case", best, bestCpu, 100});
     Pump();
 
     // Saving it: encoding and writing the whole file, flushed to disk.
@@ -178,6 +199,7 @@ void BenchFindNext(AnswerDialogs& dialogs)
     std::printf("Save of %.0f MB: %.0f ms, cpu %.0f ms; target 500 ms: %s\n",
                 double(wxFileName::GetSize(path).ToDouble()) / 1e6, best, bestCpu,
                 best < 500 ? "met" : "MISSED");
+    s_results.push_back({"Save of 50 MB", best, bestCpu, 500});
     wxRemoveFile(path);
     window->Destroy();
     Pump();
@@ -194,17 +216,26 @@ void BenchReplaceAll(AnswerDialogs& dialogs)
     std::printf("replace: %ld characters, %d lines, line numbers %s\n", editor->GetLastPosition(),
                 editor->GetNumberOfLines(), window->IsLineNumbering() ? "on" : "off");
 
-    editor->SetSelection(0, 0);
-    dialogs.shown = 0;
-    double cpu = 0;
-    const double ms = Milliseconds(
-        [&] { Send(window, wxEVT_FIND_REPLACE_ALL, "needle", wxFR_DOWN, "pin"); }, &cpu);
-    std::printf("Replace All of 100,000 matches: %.0f ms, cpu %.0f ms (%d message, %ld "
-                "characters after); target 500 ms: %s\n", ms, cpu, dialogs.shown,
-                editor->GetLastPosition(), ms < 500 ? "met" : "MISSED");
-    const double undo = Milliseconds([&] { editor->Undo(); }, &cpu);
-    std::printf("its undo: %.0f ms, cpu %.0f ms (%ld characters after)\n", undo, cpu,
-                editor->GetLastPosition());
+    // Replaced and undone three times, the best kept.
+    double best = 1e9, bestCpu = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        editor->SetSelection(0, 0);
+        dialogs.shown = 0;
+        double cpu = 0;
+        const double ms = Milliseconds(
+            [&] { Send(window, wxEVT_FIND_REPLACE_ALL, "needle", wxFR_DOWN, "pin"); }, &cpu);
+        std::printf("Replace All of 100,000 matches: %.0f ms, cpu %.0f ms (%d message, %ld "
+                    "characters after)\n", ms, cpu, dialogs.shown, editor->GetLastPosition());
+        if (ms < best)
+            best = ms, bestCpu = cpu;
+        const double undo = Milliseconds([&] { editor->Undo(); }, &cpu);
+        std::printf("its undo: %.0f ms, cpu %.0f ms (%ld characters after)\n", undo, cpu,
+                    editor->GetLastPosition());
+        Pump();
+    }
+    s_results.push_back({"Replace All of 100,000 matches in 10 MB, line numbers", best, bestCpu,
+                         500});
     Pump();
     window->Destroy();
     Pump();
@@ -229,6 +260,7 @@ int main(int argc, char** argv)
         BenchFindNext(dialogs);
     if (only.empty() || only == "replace")
         BenchReplaceAll(dialogs);
+    PrintResults();
 
     dialogs.Unregister();
     delete wxConfigBase::Set(nullptr);

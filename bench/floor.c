@@ -7,11 +7,14 @@
  * to time: "loaded" once the text is in the widget, "painted" after the
  * first frame drawn with it, "idle" once the toolkit has nothing left to do
  * (the whole text laid out), then exits. With --open the window first comes
- * up empty and the file goes in once it is idle, after "openstart". */
+ * up empty and the file goes in once it is idle, after "openstart". With
+ * --typing, keys are typed while the text is laid out (typing_probe.h). */
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "typing_probe.h"
 
 static gboolean s_painted = FALSE;
 static const char* s_path = NULL;
@@ -19,6 +22,11 @@ static gboolean s_lineNumbers = FALSE;
 static gboolean s_later = FALSE;
 static GtkTextBuffer* s_buffer = NULL;
 static GtkTextBuffer* s_numbers = NULL;
+static GtkWidget* s_view = NULL;
+static gboolean s_typing = FALSE;
+static gboolean s_keysDone = FALSE;
+static gboolean s_laidOutBeforeLastKey = FALSE;
+static TypingProbe s_probe;
 
 static void Report(const char* what)
 {
@@ -59,6 +67,12 @@ static gboolean OnIdle(gpointer data)
     (void)data;
     if (!s_painted)
         return G_SOURCE_CONTINUE;
+    if (s_typing && !s_keysDone)
+    {
+        /* The layout ended before the keys did; they go on regardless. */
+        s_laidOutBeforeLastKey = TRUE;
+        return G_SOURCE_CONTINUE;
+    }
     if (s_later)
     {
         s_later = FALSE;
@@ -72,6 +86,14 @@ static gboolean OnIdle(gpointer data)
     exit(0);
 }
 
+static void OnKeysDone(void* data)
+{
+    (void)data;
+    printf("laid-out-before-the-last-key %d\n", (int)s_laidOutBeforeLastKey);
+    fflush(stdout);
+    s_keysDone = TRUE;
+}
+
 static void OnAfterPaint(GdkFrameClock* clock, gpointer data)
 {
     (void)clock;
@@ -80,6 +102,8 @@ static void OnAfterPaint(GdkFrameClock* clock, gpointer data)
         return;
     s_painted = TRUE;
     Report("painted");
+    if (s_typing)
+        TypingProbeStart(&s_probe, s_view, OnKeysDone, NULL);
 }
 
 static void OnRealize(GtkWidget* window, gpointer data)
@@ -107,6 +131,8 @@ int main(int argc, char** argv)
             s_lineNumbers = TRUE;
         else if (strcmp(argv[i], "--open") == 0)
             s_later = TRUE;
+        else if (strcmp(argv[i], "--typing") == 0)
+            s_typing = TRUE;
         else
             s_path = argv[i];
     }
@@ -120,6 +146,7 @@ int main(int argc, char** argv)
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     GtkWidget* view = gtk_text_view_new();
+    s_view = view;
     s_buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
     if (s_lineNumbers)
     {

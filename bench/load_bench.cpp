@@ -3,8 +3,9 @@
 // file), each program started afresh, the two kinds of run interleaved, the
 // median of the runs compared. Run under X (make bench uses Xvfb).
 //
-//   load_bench [runs] [lines]   (3 runs of 1,000,000 lines, about 50 MB, when
-//                               not given; fewer lines for a quicker look)
+//   load_bench [runs] [lines] [typing]   (3 runs of 1,000,000 lines, about
+//                               50 MB, when not given; fewer lines for a quicker
+//                               look; "typing" for the typing rows alone)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -209,8 +210,9 @@ int main(int argc, char** argv)
         {"start-up, no file (wxWidgets frame)", {wxFloor}, {probe}, off, "", 1.1, 1.1, 0},
     };
 
+    const bool typingOnly = argc > 3 && std::string(argv[3]) == "typing";
     std::vector<Figures> floors(rows.size()), editors(rows.size());
-    for (int r = 0; r < runs; ++r)
+    for (int r = 0; r < runs && !typingOnly; ++r)
     {
         for (size_t i = 0; i < rows.size(); ++i)
         {
@@ -229,8 +231,33 @@ int main(int argc, char** argv)
         }
     }
 
-    // Typing while the big file is laid out: absolute figures.
-    Run typing = Start({probe, big, "--typing"}, FreshHome(off));
+    // Typing while the big file is laid out, the floor doing the same.
+    std::vector<double> floorKeys, floorScroll, editorKeys, editorScroll;
+    std::vector<std::string> floorLaidOut, editorLaidOut;
+    auto typed = [](const Run& run, std::vector<double>& keys, std::vector<double>& scroll,
+                    std::vector<std::string>& laidOut) {
+        for (const std::string& line : run.lines)
+        {
+            double median = 0, p99 = 0, max = 0;
+            if (std::sscanf(line.c_str(), "typing %lf %lf %lf", &median, &p99, &max) == 3)
+                keys.push_back(p99);
+            else if (std::sscanf(line.c_str(), "scrolling %lf %lf", &median, &max) == 2)
+                scroll.push_back(max);
+            else if (line.rfind("laid-out", 0) == 0)
+                laidOut.push_back(line.substr(line.size() - 1));
+        }
+    };
+    // The keys are sent as the display's own key events (typing_probe.h),
+    // which the toolkit takes only from its plain, not its extended, input.
+    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
+    for (int r = 0; r < runs; ++r)
+    {
+        std::fprintf(stderr, "run %d/%d: typing during layout\n", r + 1, runs);
+        const Run floorRun = Start({floor, "--typing", big}, "");
+        const Run editorRun = Start({probe, big, "--typing"}, FreshHome(off));
+        typed(floorRun, floorKeys, floorScroll, floorLaidOut);
+        typed(editorRun, editorKeys, editorScroll, editorLaidOut);
+    }
 
     std::printf("\nload_bench: medians of %d interleaved runs, %ld lines; floor = GtkTextView "
                 "holding the same file (with a line-number view for LineNumbering=1)\n\n",
@@ -239,7 +266,7 @@ int main(int argc, char** argv)
                 "idle", "memory", "targets");
     std::printf("%-38s | %9s %9s %9s | %7s %7s %7s | %s\n", "", "paint s", "idle s", "MiB", "x floor",
                 "x floor", "x floor", "");
-    for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t i = 0; i < rows.size() && !typingOnly; ++i)
     {
         const Row& row = rows[i];
         const double fp = Median(floors[i].paint), fi = Median(floors[i].idle),
@@ -254,13 +281,23 @@ int main(int argc, char** argv)
         std::printf("%-38s | %9s %9s %9s | editor: paint %.2f s, idle %.2f s, %.0f MiB\n", "", "", "",
                     "", ep, ei, em);
     }
-    std::printf("\ntyping while the %s file is laid out", size.c_str());
-    std::printf(" (ms; targets: keys p99 <= 16, scrolling <= 50):\n");
-    for (const std::string& line : typing.lines)
-        if (line.rfind("typing", 0) == 0 || line.rfind("scrolling", 0) == 0 ||
-            line.rfind("laid-out", 0) == 0)
-            std::printf("  %s\n", line.c_str());
-    std::printf("  (typing: median p99 max; scrolling: median max)\n");
+    std::printf("\ntyping while the %s file is laid out (ms, median of the runs' figures)\n",
+                size.c_str());
+    std::printf("%-38s | %9s %9s | %9s %9s | %s\n", "", "floor", "editor", "x floor", "target", "");
+    const double fk = Median(floorKeys), ek = Median(editorKeys);
+    const double fs = Median(floorScroll), es = Median(editorScroll);
+    std::printf("%-38s | %9.1f %9.1f | %9.2f %9s | %s\n", "key to frame, p99 of 200 keys", fk, ek,
+                fk > 0 ? ek / fk : 0, "16 ms", ek <= 16 ? "met" : "MISSED");
+    std::printf("%-38s | %9.1f %9.1f | %9.2f %9s | %s\n", "Ctrl+End / Ctrl+Home to frame, max", fs,
+                es, fs > 0 ? es / fs : 0, "50 ms", es <= 50 ? "met" : "MISSED");
+    auto joined = [](const std::vector<std::string>& v) {
+        std::string out;
+        for (const std::string& s : v)
+            out += s;
+        return out;
+    };
+    std::printf("  (laid out before the last key, per run: floor %s, editor %s)\n",
+                joined(floorLaidOut).c_str(), joined(editorLaidOut).c_str());
 
     std::string cleanup = "rm -rf '" + s_work + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;

@@ -174,22 +174,64 @@ bool LoadTextInto(wxTextCtrl* control, const std::string& text)
     return true;
 }
 
+void CCustomTextCtrl::BeginQuietChanges()
+{
+    if (!m_quiet)
+        m_quiet = std::make_unique<wxEventBlocker>(this, wxEVT_TEXT);
+}
+
+void CCustomTextCtrl::EndQuietChanges()
+{
+    m_quiet.reset();
+    SendTextUpdatedEvent();
+}
+
+void CCustomTextCtrl::BeginUndoGroup()
+{
+    m_history.BeginGroup();
+    if (m_groupDepth++ == 0)
+    {
+        m_groupChangesAtStart = m_changes;
+        BeginQuietChanges();
+    }
+}
+
+void CCustomTextCtrl::EndUndoGroup()
+{
+    m_history.EndGroup();
+    if (m_groupDepth > 0 && --m_groupDepth == 0)
+    {
+        if (m_changes != m_groupChangesAtStart)
+            EndQuietChanges();
+        else
+            m_quiet.reset();
+    }
+}
+
 void CCustomTextCtrl::Undo()
 {
     if (TextView::KeepsOwnUndoHistory())
         return wxTextCtrl::Undo();
+    if (!m_history.CanUndo())
+        return;
+    BeginQuietChanges();
     m_replaying = true;
     m_history.Undo(*this);
     m_replaying = false;
+    EndQuietChanges();
 }
 
 void CCustomTextCtrl::Redo()
 {
     if (TextView::KeepsOwnUndoHistory())
         return wxTextCtrl::Redo();
+    if (!m_history.CanRedo())
+        return;
+    BeginQuietChanges();
     m_replaying = true;
     m_history.Redo(*this);
     m_replaying = false;
+    EndQuietChanges();
 }
 
 bool CCustomTextCtrl::CanUndo() const
@@ -202,27 +244,29 @@ bool CCustomTextCtrl::CanRedo() const
     return TextView::KeepsOwnUndoHistory() ? wxTextCtrl::CanRedo() : m_history.CanRedo();
 }
 
-void CCustomTextCtrl::OnBeforeInsert(long pos, const wxString& text)
+void CCustomTextCtrl::OnBeforeInsert(long pos, const char* text, size_t bytes)
 {
+    ++m_changes;
     if (!m_replaying && !m_loading)
-        m_history.Record({TextChange::Insert, pos, text}, m_keyTyping);
+        m_history.Record({TextChange::Insert, pos, std::string(text, bytes)}, m_keyTyping);
 }
 
 void CCustomTextCtrl::OnBeforeDelete(long from, long to)
 {
+    ++m_changes;
     if (!m_replaying && !m_loading)
-        m_history.Record({TextChange::Delete, from, TextView::GetRange(this, from, to)}, m_keyTyping);
+        m_history.Record({TextChange::Delete, from, TextView::GetRangeUtf8(this, from, to)},
+                         m_keyTyping);
 }
 
-void CCustomTextCtrl::InsertText(long pos, const wxString& text)
+void CCustomTextCtrl::InsertText(long pos, const std::string& utf8)
 {
-    SetInsertionPoint(pos);
-    WriteText(text);
+    TextView::ReplaceUtf8(this, pos, pos, utf8);
 }
 
 void CCustomTextCtrl::DeleteText(long from, long to)
 {
-    Remove(from, to);
+    TextView::ReplaceUtf8(this, from, to, std::string());
 }
 
 void CCustomTextCtrl::SelectAfterUndo(long from, long to)

@@ -3,6 +3,7 @@
 // and a notification whenever its view may have moved.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <wx/textctrl.h>
@@ -43,9 +44,11 @@ public:
     bool CanUndo() const override;
     bool CanRedo() const override;
 
-    // Changes made between these two calls are undone as one step.
-    void BeginUndoGroup() { m_history.BeginGroup(); }
-    void EndUndoGroup() { m_history.EndGroup(); }
+    // Changes made between these two calls are undone as one step, and
+    // reported with one text event at the end: a Replace All of thousands of
+    // pieces would otherwise have every listener follow each piece.
+    void BeginUndoGroup();
+    void EndUndoGroup();
 
 private:
     void OnKeyDown(wxKeyEvent& event);
@@ -56,18 +59,26 @@ private:
     void PastePlainText();
 
     // TextView::ChangeObserver
-    void OnBeforeInsert(long pos, const wxString& text) override;
+    void OnBeforeInsert(long pos, const char* text, size_t bytes) override;
     void OnBeforeDelete(long from, long to) override;
     bool IsObserving() const override { return !m_replaying && !m_loading; }
     // TextChangeTarget
-    void InsertText(long pos, const wxString& text) override;
+    void InsertText(long pos, const std::string& utf8) override;
     void DeleteText(long from, long to) override;
     void SelectAfterUndo(long from, long to) override;
 
     static bool s_autoIndent;
     static bool s_wordWrap;
 
+    // Holds back the text events of a group or an undo step; one follows it.
+    void BeginQuietChanges();
+    void EndQuietChanges();
+
     UndoHistory m_history;
+    int m_groupDepth = 0;
+    std::unique_ptr<wxEventBlocker> m_quiet;
+    unsigned long m_changes = 0; // changes seen, to tell whether a group made any
+    unsigned long m_groupChangesAtStart = 0;
     bool m_replaying = false;  // undo or redo is changing the text
     bool m_loading = false;    // ChangeValue is replacing the text
     bool m_keyTyping = false;  // the current change comes from a plain keystroke

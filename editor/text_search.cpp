@@ -26,69 +26,95 @@ size_t CountChars(const char* p, size_t size)
     return count;
 }
 
-void AppendUtf8(std::string& out, uint32_t c)
+// Writes code point `c` as UTF-8 at `out`; returns the bytes written (1 to 4).
+size_t PutCodePointUtf8(char* out, uint32_t c)
 {
     if (c < 0x80)
-        out += char(c);
-    else if (c < 0x800)
     {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
+        out[0] = char(c);
+        return 1;
     }
-    else if (c < 0x10000)
+    if (c < 0x800)
     {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
     }
-    else
+    if (c < 0x10000)
     {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
     }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
+// Eight ASCII bytes lower-cased at once; false, with nothing done, when
+// any of them is not ASCII.
+bool LowerEightAscii(const char* in, char* out)
+{
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    uint64_t w;
+    std::memcpy(&w, in, 8);
+    if (w & kHigh)
+        return false;
+    // A byte's high bit ends up set where it is at least 'A' and not above 'Z'.
+    const uint64_t atLeastA = w + 0x3F3F3F3F3F3F3F3Full;
+    const uint64_t aboveZ = w + 0x2525252525252525ull;
+    w |= (atLeastA & ~aboveZ & kHigh) >> 2;
+    std::memcpy(out, &w, 8);
+    return true;
 }
 
 // Appends well-formed UTF-8 lower-cased a character at a time, as
 // wxString::Lower does (towlower): the number of characters stays the same.
 void AppendLowerUtf8(std::string& out, const char* p, size_t size)
 {
+    char block[4096];
+    size_t n = 0;
     size_t i = 0;
     while (i < size)
     {
-        // ASCII, which most text is, without decoding.
-        size_t run = i;
-        while (run < size && static_cast<unsigned char>(p[run]) < 0x80)
-            ++run;
-        if (run > i)
+        if (n > sizeof block - 8)
         {
-            const size_t at = out.size();
-            out.resize(at + (run - i));
-            char* dst = &out[at];
-            for (size_t k = i; k < run; ++k)
-            {
-                const char c = p[k];
-                *dst++ = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-            }
-            i = run;
-            if (i == size)
-                break;
+            out.append(block, n);
+            n = 0;
+        }
+        // ASCII, which most text is, eight bytes at a time and without decoding.
+        if (i + 8 <= size && LowerEightAscii(p + i, block + n))
+        {
+            i += 8;
+            n += 8;
+            continue;
         }
         const auto lead = static_cast<unsigned char>(p[i]);
+        if (lead < 0x80)
+        {
+            block[n++] = (lead >= 'A' && lead <= 'Z') ? char(lead + 32) : char(lead);
+            ++i;
+            continue;
+        }
         const size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         uint32_t cp = lead & (0x7Fu >> len);
         for (size_t k = 1; k < len && i + k < size; ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(p[i + k]) & 0x3F);
         i += len;
-        AppendUtf8(out, static_cast<uint32_t>(std::towlower(static_cast<wint_t>(cp))));
+        n += PutCodePointUtf8(block + n, static_cast<uint32_t>(std::towlower(static_cast<wint_t>(cp))));
     }
+    out.append(block, n);
 }
 
 // Calls onMatch with each match starting at or after `from`, each beginning
 // after the end of the one before, until it returns false or the text ends.
 // The text is searched as UTF-8 bytes: a byte match of well-formed UTF-8
-// is a character match, and the widget's text needs no conversion.
+// is a character match, and the widget's text needs no conversion. Each
+// piece is searched where it lies; only the few bytes where a match may
+// cross from one piece to the next are copied.
 template <typename OnMatch>
 void ScanForwardUtf8(const TextSource& source, long from, const wxString& key,
                      const SearchOptions& options, OnMatch onMatch)
@@ -96,42 +122,66 @@ void ScanForwardUtf8(const TextSource& source, long from, const wxString& key,
     const std::string needle = key.utf8_string();
     const size_t m = needle.size();
     from = std::clamp(from, 0L, source.Length());
+    auto find = [&](const char* text, size_t size, size_t at) -> size_t {
+        if (at > size || size - at < m)
+            return std::string::npos;
+        const void* hit = memmem(text + at, size - at, needle.data(), m);
+        return hit ? size_t(static_cast<const char*>(hit) - text) : std::string::npos;
+    };
 
-    std::string buffer;     // the prepared text of the pieces so far, from bufferStart on
-    long bufferStart = from;
-    size_t tailChars = 0;   // characters kept in buffer from the pieces before
+    std::string lowered; // the piece lower-cased, when case is ignored
+    // The end of the text before the piece, where a match running into the
+    // piece may begin: whole characters, fewer than m bytes if it can, none
+    // inside a match already found.
+    std::string seam;
+    size_t seamChars = 0;
     source.ReadUtf8(from, std::max(options.chunkSize, long(key.length())),
                     [&](long start, const char* text, size_t size) {
-        bufferStart = start - long(tailChars);
-        if (options.matchCase)
-            buffer.append(text, size);
-        else
-            AppendLowerUtf8(buffer, text, size);
-        size_t next = 0;
-        // Characters are counted from one match to the next, never twice.
-        size_t counted = 0;
-        long countedChars = bufferStart;
-        for (;;)
+        if (!options.matchCase)
         {
-            const void* hit = m <= buffer.size() - std::min(next, buffer.size())
-                ? memmem(buffer.data() + next, buffer.size() - next, needle.data(), m)
-                : nullptr;
-            if (!hit)
-                break;
-            const size_t i = size_t(static_cast<const char*>(hit) - buffer.data());
-            countedChars += long(CountChars(buffer.data() + counted, i - counted));
+            lowered.clear();
+            AppendLowerUtf8(lowered, text, size);
+            text = lowered.data();
+            size = lowered.size();
+        }
+        size_t next = 0; // no match may begin before this byte of the piece
+        const size_t own = seam.size();
+        if (own > 0)
+        {
+            seam.append(text, std::min(size, m - 1));
+            const size_t i = find(seam.data(), seam.size(), 0);
+            if (i < own)
+            {
+                if (!onMatch(start - long(seamChars) + long(CountChars(seam.data(), i))))
+                    return false;
+                next = i + m - own;
+            }
+        }
+        size_t counted = 0;
+        long countedChars = start;
+        for (size_t i = find(text, size, next); i != std::string::npos; i = find(text, size, next))
+        {
+            countedChars += long(CountChars(text + counted, i - counted));
             counted = i;
             if (!onMatch(countedChars))
                 return false;
             next = i + m;
         }
-        // Only the last m-1 bytes can still begin a match, and nothing
-        // before the end of the last match; keep whole characters.
-        size_t keep = std::max(next, buffer.size() - std::min(buffer.size(), m - 1));
-        while (keep > next && keep < buffer.size() && IsContinuation(buffer[keep]))
+        // A piece shorter than the needle joins the seam before it.
+        const char* tail = text;
+        size_t tailSize = size;
+        if (size < m - 1 && own > 0)
+        {
+            tail = seam.data();
+            tailSize = seam.size();
+            next += own;
+        }
+        size_t keep = std::max(next, tailSize - std::min(tailSize, m - 1));
+        while (keep > next && keep < tailSize && IsContinuation(tail[keep]))
             --keep;
-        buffer.erase(0, keep);
-        tailChars = CountChars(buffer.data(), buffer.size());
+        std::string rest(tail + std::min(keep, tailSize), tail + tailSize);
+        seam.swap(rest);
+        seamChars = CountChars(seam.data(), seam.size());
         return true;
     });
 }
@@ -189,6 +239,11 @@ void TextSource::ReadUtf8(long from, long chunk, const Utf8Piece& piece) const
     }
 }
 
+std::string TextSource::ReadRangeUtf8(long from, long to) const
+{
+    return Read(from, to).utf8_string();
+}
+
 long FindForward(const TextSource& source, long from, const wxString& needle,
                  const SearchOptions& options)
 {
@@ -242,6 +297,7 @@ void ReplaceInRuns(const TextSource& source, const std::vector<long>& matches, l
                    const wxString& replacement, const std::function<void(const ReplaceRun&)>& apply,
                    long runLength)
 {
+    const std::string with = replacement.utf8_string();
     ReplaceRun run;
     for (size_t last = matches.size(); last > 0;)
     {
@@ -251,14 +307,26 @@ void ReplaceInRuns(const TextSource& source, const std::vector<long>& matches, l
             --first;
         run.from = matches[first];
 
-        const wxString old = source.Read(run.from, run.to);
+        // Walks the old text once, counting characters up to each match.
+        const std::string old = source.ReadRangeUtf8(run.from, run.to);
         run.text.clear();
-        long copied = run.from;
+        run.text.reserve(old.size() + (last - first) * with.size());
+        size_t byte = 0;
+        long pos = run.from;
+        auto skipTo = [&](long target) {
+            const size_t start = byte;
+            for (; pos < target; ++pos)
+                do
+                    ++byte;
+                while (byte < old.size() && IsContinuation(old[byte]));
+            return start;
+        };
         for (size_t i = first; i < last; ++i)
         {
-            run.text.append(old, size_t(copied - run.from), size_t(matches[i] - copied));
-            run.text += replacement;
-            copied = matches[i] + needleLength;
+            const size_t keptFrom = skipTo(matches[i]);
+            run.text.append(old, keptFrom, byte - keptFrom);
+            run.text += with;
+            skipTo(matches[i] + needleLength);
         }
         apply(run);
         last = first;

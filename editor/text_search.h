@@ -22,6 +22,8 @@ struct TextSource
     // already hands it out without converting it; this one converts Read.
     using Utf8Piece = std::function<bool(long start, const char* text, size_t size)>;
     virtual void ReadUtf8(long from, long chunk, const Utf8Piece& piece) const;
+    // The text from `from` to `to` as UTF-8; this one converts Read.
+    virtual std::string ReadRangeUtf8(long from, long to) const;
 };
 
 // A TextSource over a copy of a string.
@@ -66,12 +68,12 @@ std::vector<long> FindAllForReplace(const TextSource& source, long selFrom, long
                                     const wxString& needle, bool down,
                                     const SearchOptions& options = {});
 
-// A span [from, to) of the old text and the text that replaces it.
+// A span [from, to) of the old text and the text that replaces it, as UTF-8.
 struct ReplaceRun
 {
     long from = 0;
     long to = 0;
-    wxString text;
+    std::string text;
 };
 
 // Hands `apply` the replacement of `matches` (ascending, non-overlapping) in

@@ -6,27 +6,41 @@
 namespace
 {
 
-bool IsWordChar(wxUniChar c)
+long CountChars(const std::string& utf8)
 {
-    return !(c == ' ' || c == '\t' || c == '\n');
+    long count = 0;
+    for (const char c : utf8)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// A blank is one byte in UTF-8, so a byte of a longer character never looks like one.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
 }
 
 } // namespace
+
+TextChange::TextChange(Kind k, long p, std::string utf8)
+    : kind(k), pos(p), text(std::move(utf8)), length(CountChars(text))
+{
+}
 
 bool UndoHistory::CanJoinTyping(const TextChange& change) const
 {
     if (!m_typingOpen || m_done == 0 || m_done != m_steps.size())
         return false;
     const TextChange& last = m_steps.back().back();
-    if (last.kind != change.kind || change.text.length() != 1)
+    if (last.kind != change.kind || change.length != 1)
         return false;
     if (change.kind == TextChange::Insert)
     {
-        if (change.pos != last.pos + long(last.text.length()))
+        if (change.pos != last.pos + last.length)
             return false;
         // A new word starts a new step, as in most editors.
-        const wxUniChar prev = last.text.Last();
-        return change.text[0] != '\n' && (IsWordChar(change.text[0]) || !IsWordChar(prev));
+        const char typed = change.text[0];
+        return typed != '\n' && (!IsBlank(typed) || IsBlank(last.text.back()));
     }
     // Backspace removes just before the last deletion, Delete at the same place.
     return change.pos + 1 == last.pos || change.pos == last.pos;
@@ -49,15 +63,14 @@ void UndoHistory::Record(TextChange change, bool typing)
     if (m_groupDepth == 0 && typing && CanJoinTyping(change))
     {
         TextChange& last = m_steps.back().back();
-        if (change.kind == TextChange::Insert)
-            last.text += change.text;
-        else if (change.pos + 1 == last.pos)
+        if (change.kind == TextChange::Delete && change.pos + 1 == last.pos)
         {
-            last.text = change.text + last.text;
+            last.text.insert(0, change.text);
             last.pos = change.pos;
         }
         else
             last.text += change.text;
+        last.length += change.length;
         return;
     }
 
@@ -94,12 +107,12 @@ void UndoHistory::Undo(TextChangeTarget& target)
     for (auto it = step.rbegin(); it != step.rend(); ++it)
     {
         if (it->kind == TextChange::Insert)
-            target.DeleteText(it->pos, it->pos + long(it->text.length()));
+            target.DeleteText(it->pos, it->pos + it->length);
         else
             target.InsertText(it->pos, it->text);
     }
     const TextChange& first = step.front();
-    const long end = first.kind == TextChange::Delete ? first.pos + long(first.text.length()) : first.pos;
+    const long end = first.kind == TextChange::Delete ? first.pos + first.length : first.pos;
     target.SelectAfterUndo(end, end);
 }
 
@@ -114,10 +127,10 @@ void UndoHistory::Redo(TextChangeTarget& target)
         if (change.kind == TextChange::Insert)
             target.InsertText(change.pos, change.text);
         else
-            target.DeleteText(change.pos, change.pos + long(change.text.length()));
+            target.DeleteText(change.pos, change.pos + change.length);
     }
     const TextChange& last = step.back();
-    const long end = last.kind == TextChange::Insert ? last.pos + long(last.text.length()) : last.pos;
+    const long end = last.kind == TextChange::Insert ? last.pos + last.length : last.pos;
     target.SelectAfterUndo(end, end);
 }
 

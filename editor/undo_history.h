@@ -1,41 +1,27 @@
 // The undo and redo history of one editor: a list of insertions and
-// deletions, a run of typing grouped into one step.
+// deletions, a run of typing grouped into one step. Texts are kept as UTF-8,
+// the form the widget holds them in: no wide copies of large changes.
 #pragma once
 
+#include <string>
 #include <vector>
-
-#include <wx/string.h>
 
 struct TextChange
 {
     enum Kind { Insert, Delete };
     Kind kind;
-    long pos;
-    wxString text; // inserted, or deleted, text
+    long pos;         // in characters
+    std::string text; // inserted, or deleted, text as UTF-8
+    long length;      // characters in text
 
-    TextChange(Kind k, long p, wxString t) : kind(k), pos(p) { text.swap(t); }
-    TextChange(const TextChange&) = default;
-    TextChange& operator=(const TextChange&) = default;
-    // The toolkit's string has no move of its own: without these, a step
-    // growing by one change would copy every text it holds.
-    TextChange(TextChange&& other) noexcept : kind(other.kind), pos(other.pos)
-    {
-        text.swap(other.text);
-    }
-    TextChange& operator=(TextChange&& other) noexcept
-    {
-        kind = other.kind;
-        pos = other.pos;
-        text.swap(other.text);
-        return *this;
-    }
+    TextChange(Kind k, long p, std::string utf8);
 };
 
 // Applies changes to the document while the history is being replayed.
 struct TextChangeTarget
 {
     virtual ~TextChangeTarget() = default;
-    virtual void InsertText(long pos, const wxString& text) = 0;
+    virtual void InsertText(long pos, const std::string& utf8) = 0;
     virtual void DeleteText(long from, long to) = 0;
     virtual void SelectAfterUndo(long from, long to) = 0;
 };

@@ -26,6 +26,10 @@ public:
     {
         return TextView::GetRange(m_editor, from, to);
     }
+    std::string ReadRangeUtf8(long from, long to) const override
+    {
+        return TextView::GetRangeUtf8(m_editor, from, to);
+    }
     void ReadUtf8(long from, long chunk, const Utf8Piece& piece) const override
     {
         // Larger pieces than the wide reads: each costs a walk of the
@@ -137,7 +141,7 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
         UndoGroup group(editor);
         ReplaceInRuns(source, matches, long(find.length()), replacement,
                       [editor](const ReplaceRun& run) {
-                          editor->Replace(run.from, run.to, run.text);
+                          TextView::ReplaceUtf8(editor, run.from, run.to, run.text);
                       });
     }
     const long caret =

@@ -18,7 +18,8 @@ namespace TextView
 struct ChangeObserver
 {
     virtual ~ChangeObserver() = default;
-    virtual void OnBeforeInsert(long pos, const wxString& text) = 0;
+    // `text` is the inserted text as UTF-8, `bytes` long.
+    virtual void OnBeforeInsert(long pos, const char* text, size_t bytes) = 0;
     virtual void OnBeforeDelete(long from, long to) = 0;
     // False while the changes are of no interest (a whole text being loaded),
     // which spares copying them.
@@ -70,5 +71,12 @@ void ReadUtf8(wxTextCtrl* control, long from, long chunk, const Utf8Piece& piece
 
 // The text from `from` to `to` without reading the rest of the document.
 wxString GetRange(wxTextCtrl* control, long from, long to);
+// The same as UTF-8, with no wide copy.
+std::string GetRangeUtf8(wxTextCtrl* control, long from, long to);
+
+// Replaces the text from `from` to `to` (equal for a plain insertion) with
+// UTF-8 `text`, as an edit: change reports and the text event follow, the
+// caret and the view stay where they are.
+void ReplaceUtf8(wxTextCtrl* control, long from, long to, const std::string& text);
 
 } // namespace TextView

@@ -57,10 +57,10 @@ Hooks* HooksOf(wxTextCtrl* control)
     return hooks;
 }
 
-// Appends the widget's UTF-8, which is always valid, a piece at a time: the
-// general converter checks it and builds its result in two passes, which
-// costs seconds on a large document.
-void AppendUtf8(wxString& out, const char* text, size_t bytes)
+// Appends the widget's UTF-8, which is always valid, decoded to a wide
+// string a piece at a time: the general converter checks it and builds its
+// result in two passes, which costs seconds on a large document.
+void AppendWideFromUtf8(wxString& out, const char* text, size_t bytes)
 {
     wchar_t piece[4096];
     size_t n = 0;
@@ -87,6 +87,30 @@ void AppendUtf8(wxString& out, const char* text, size_t bytes)
     out.append(piece, n);
 }
 
+// Hands `piece` the text from `from` to `to` as UTF-8, in small pieces: one
+// copy of a large range costs far more than its parts.
+template <typename Piece>
+void ReadRange(wxTextCtrl* control, long from, long to, Piece piece)
+{
+    GtkTextView* view = View(control);
+    if (!view || to <= from)
+        return;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    to = std::min(to, long(gtk_text_buffer_get_char_count(buffer)));
+    const long step = 16 * 1024;
+    GtkTextIter start, end;
+    gtk_text_buffer_get_iter_at_offset(buffer, &start, int(from));
+    for (long pos = from; pos < to; pos += step)
+    {
+        end = start;
+        gtk_text_iter_forward_chars(&end, int(std::min(to - pos, step)));
+        gchar* text = gtk_text_buffer_get_slice(buffer, &start, &end, TRUE);
+        piece(text, std::strlen(text));
+        g_free(text);
+        start = end;
+    }
+}
+
 void OnValueChanged(GtkAdjustment*, gpointer data)
 {
     auto* hooks = static_cast<Hooks*>(data);
@@ -100,10 +124,7 @@ void OnInsertText(GtkTextBuffer*, GtkTextIter* location, gchar* text, gint len, 
     if (hooks->observer && hooks->observer->IsObserving())
     {
         const size_t bytes = len < 0 ? std::strlen(text) : size_t(len);
-        wxString inserted;
-        inserted.reserve(bytes);
-        AppendUtf8(inserted, text, bytes);
-        hooks->observer->OnBeforeInsert(gtk_text_iter_get_offset(location), inserted);
+        hooks->observer->OnBeforeInsert(gtk_text_iter_get_offset(location), text, bytes);
     }
 }
 
@@ -244,27 +265,39 @@ void ReadUtf8(wxTextCtrl* control, long from, long chunk, const Utf8Piece& piece
 
 wxString GetRange(wxTextCtrl* control, long from, long to)
 {
-    GtkTextView* view = View(control);
-    if (!view || to <= from)
-        return wxString();
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
-    to = std::min(to, long(gtk_text_buffer_get_char_count(buffer)));
-    if (to <= from)
-        return wxString();
-    // Small pieces: one copy of a large range costs far more than its parts.
-    const long piece = 16 * 1024;
     wxString result;
-    result.reserve(size_t(to - from));
-    for (long pos = from; pos < to; pos += piece)
-    {
-        GtkTextIter start, end;
-        gtk_text_buffer_get_iter_at_offset(buffer, &start, int(pos));
-        gtk_text_buffer_get_iter_at_offset(buffer, &end, int(std::min(to, pos + piece)));
-        gchar* text = gtk_text_buffer_get_slice(buffer, &start, &end, TRUE);
-        AppendUtf8(result, text, std::strlen(text));
-        g_free(text);
-    }
+    if (to > from)
+        result.reserve(size_t(to - from));
+    ReadRange(control, from, to,
+              [&](const char* text, size_t bytes) { AppendWideFromUtf8(result, text, bytes); });
     return result;
+}
+
+std::string GetRangeUtf8(wxTextCtrl* control, long from, long to)
+{
+    std::string result;
+    if (to > from)
+        result.reserve(size_t(to - from));
+    ReadRange(control, from, to, [&](const char* text, size_t bytes) { result.append(text, bytes); });
+    return result;
+}
+
+void ReplaceUtf8(wxTextCtrl* control, long from, long to, const std::string& text)
+{
+    GtkTextView* view = View(control);
+    if (!view)
+        return;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter start, end;
+    gtk_text_buffer_get_iter_at_offset(buffer, &start, int(from));
+    if (to > from)
+    {
+        gtk_text_buffer_get_iter_at_offset(buffer, &end, int(to));
+        // Leaves `start` where the text was.
+        gtk_text_buffer_delete(buffer, &start, &end);
+    }
+    if (!text.empty())
+        gtk_text_buffer_insert(buffer, &start, text.data(), int(text.size()));
 }
 
 } // namespace TextView

@@ -79,4 +79,14 @@ wxString GetRange(wxTextCtrl* control, long from, long to)
     return control->GetRange(from, to);
 }
 
+std::string GetRangeUtf8(wxTextCtrl* control, long from, long to)
+{
+    return control->GetRange(from, to).utf8_string();
+}
+
+void ReplaceUtf8(wxTextCtrl* control, long from, long to, const std::string& text)
+{
+    control->Replace(from, to, wxString::FromUTF8(text.data(), text.size()));
+}
+
 } // namespace TextView

@@ -6,7 +6,7 @@
 namespace
 {
 
-void AppendUtf8(std::string& out, char32_t c)
+void AppendCodePointUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80)
         out += static_cast<char>(c);
@@ -48,7 +48,7 @@ std::string Utf16ToUtf8(const std::u16string& text)
         }
         else if (c >= 0xD800 && c <= 0xDFFF)
             c = 0xFFFD;
-        AppendUtf8(out, c);
+        AppendCodePointUtf8(out, c);
     }
     return out;
 }

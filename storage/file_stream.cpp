@@ -107,10 +107,11 @@ void ShowLoadedText(wxTextCtrl* control, const std::string& text)
 bool CFileStream::Write(wxTextCtrl* control)
 {
     // Encoded from the widget's own UTF-8 a piece at a time: no wide copy of
-    // the whole text.
+    // the whole text. Pieces of 64K characters read fastest: larger ones
+    // cost the widget more in growing its copy than they save in calls.
     std::string bytes;
     bytes.reserve(size_t(control->GetLastPosition()) + size_t(control->GetNumberOfLines()));
-    TextView::ReadUtf8(control, 0, 1 << 20, [&bytes](long, const char* piece, size_t size) {
+    TextView::ReadUtf8(control, 0, 64 * 1024, [&bytes](long, const char* piece, size_t size) {
         AppendEncodedUtf8(bytes, piece, size);
         return true;
     });

@@ -111,7 +111,7 @@ private:
 };
 
 // A character's UTF-8 form, the stand-ins included.
-void AppendUTF8(std::string& out, uint32_t c)
+void AppendCodePointUtf8(std::string& out, uint32_t c)
 {
     if (c < 0x80)
         out += static_cast<char>(c);
@@ -141,7 +141,7 @@ class Utf8Out
 {
 public:
     explicit Utf8Out(std::string& out) : m_out(out) {}
-    void Put(uint32_t c) { AppendUTF8(m_out, c); }
+    void Put(uint32_t c) { AppendCodePointUtf8(m_out, c); }
 
 private:
     std::string& m_out;
@@ -303,7 +303,7 @@ std::string Encode(const wxString& text, bool crlf)
         else if (IsByteStandIn(c))
             out += static_cast<char>(c - kByteBase);
         else
-            AppendUTF8(out, c);
+            AppendCodePointUtf8(out, c);
     }
     return out;
 }
@@ -492,7 +492,7 @@ std::string KeepEveryByte(const std::string& text)
     {
         const auto byte = static_cast<unsigned char>(c);
         if (byte == 0 || byte >= 0x80)
-            AppendUTF8(out, kByteBase + byte);
+            AppendCodePointUtf8(out, kByteBase + byte);
         else
             out += c;
     }
@@ -518,29 +518,36 @@ void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size)
     const char* end = utf8 + size;
     for (const char* p = utf8; p < end;)
     {
-        // Everything but line breaks and the stand-ins' lead byte is copied as it is.
-        const char* run = p;
-        while (p < end && *p != '\n' && static_cast<unsigned char>(*p) != 0xF4)
-            ++p;
-        out.append(run, size_t(p - run));
-        if (p == end)
-            break;
-        if (*p == '\n')
+        // A line at a time: everything but its break and the stand-ins' lead
+        // byte is copied as it is, found with the library's fast scans.
+        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lineEnd)
+            lineEnd = end;
+        while (p < lineEnd)
+        {
+            const char* lead = static_cast<const char*>(std::memchr(p, 0xF4, size_t(lineEnd - p)));
+            if (!lead)
+                lead = lineEnd;
+            out.append(p, size_t(lead - p));
+            p = lead;
+            if (p == lineEnd)
+                break;
+            // F4 80 80..83 xx is U+100000..U+1000FF: the byte it stands for.
+            const auto* u = reinterpret_cast<const unsigned char*>(p);
+            if (end - p >= 4 && u[1] == 0x80 && (u[2] & 0xFC) == 0x80)
+            {
+                out += static_cast<char>(((u[2] & 0x03) << 6) | (u[3] & 0x3F));
+                p += 4;
+            }
+            else
+            {
+                out += *p;
+                ++p;
+            }
+        }
+        if (p < end)
         {
             out += "\r\n";
-            ++p;
-            continue;
-        }
-        // F4 80 80..83 xx is U+100000..U+1000FF: the byte it stands for.
-        const auto* u = reinterpret_cast<const unsigned char*>(p);
-        if (end - p >= 4 && u[1] == 0x80 && (u[2] & 0xFC) == 0x80)
-        {
-            out += static_cast<char>(((u[2] & 0x03) << 6) | (u[3] & 0x3F));
-            p += 4;
-        }
-        else
-        {
-            out += *p;
             ++p;
         }
     }

@@ -34,7 +34,7 @@ struct ChangeCounter : TextView::ChangeObserver
 {
     int inserts = 0;
     int deletes = 0;
-    void OnBeforeInsert(long, const wxString&) override { ++inserts; }
+    void OnBeforeInsert(long, const char*, size_t) override { ++inserts; }
     void OnBeforeDelete(long, long) override { ++deletes; }
 };
 

@@ -113,7 +113,8 @@ Replaced ReplaceAll(const wxString& text, long selFrom, long selTo, const wxStri
         [&](const ReplaceRun& run) {
             EXPECT_LE(run.to, lastFrom) << "runs come last first";
             lastFrom = run.from;
-            result.text.replace(size_t(run.from), size_t(run.to - run.from), run.text);
+            result.text.replace(size_t(run.from), size_t(run.to - run.from),
+                                wxString::FromUTF8(run.text));
         },
         runLength);
     result.count = long(matches.size());
@@ -185,6 +186,22 @@ TEST(TextSearch, ChunkedSearchEqualsWholeRangeSearch)
                           FindBackward(source, selFrom, needle, options));
             }
     }
+}
+
+TEST(TextSearch, IgnoringCaseFoldsEveryAsciiCharacterAsLowerDoes)
+{
+    // Long runs of one character go through the eight-bytes-at-a-time path.
+    for (int c = 1; c < 128; ++c)
+        for (int d = 1; d < 128; ++d)
+        {
+            if (c == '\n' || d == '\n')
+                continue;
+            const StringTextSource source(wxString(wxUniChar(c), 16) + L"\u00e9");
+            const long expected =
+                wxString(wxUniChar(c)).Lower() == wxString(wxUniChar(d)).Lower() ? 15 : -1;
+            ASSERT_EQ(expected, FindForward(source, 0, wxString(wxUniChar(d)) + L"\u00e9"))
+                << "text of " << c << ", needle of " << d;
+        }
 }
 
 TEST(TextSearch, ReadsOnlyWhatItPassesOver)
