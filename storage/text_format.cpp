@@ -513,14 +513,16 @@ std::string EncodeText(const wxString& text)
     return Encode(text, true);
 }
 
-void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size)
+void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size, LineBreaks breaks)
 {
     const char* end = utf8 + size;
+    const bool widen = breaks == LineBreaks::CrLf;
     for (const char* p = utf8; p < end;)
     {
-        // Everything but line breaks and the stand-ins' lead byte is copied as it is.
+        // Everything but line breaks to widen and the stand-ins' lead byte
+        // is copied as it is.
         const char* run = p;
-        while (p < end && *p != '\n' && static_cast<unsigned char>(*p) != 0xF4)
+        while (p < end && !(widen && *p == '\n') && static_cast<unsigned char>(*p) != 0xF4)
             ++p;
         out.append(run, size_t(p - run));
         if (p == end)
