@@ -151,7 +151,11 @@ bool ConnectFtp(wxFTP& ftp, const wxString& host, unsigned short port, const wxS
     ftp.SetUser(user);
     ftp.SetPassword(password);
     ftp.SetTimeout(GetRemoteTimeout());
-    return ftp.Connect(host, port) && PrepareConnection(ftp);
+    if (ftp.Connect(host, port) && PrepareConnection(ftp))
+        return true;
+    // A refused login may leave the connection open; nothing may use it.
+    Drop(ftp);
+    return false;
 }
 
 bool GetFtpServer(wxFTP& ftp, wxIPV4address& server)
