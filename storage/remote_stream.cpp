@@ -94,7 +94,11 @@ bool CRemoteStream::Save(wxWindow*, wxTextCtrl* control)
     CBusyNotice notice("Uploading file...");
     const FtpOutcome outcome = UploadFtpFile(ftp, m_file, TextOf(control), &notice);
     ftp.Close();
-    return ReportFtp(outcome, true);
+    if (!ReportFtp(outcome, true))
+        return false;
+    // Stored, as a local save would leave it: Save All relies on that.
+    control->DiscardEdits();
+    return true;
 }
 
 bool CRemoteStream::SaveAs(wxWindow*, wxTextCtrl*)
