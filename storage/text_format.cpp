@@ -111,7 +111,7 @@ private:
 };
 
 // A character's UTF-8 form, the stand-ins included.
-void AppendUTF8(std::string& out, uint32_t c)
+void AppendCodePoint(std::string& out, uint32_t c)
 {
     if (c < 0x80)
         out += static_cast<char>(c);
@@ -141,7 +141,7 @@ class Utf8Out
 {
 public:
     explicit Utf8Out(std::string& out) : m_out(out) {}
-    void Put(uint32_t c) { AppendUTF8(m_out, c); }
+    void Put(uint32_t c) { AppendCodePoint(m_out, c); }
 
 private:
     std::string& m_out;
@@ -303,7 +303,7 @@ std::string Encode(const wxString& text, bool crlf)
         else if (IsByteStandIn(c))
             out += static_cast<char>(c - kByteBase);
         else
-            AppendUTF8(out, c);
+            AppendCodePoint(out, c);
     }
     return out;
 }
@@ -492,7 +492,7 @@ std::string KeepEveryByte(const std::string& text)
     {
         const auto byte = static_cast<unsigned char>(c);
         if (byte == 0 || byte >= 0x80)
-            AppendUTF8(out, kByteBase + byte);
+            AppendCodePoint(out, kByteBase + byte);
         else
             out += c;
     }
