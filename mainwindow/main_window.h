@@ -53,25 +53,27 @@ public:
                 wchar_t** argv);
     ~CMainWindow() override;
 
-    // Documents (main_window_tabs.cpp).
+    // Tabs (main_window_tabs.cpp).
     int NewTab();
     CDocumentTab* GetCurrentDocument();
     CCustomTextCtrl* GetCurrentEditor();
-    // Both say whether the text was stored.
-    bool SaveDocument();
-    bool SaveDocumentAs(CStream* stream);
-    bool CloseDocument(int index);
-    bool CloseAllDocuments();
-    void OpenDocument(CStream* stream);
     void UpdateLineNumbers();
     void SyncLineNumbers();
     // Gives the keyboard to the shown document's editor, when there is one.
     void FocusCurrentEditor();
 
-    // Settings (main_window_options.cpp).
+    // File commands (main_window_files.cpp). Both saves say whether the text
+    // was stored.
+    bool SaveDocument();
+    bool SaveDocumentAs(CStream* stream);
+    bool CloseDocument(int index);
+    bool CloseAllDocuments();
+    void OpenDocument(CStream* stream);
+
+    // Settings (main_window_tools.cpp).
     void ApplySettings();
 
-    // Speech (main_window_tools.cpp).
+    // Speech (main_window_speech.cpp).
     void SpeakText(const wxString& text);
     // Windows built from now on load this speech library instead of the one
     // in the program's folder; empty goes back to that one. Tests only.
@@ -100,20 +102,29 @@ public:
     void SetBrowser(std::function<bool(const wxString&)> browser) { m_browser = std::move(browser); }
 
 private:
+    // Construction (main_window.cpp, main_window_menus.cpp).
     void BuildMenuBar();
     void BuildToolBar();
     void BuildNotebook();
     void BuildLayout();
-    bool LoadSpeechLibrary();
-    void OpenFromCommandLine(const wxString& path);
-    void LoadIntoTab(int index, bool created, CStream* stream, const wxString& location);
-    int TabForOpening(bool* created);
+
+    // Tabs (main_window_tabs.cpp).
     void RemoveTab(int index);
     CDocumentTab* DocumentOfPage(size_t page) const;
     void DeleteDocumentOfPage(size_t page);
     void UpdateLineNumbersOf(CDocumentTab& doc);
+    void OnPageChanged(wxAuiNotebookEvent& event);
+    void OnPageClosed(wxAuiNotebookEvent& event);
+    void OnTabDragDone(wxAuiNotebookEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void OnTextUpdated(wxCommandEvent& event);
+    void OnEditorScrolled(wxCommandEvent& event);
+    void OnSyncLineNumbers(wxCommandEvent& event);
 
-    // File commands (main_window_tabs.cpp).
+    // File commands (main_window_files.cpp).
+    void OpenFromCommandLine(const wxString& path);
+    void LoadIntoTab(int index, bool created, CStream* stream, const wxString& location);
+    int TabForOpening(bool* created);
     void OnNew(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
     void OnOpenRemote(wxCommandEvent& event);
@@ -127,13 +138,9 @@ private:
     void OnRecentFile(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnPageClose(wxAuiNotebookEvent& event);
-    void OnPageClosed(wxAuiNotebookEvent& event);
-    void OnPageChanged(wxAuiNotebookEvent& event);
-    void OnTabDragDone(wxAuiNotebookEvent& event);
-    void OnActivate(wxActivateEvent& event);
-    void OnTextUpdated(wxCommandEvent& event);
-    void OnEditorScrolled(wxCommandEvent& event);
-    void OnSyncLineNumbers(wxCommandEvent& event);
+
+    // Print (main_window_print.cpp).
+    void OnPrint(wxCommandEvent& event);
 
     // Edit commands (main_window_edit.cpp).
     void OnUndo(wxCommandEvent& event);
@@ -142,8 +149,6 @@ private:
     void OnCopy(wxCommandEvent& event);
     void OnPaste(wxCommandEvent& event);
     void OnSelectAll(wxCommandEvent& event);
-    void OnIndent(wxCommandEvent& event);
-    void OnUnindent(wxCommandEvent& event);
 
     // Find and replace (main_window_find.cpp).
     void OnFind(wxCommandEvent& event);
@@ -154,14 +159,20 @@ private:
     void OnFindDialogReplaceAll(wxFindDialogEvent& event);
     bool FindInDocument(wxFindDialogEvent& event, const wxString& notFoundMessage);
 
-    // Tools (main_window_options.cpp, main_window_tools.cpp).
+    // Tools (main_window_tools.cpp).
     void OnOptions(wxCommandEvent& event);
+    void OnIndent(wxCommandEvent& event);
+    void OnUnindent(wxCommandEvent& event);
+
+    // Speech (main_window_speech.cpp).
+    bool LoadSpeechLibrary();
     void OnSpeakText(wxCommandEvent& event);
     void OnStopSpeaking(wxCommandEvent& event);
+
+    // Scripts (main_window_scripts.cpp).
     void OnScriptManager(wxCommandEvent& event);
 
     // Help (main_window_help.cpp).
-    void OnPrint(wxCommandEvent& event);
     void OnHelpContents(wxCommandEvent& event);
     void OnHelpIndex(wxCommandEvent& event);
     void OnCheckForUpdates(wxCommandEvent& event);

@@ -1,4 +1,4 @@
-// The Edit menu's clipboard and undo commands, and block indent.
+// The Edit menu's clipboard, undo and select-all commands.
 #include "mainwindow/main_window.h"
 
 #include "editor/custom_text_ctrl.h"
@@ -37,16 +37,4 @@ void CMainWindow::OnSelectAll(wxCommandEvent&)
 {
     if (CCustomTextCtrl* editor = GetCurrentEditor())
         editor->SetSelection(-1, -1);
-}
-
-void CMainWindow::OnIndent(wxCommandEvent&)
-{
-    if (CCustomTextCtrl* editor = GetCurrentEditor())
-        editor->IndentSelection(true);
-}
-
-void CMainWindow::OnUnindent(wxCommandEvent&)
-{
-    if (CCustomTextCtrl* editor = GetCurrentEditor())
-        editor->IndentSelection(false);
 }

@@ -1,4 +1,4 @@
-// Printing, help pages, the update check command and the About box.
+// The Help menu: the manual's pages, the update check command and the About box.
 #include "mainwindow/main_window.h"
 
 #include <wx/aboutdlg.h>
@@ -7,10 +7,7 @@
 #include <wx/utils.h>
 
 #include "app/data_folders.h"
-#include "editor/custom_text_ctrl.h"
-#include "mainwindow/document_printing.h"
 #include "resources/pictures.h"
-#include "storage/stream.h"
 #include "update/update_manager.h"
 
 namespace
@@ -26,16 +23,6 @@ wxString VendorProductPage()
 }
 
 } // namespace
-
-void CMainWindow::OnPrint(wxCommandEvent&)
-{
-    CCustomTextCtrl* editor = GetCurrentEditor();
-    if (!editor)
-        return;
-    const CStream* stream = GetCurrentDocument()->m_stream;
-    PrintDocument(this, editor->GetValue(), editor->GetFont(),
-                  stream ? stream->GetDisplayName() : wxString("[Untitled]"));
-}
 
 void CMainWindow::OnHelpContents(wxCommandEvent&)
 {

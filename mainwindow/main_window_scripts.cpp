@@ -1,5 +1,6 @@
-// The main window's side of scripting: the current document for the host
-// module, and script menu commands handed back to the engine.
+// The main window's side of scripting: the Scripts menu's Script Manager
+// command, the current document for the host module, and script menu
+// commands handed back to the engine.
 #include "mainwindow/main_window.h"
 
 #include "editor/custom_text_ctrl.h"
@@ -64,4 +65,9 @@ void CMainWindow::SetSelection(long start, long end)
 void CMainWindow::OnScriptMenu(wxCommandEvent& event)
 {
     m_engine.RunMenuCallback(event.GetId() - ID_SCRIPT_MENU_FIRST);
+}
+
+void CMainWindow::OnScriptManager(wxCommandEvent&)
+{
+    m_engine.ShowManager();
 }

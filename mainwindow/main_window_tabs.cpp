@@ -1,5 +1,5 @@
-// Document tabs, the file commands, the recent-file list and the
-// line-number column.
+// Tab bookkeeping: the pages of the notebook and their document records, the
+// current document, the keyboard focus, and the line-number column.
 #include "mainwindow/main_window.h"
 
 #include <algorithm>
@@ -7,9 +7,6 @@
 #include <string>
 
 #include <wx/aui/auibook.h>
-#include <wx/config.h>
-#include <wx/filename.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -17,28 +14,7 @@
 #include "editor/custom_text_ctrl.h"
 #include "platform/text_view.h"
 #include "mainwindow/command_ids.h"
-#include "storage/file_stream.h"
-#include "storage/remote_address.h"
-#include "storage/remote_stream.h"
 #include "storage/stream.h"
-
-void CRecentFiles::AddFileToHistory(const wxString& location)
-{
-    for (size_t i = 0; i < GetCount(); ++i)
-    {
-#ifdef __WINDOWS__
-        const bool same = GetHistoryFile(i).CmpNoCase(location) == 0;
-#else
-        const bool same = GetHistoryFile(i) == location;
-#endif
-        if (same)
-        {
-            RemoveFileFromHistory(i);
-            break;
-        }
-    }
-    wxFileHistory::AddFileToHistory(location);
-}
 
 int CMainWindow::NewTab()
 {
@@ -232,242 +208,9 @@ void CMainWindow::OnSyncLineNumbers(wxCommandEvent&)
         SyncLineNumbers();
 }
 
-bool CMainWindow::SaveDocument()
-{
-    CDocumentTab* doc = GetCurrentEditor() ? GetCurrentDocument() : nullptr;
-    if (!doc)
-        return false;
-    if (!doc->m_stream)
-        return SaveDocumentAs(new CFileStream);
-    const bool saved = doc->m_stream->Save(this, doc->m_editor);
-    if (saved)
-        doc->m_editor->DiscardEdits();
-    FocusCurrentEditor();
-    return saved;
-}
-
-bool CMainWindow::SaveDocumentAs(CStream* stream)
-{
-    std::unique_ptr<CStream> owned(stream);
-    CDocumentTab* doc = GetCurrentEditor() ? GetCurrentDocument() : nullptr;
-    if (!doc)
-        return false;
-    const bool saved = stream->SaveAs(this, doc->m_editor);
-    if (saved)
-    {
-        delete doc->m_stream;
-        doc->m_stream = owned.release();
-        doc->m_editor->DiscardEdits();
-        m_notebook->SetPageText(m_notebook->GetSelection(), stream->GetDisplayName());
-        m_fileHistory.AddFileToHistory(stream->GetLocation());
-    }
-    FocusCurrentEditor();
-    return saved;
-}
-
-bool CMainWindow::CloseDocument(int index)
-{
-    CDocumentTab* doc = DocumentOfPage(size_t(index));
-    if (!doc)
-        return false;
-    if (doc->m_editor->IsModified())
-    {
-        const int answer = wxMessageBox("This document has unsaved changes.\n\nWould you like to save these changes?",
-                                        "Warning:", wxYES_NO | wxCANCEL | wxICON_INFORMATION);
-        FocusCurrentEditor();
-        if (answer == wxCANCEL)
-            return false;
-        // A save that failed or was cancelled keeps the document open: closing
-        // it would lose the text.
-        if (answer == wxYES && !SaveDocument())
-            return false;
-    }
-    DeleteDocumentOfPage(size_t(index));
-    return true;
-}
-
-bool CMainWindow::CloseAllDocuments()
-{
-    while (m_notebook->GetPageCount() > 0)
-    {
-        m_notebook->SetSelection(0);
-        if (!CloseDocument(0))
-            return false;
-        m_notebook->DeletePage(0);
-    }
-    return true;
-}
-
-int CMainWindow::TabForOpening(bool* created)
-{
-    // The only untitled tab is taken while it holds nothing of the user's:
-    // typed text must not be replaced without a word.
-    const CDocumentTab* only = m_notebook->GetPageCount() == 1 ? DocumentOfPage(0) : nullptr;
-    *created = !(only && !only->m_stream && !only->m_editor->IsModified());
-    return *created ? NewTab() : 0;
-}
-
 void CMainWindow::RemoveTab(int index)
 {
     DeleteDocumentOfPage(size_t(index));
     m_notebook->DeletePage(index);
 }
 
-void CMainWindow::OpenDocument(CStream* stream)
-{
-    std::unique_ptr<CStream> owned(stream);
-    bool created = false;
-    const int index = TabForOpening(&created);
-    CDocumentTab* doc = DocumentOfPage(size_t(index));
-    if (!stream->Open(this, doc->m_editor))
-    {
-        if (created)
-            RemoveTab(index);
-        FocusCurrentEditor();
-        return;
-    }
-    doc->m_stream = owned.release();
-    m_notebook->SetPageText(index, stream->GetDisplayName());
-    m_fileHistory.AddFileToHistory(stream->GetLocation());
-    UpdateLineNumbers();
-    SyncLineNumbers();
-    FocusCurrentEditor();
-}
-
-// Recent files and the command line. A local file is attached whatever the
-// load did (a missing one is created by Save); the stream has told the user.
-// A remote stream that could not fetch its document is dropped, with the tab
-// made for it: a tab bound to an address it never read would overwrite the
-// server's copy with its empty text on Save.
-void CMainWindow::LoadIntoTab(int index, bool created, CStream* stream,
-                              const wxString& location)
-{
-    std::unique_ptr<CStream> owned(stream);
-    CDocumentTab* doc = DocumentOfPage(size_t(index));
-    if (!stream->OpenLocation(location, doc->m_editor))
-    {
-        if (created)
-            RemoveTab(index);
-        FocusCurrentEditor();
-        return;
-    }
-    owned.release();
-    m_notebook->SetPageText(index, stream->GetDisplayName());
-    delete doc->m_stream;
-    doc->m_stream = stream;
-    UpdateLineNumbers();
-    SyncLineNumbers();
-    FocusCurrentEditor();
-}
-
-void CMainWindow::OpenFromCommandLine(const wxString& path)
-{
-    const int index = NewTab();
-    wxFileName name(path);
-    name.MakeAbsolute();
-    LoadIntoTab(index, false, new CFileStream, name.GetFullPath());
-}
-
-void CMainWindow::OnRecentFile(wxCommandEvent& event)
-{
-    const size_t position = size_t(event.GetId() - ID_RECENT_FIRST);
-    if (position >= m_fileHistory.GetCount())
-        return;
-    const wxString entry = m_fileHistory.GetHistoryFile(position);
-    if (entry.empty())
-        return;
-    bool created = false;
-    const int index = TabForOpening(&created);
-    CStream* stream = GetAddressScheme(entry) != SCHEME_OTHER ? static_cast<CStream*>(new CRemoteStream)
-                                              : static_cast<CStream*>(new CFileStream);
-    LoadIntoTab(index, created, stream, entry);
-}
-
-void CMainWindow::OnNew(wxCommandEvent&)
-{
-    NewTab();
-}
-
-void CMainWindow::OnOpen(wxCommandEvent&)
-{
-    OpenDocument(new CFileStream);
-}
-
-void CMainWindow::OnOpenRemote(wxCommandEvent&)
-{
-    OpenDocument(new CRemoteStream);
-}
-
-void CMainWindow::OnClearRecent(wxCommandEvent&)
-{
-    while (m_fileHistory.GetCount() > 0)
-        m_fileHistory.RemoveFileFromHistory(0);
-}
-
-void CMainWindow::OnSave(wxCommandEvent&)
-{
-    SaveDocument();
-}
-
-void CMainWindow::OnSaveAs(wxCommandEvent&)
-{
-    SaveDocumentAs(new CFileStream);
-}
-
-void CMainWindow::OnSaveAll(wxCommandEvent&)
-{
-    const size_t count = m_notebook->GetPageCount();
-    for (size_t i = 0; i < count; ++i)
-    {
-        m_notebook->SetSelection(i);
-        CDocumentTab* doc = DocumentOfPage(i);
-        if (!doc || !doc->m_editor->IsModified())
-            continue;
-        if (doc->m_stream)
-            doc->m_stream->Save(this, doc->m_editor);
-        else
-            SaveDocumentAs(new CFileStream);
-    }
-    FocusCurrentEditor();
-}
-
-void CMainWindow::OnClose(wxCommandEvent&)
-{
-    if (m_notebook->GetPageCount() == 0)
-        return;
-    const int index = m_notebook->GetSelection();
-    if (CloseDocument(index))
-        m_notebook->DeletePage(index);
-    FocusCurrentEditor();
-}
-
-void CMainWindow::OnCloseAll(wxCommandEvent&)
-{
-    CloseAllDocuments();
-    FocusCurrentEditor();
-}
-
-void CMainWindow::OnQuit(wxCommandEvent&)
-{
-    if (CloseAllDocuments())
-        Close();
-}
-
-void CMainWindow::OnCloseWindow(wxCloseEvent& event)
-{
-    if (CloseAllDocuments())
-        event.Skip();
-    else
-        event.Veto();
-}
-
-void CMainWindow::OnPageClose(wxAuiNotebookEvent& event)
-{
-    // The close button of a tab does not select it, but the prompt's Yes
-    // saves the selected document: show the tab being closed first.
-    const int index = event.GetSelection();
-    if (index != m_notebook->GetSelection())
-        m_notebook->SetSelection(index);
-    if (!CloseDocument(index))
-        event.Veto();
-}

@@ -1,124 +1,54 @@
-// Speech and the Script Manager command.
+// The Tools menu's Options, Indent and Unindent commands, and applying the
+// settings to the window. Speech has its own file.
 #include "mainwindow/main_window.h"
 
-#include <string>
+#include <wx/aui/auibook.h>
+#include <wx/config.h>
+#include <wx/sizer.h>
 
-#include <wx/filename.h>
-#include <wx/log.h>
-#include <wx/msgdlg.h>
-#include <wx/stdpaths.h>
-
+#include "app/settings_file.h"
 #include "editor/custom_text_ctrl.h"
+#include "mainwindow/options_dialog.h"
 
-namespace
+void CMainWindow::ApplySettings()
 {
+    const wxConfigBase& config = *wxConfigBase::Get();
+    const bool wordWrap = ReadSwitch(config, "WordWrap", false);
+    const bool autoIndent = ReadSwitch(config, "AutoIndent", false);
+    const bool lineNumbering = ReadSwitch(config, "LineNumbering", false);
 
-wxString s_speechLibraryForTesting;
+    CCustomTextCtrl::SetAutoIndent(autoIndent);
+    CCustomTextCtrl::SetWordWrap(wordWrap);
+    m_lineNumbering = lineNumbering;
 
-// The speech library lives in the program's own library folder (lib/scribbix
-// under the install prefix; beside the program in the build tree). It is
-// loaded by its full path: the loader is called from inside the toolkit's
-// library, whose search path does not include the program's own run-path.
-wxString SpeechLibraryPath()
-{
-    if (!s_speechLibraryForTesting.empty())
-        return s_speechLibraryForTesting;
-    return wxFileName(wxStandardPaths::Get().GetPluginsDir(),
-                      wxDynamicLibrary::CanonicalizeName("speech32"))
-        .GetFullPath();
-}
-
-std::u16string ToUtf16(const wxString& text)
-{
-    std::u16string out;
-    out.reserve(text.length());
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    for (const auto& doc : m_documents)
     {
-        const wxUint32 c = static_cast<wxUint32>((*it).GetValue());
-        if (c >= 0x10000)
-        {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-        else
-            out += static_cast<char16_t>(c);
+        doc->m_editor->ApplyWordWrap();
+        wxSizer* sizer = doc->m_editor->GetParent()->GetSizer();
+        sizer->Show(size_t(0), m_lineNumbering);
+        sizer->Layout();
+        UpdateLineNumbersOf(*doc);
     }
-    return out;
 }
 
-// The toolkit's own error about the library waits until this box is closed
-// instead of popping up over it.
-void ShowSpeechMessage(const wxString& text)
+void CMainWindow::OnOptions(wxCommandEvent&)
 {
-    wxLog::Suspend();
-    wxMessageBox(text, "Message", wxOK | wxCENTRE);
-    wxLog::Resume();
-}
-
-} // namespace
-
-void CMainWindow::SetSpeechLibraryForTesting(const wxString& path)
-{
-    s_speechLibraryForTesting = path;
-}
-
-bool CMainWindow::LoadSpeechLibrary()
-{
-    if (!m_speechLibrary.Load(SpeechLibraryPath()))
     {
-        ShowSpeechMessage("There was an error loading the shared speech library. The file is "
-                          "either corrupt or missing.\n\nText-to-speech functionality will be "
-                          "disabled.");
-        return false;
+        COptionsDialog dialog(this);
+        dialog.ShowModal();
     }
-    for (const char* name :
-         {"InitTextToSpeech", "TextToSpeech", "StopTextToSpeech", "FreeTextToSpeech"})
-    {
-        if (!m_speechLibrary.HasSymbol(name))
-        {
-            ShowSpeechMessage("The speech.dll library is corrupt.\n\nPlease re-install the "
-                              "application to correct this.");
-            return false;
-        }
-    }
-    m_initTextToSpeech = reinterpret_cast<decltype(m_initTextToSpeech)>(
-        m_speechLibrary.GetSymbol("InitTextToSpeech"));
-    m_textToSpeech =
-        reinterpret_cast<decltype(m_textToSpeech)>(m_speechLibrary.GetSymbol("TextToSpeech"));
-    m_stopTextToSpeech = reinterpret_cast<decltype(m_stopTextToSpeech)>(
-        m_speechLibrary.GetSymbol("StopTextToSpeech"));
-    m_freeTextToSpeech = reinterpret_cast<decltype(m_freeTextToSpeech)>(
-        m_speechLibrary.GetSymbol("FreeTextToSpeech"));
-    if (m_initTextToSpeech() != 0)
-        return true;
-    ShowSpeechMessage("There was an error initializing the text-to-speech library.");
-    return false;
+    ApplySettings();
+    FocusCurrentEditor();
 }
 
-void CMainWindow::SpeakText(const wxString& text)
+void CMainWindow::OnIndent(wxCommandEvent&)
 {
-    if (!m_speechAvailable)
-        return;
-    // The library copies what it keeps; this copy lives for the call only.
-    const std::u16string copy = ToUtf16(text);
-    m_textToSpeech(GetHandle(), copy.c_str());
-}
-
-void CMainWindow::OnSpeakText(wxCommandEvent&)
-{
-    if (!m_speechAvailable)
-        return;
     if (CCustomTextCtrl* editor = GetCurrentEditor())
-        SpeakText(editor->GetValue());
+        editor->IndentSelection(true);
 }
 
-void CMainWindow::OnStopSpeaking(wxCommandEvent&)
+void CMainWindow::OnUnindent(wxCommandEvent&)
 {
-    if (m_speechAvailable)
-        m_stopTextToSpeech(GetHandle());
-}
-
-void CMainWindow::OnScriptManager(wxCommandEvent&)
-{
-    m_engine.ShowManager();
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->IndentSelection(false);
 }

@@ -1,0 +1,120 @@
+// Reading aloud: the speech library, loaded at start-up, and the Speak Text
+// and Stop Speaking Text commands.
+#include "mainwindow/main_window.h"
+
+#include <string>
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+
+#include "editor/custom_text_ctrl.h"
+
+namespace
+{
+
+wxString s_speechLibraryForTesting;
+
+// The speech library lives in the program's own library folder (lib/scribbix
+// under the install prefix; beside the program in the build tree). It is
+// loaded by its full path: the loader is called from inside the toolkit's
+// library, whose search path does not include the program's own run-path.
+wxString SpeechLibraryPath()
+{
+    if (!s_speechLibraryForTesting.empty())
+        return s_speechLibraryForTesting;
+    return wxFileName(wxStandardPaths::Get().GetPluginsDir(),
+                      wxDynamicLibrary::CanonicalizeName("speech32"))
+        .GetFullPath();
+}
+
+std::u16string ToUtf16(const wxString& text)
+{
+    std::u16string out;
+    out.reserve(text.length());
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        const wxUint32 c = static_cast<wxUint32>((*it).GetValue());
+        if (c >= 0x10000)
+        {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        else
+            out += static_cast<char16_t>(c);
+    }
+    return out;
+}
+
+// The toolkit's own error about the library waits until this box is closed
+// instead of popping up over it.
+void ShowSpeechMessage(const wxString& text)
+{
+    wxLog::Suspend();
+    wxMessageBox(text, "Message", wxOK | wxCENTRE);
+    wxLog::Resume();
+}
+
+} // namespace
+
+void CMainWindow::SetSpeechLibraryForTesting(const wxString& path)
+{
+    s_speechLibraryForTesting = path;
+}
+
+bool CMainWindow::LoadSpeechLibrary()
+{
+    if (!m_speechLibrary.Load(SpeechLibraryPath()))
+    {
+        ShowSpeechMessage("There was an error loading the shared speech library. The file is "
+                          "either corrupt or missing.\n\nText-to-speech functionality will be "
+                          "disabled.");
+        return false;
+    }
+    for (const char* name :
+         {"InitTextToSpeech", "TextToSpeech", "StopTextToSpeech", "FreeTextToSpeech"})
+    {
+        if (!m_speechLibrary.HasSymbol(name))
+        {
+            ShowSpeechMessage("The speech.dll library is corrupt.\n\nPlease re-install the "
+                              "application to correct this.");
+            return false;
+        }
+    }
+    m_initTextToSpeech = reinterpret_cast<decltype(m_initTextToSpeech)>(
+        m_speechLibrary.GetSymbol("InitTextToSpeech"));
+    m_textToSpeech =
+        reinterpret_cast<decltype(m_textToSpeech)>(m_speechLibrary.GetSymbol("TextToSpeech"));
+    m_stopTextToSpeech = reinterpret_cast<decltype(m_stopTextToSpeech)>(
+        m_speechLibrary.GetSymbol("StopTextToSpeech"));
+    m_freeTextToSpeech = reinterpret_cast<decltype(m_freeTextToSpeech)>(
+        m_speechLibrary.GetSymbol("FreeTextToSpeech"));
+    if (m_initTextToSpeech() != 0)
+        return true;
+    ShowSpeechMessage("There was an error initializing the text-to-speech library.");
+    return false;
+}
+
+void CMainWindow::SpeakText(const wxString& text)
+{
+    if (!m_speechAvailable)
+        return;
+    // The library copies what it keeps; this copy lives for the call only.
+    const std::u16string copy = ToUtf16(text);
+    m_textToSpeech(GetHandle(), copy.c_str());
+}
+
+void CMainWindow::OnSpeakText(wxCommandEvent&)
+{
+    if (!m_speechAvailable)
+        return;
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        SpeakText(editor->GetValue());
+}
+
+void CMainWindow::OnStopSpeaking(wxCommandEvent&)
+{
+    if (m_speechAvailable)
+        m_stopTextToSpeech(GetHandle());
+}
