@@ -15,7 +15,9 @@ endfunction()
 sx_wx_target(sx::wxbase base net)
 sx_wx_target(sx::wxgui core base aui html net richtext)
 
-find_package(GTest REQUIRED)
+if(SCRIBBIX_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
 
 # Debian's Python 3, embedded for the scripts.
 pkg_check_modules(PYTHON3 REQUIRED IMPORTED_TARGET python3-embed)

@@ -5,12 +5,12 @@
 #include <wx/aui/auibook.h>
 #include <wx/config.h>
 #include <wx/sizer.h>
-#include <wx/textctrl.h>
 
-#include "app/settings_file.h"
+#include "app/settings_keys.h"
 #include "mainwindow/command_ids.h"
 #include "editor/custom_text_ctrl.h"
 #include "resources/pictures.h"
+#include "scripting/script_engine.h"
 #include "storage/stream.h"
 #include "update/update_manager.h"
 
@@ -54,7 +54,6 @@ wxBEGIN_EVENT_TABLE(CMainWindow, wxFrame)
     EVT_FIND_REPLACE_ALL(wxID_ANY, CMainWindow::OnFindDialogReplaceAll)
     EVT_CLOSE(CMainWindow::OnCloseWindow)
     EVT_AUINOTEBOOK_PAGE_CLOSE(wxID_ANY, CMainWindow::OnPageClose)
-    EVT_AUINOTEBOOK_PAGE_CLOSED(wxID_ANY, CMainWindow::OnPageClosed)
     EVT_AUINOTEBOOK_PAGE_CHANGED(wxID_ANY, CMainWindow::OnPageChanged)
     EVT_AUINOTEBOOK_DRAG_DONE(wxID_ANY, CMainWindow::OnTabDragDone)
     EVT_ACTIVATE(CMainWindow::OnActivate)
@@ -64,20 +63,17 @@ wxBEGIN_EVENT_TABLE(CMainWindow, wxFrame)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-CDocumentTab::CDocumentTab(CCustomTextCtrl* editor, wxTextCtrl* lineNumbers)
+CDocumentTab::CDocumentTab(CCustomTextCtrl* editor, CLineNumberColumn* lineNumbers)
     : m_editor(editor), m_lineNumbers(lineNumbers)
 {
 }
 
-CDocumentTab::~CDocumentTab()
-{
-    delete m_stream;
-}
+CDocumentTab::~CDocumentTab() = default;
 
 CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize& size, int argc,
                          wchar_t** argv)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE, "frame"),
-      m_engine(this)
+      m_engine(std::make_unique<CScriptEngine>(this))
 {
     m_fileHistory.Load(*wxConfigBase::Get());
     BuildMenuBar();
@@ -86,9 +82,9 @@ CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize
     BuildLayout();
     CreateStatusBar();
     ApplySettings();
-    m_engine.LoadScripts();
+    m_engine->LoadScripts();
     m_speechAvailable = LoadSpeechLibrary();
-    if (ReadSwitch(*wxConfigBase::Get(), "AutoUpdate", true))
+    if (ReadSwitch(*wxConfigBase::Get(), kAutoUpdateKey))
         (new CUpdateManager(this))->Start(false);
     if (argc < 2)
         NewTab();

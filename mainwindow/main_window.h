@@ -12,13 +12,13 @@
 #include <wx/filehistory.h>
 #include <wx/frame.h>
 
-#include "scripting/script_engine.h"
+#include "mainwindow/line_number_column.h"
 
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxAuiToolBar;
-class wxTextCtrl;
 class CCustomTextCtrl;
+class CScriptEngine;
 class CStream;
 
 wxDECLARE_EVENT(EVT_SYNC_LINE_NUMBERS, wxCommandEvent);
@@ -26,15 +26,14 @@ wxDECLARE_EVENT(EVT_SYNC_LINE_NUMBERS, wxCommandEvent);
 // One notebook page: the document's stream and the page's two controls.
 struct CDocumentTab
 {
-    CDocumentTab(CCustomTextCtrl* editor, wxTextCtrl* lineNumbers);
+    CDocumentTab(CCustomTextCtrl* editor, CLineNumberColumn* lineNumbers);
     ~CDocumentTab();
     CDocumentTab(const CDocumentTab&) = delete;
     CDocumentTab& operator=(const CDocumentTab&) = delete;
 
-    CStream* m_stream = nullptr; // owned; null until loaded or saved
+    std::unique_ptr<CStream> m_stream; // null until loaded or saved
     CCustomTextCtrl* m_editor;
-    wxTextCtrl* m_lineNumbers;
-    int m_shownLines = 1;
+    CLineNumberColumn* m_lineNumbers;
 };
 
 // The recent-file list; on a case-sensitive file system two names differing
@@ -42,7 +41,7 @@ struct CDocumentTab
 class CRecentFiles : public wxFileHistory
 {
 public:
-    CRecentFiles() : wxFileHistory(9, 5051) {}
+    CRecentFiles();
     void AddFileToHistory(const wxString& location) override;
 };
 
@@ -65,10 +64,12 @@ public:
     // File commands (main_window_files.cpp). Both saves say whether the text
     // was stored.
     bool SaveDocument();
-    bool SaveDocumentAs(CStream* stream);
+    bool SaveDocumentAs(std::unique_ptr<CStream> stream);
+    // After the unsaved-changes prompt, removes the page at `index` with its
+    // record; false, with nothing changed, when the user keeps it.
     bool CloseDocument(int index);
     bool CloseAllDocuments();
-    void OpenDocument(CStream* stream);
+    void OpenDocument(std::unique_ptr<CStream> stream);
 
     // Settings (main_window_tools.cpp).
     void ApplySettings();
@@ -89,7 +90,7 @@ public:
     void SetSelection(long start, long end);
     // Connected at run time to every script menu item.
     void OnScriptMenu(wxCommandEvent& event);
-    const CScriptEngine& GetScriptEngine() const { return m_engine; }
+    const CScriptEngine& GetScriptEngine() const;
 
     // For tests and the scripts' host module.
     wxAuiNotebook* GetNotebook() const { return m_notebook; }
@@ -108,13 +109,13 @@ private:
     void BuildNotebook();
     void BuildLayout();
 
-    // Tabs (main_window_tabs.cpp).
-    void RemoveTab(int index);
+    // Tabs (main_window_tabs.cpp). A page and its record come and go
+    // together, through these two only.
+    int AddDocument(wxWindow* page, std::unique_ptr<CDocumentTab> doc);
+    void RemoveDocument(int index);
     CDocumentTab* DocumentOfPage(size_t page) const;
-    void DeleteDocumentOfPage(size_t page);
     void UpdateLineNumbersOf(CDocumentTab& doc);
     void OnPageChanged(wxAuiNotebookEvent& event);
-    void OnPageClosed(wxAuiNotebookEvent& event);
     void OnTabDragDone(wxAuiNotebookEvent& event);
     void OnActivate(wxActivateEvent& event);
     void OnTextUpdated(wxCommandEvent& event);
@@ -123,7 +124,8 @@ private:
 
     // File commands (main_window_files.cpp).
     void OpenFromCommandLine(const wxString& path);
-    void LoadIntoTab(int index, bool created, CStream* stream, const wxString& location);
+    void LoadIntoTab(int index, bool created, std::unique_ptr<CStream> stream,
+                     const wxString& location);
     int TabForOpening(bool* created);
     void OnNew(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
@@ -191,7 +193,7 @@ private:
     void (*m_textToSpeech)(void*, const char16_t*) = nullptr;
     void (*m_stopTextToSpeech)(void*) = nullptr;
     void (*m_freeTextToSpeech)() = nullptr;
-    CScriptEngine m_engine;
+    std::unique_ptr<CScriptEngine> m_engine; // never null
     std::function<bool(const wxString&)> m_browser; // empty: the user's default browser
 
     wxDECLARE_EVENT_TABLE();

@@ -4,16 +4,23 @@
 // main_window_tabs.cpp.
 #include "mainwindow/main_window.h"
 
+#include <memory>
+
 #include <wx/aui/auibook.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include "app/settings_keys.h"
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
 #include "storage/file_stream.h"
 #include "storage/remote_address.h"
 #include "storage/remote_stream.h"
 #include "storage/stream.h"
+
+CRecentFiles::CRecentFiles() : wxFileHistory(kRecentFileCount, ID_RECENT_FIRST)
+{
+}
 
 void CRecentFiles::AddFileToHistory(const wxString& location)
 {
@@ -39,7 +46,7 @@ bool CMainWindow::SaveDocument()
     if (!doc)
         return false;
     if (!doc->m_stream)
-        return SaveDocumentAs(new CFileStream);
+        return SaveDocumentAs(std::make_unique<CFileStream>());
     const bool saved = doc->m_stream->Save(this, doc->m_editor);
     if (saved)
         doc->m_editor->DiscardEdits();
@@ -47,20 +54,18 @@ bool CMainWindow::SaveDocument()
     return saved;
 }
 
-bool CMainWindow::SaveDocumentAs(CStream* stream)
+bool CMainWindow::SaveDocumentAs(std::unique_ptr<CStream> stream)
 {
-    std::unique_ptr<CStream> owned(stream);
     CDocumentTab* doc = GetCurrentEditor() ? GetCurrentDocument() : nullptr;
     if (!doc)
         return false;
     const bool saved = stream->SaveAs(this, doc->m_editor);
     if (saved)
     {
-        delete doc->m_stream;
-        doc->m_stream = owned.release();
+        doc->m_stream = std::move(stream);
         doc->m_editor->DiscardEdits();
-        m_notebook->SetPageText(m_notebook->GetSelection(), stream->GetDisplayName());
-        m_fileHistory.AddFileToHistory(stream->GetLocation());
+        m_notebook->SetPageText(m_notebook->GetSelection(), doc->m_stream->GetDisplayName());
+        m_fileHistory.AddFileToHistory(doc->m_stream->GetLocation());
     }
     FocusCurrentEditor();
     return saved;
@@ -83,7 +88,7 @@ bool CMainWindow::CloseDocument(int index)
         if (answer == wxYES && !SaveDocument())
             return false;
     }
-    DeleteDocumentOfPage(size_t(index));
+    RemoveDocument(index);
     return true;
 }
 
@@ -94,7 +99,6 @@ bool CMainWindow::CloseAllDocuments()
         m_notebook->SetSelection(0);
         if (!CloseDocument(0))
             return false;
-        m_notebook->DeletePage(0);
     }
     return true;
 }
@@ -108,22 +112,21 @@ int CMainWindow::TabForOpening(bool* created)
     return *created ? NewTab() : 0;
 }
 
-void CMainWindow::OpenDocument(CStream* stream)
+void CMainWindow::OpenDocument(std::unique_ptr<CStream> stream)
 {
-    std::unique_ptr<CStream> owned(stream);
     bool created = false;
     const int index = TabForOpening(&created);
     CDocumentTab* doc = DocumentOfPage(size_t(index));
     if (!stream->Open(this, doc->m_editor))
     {
         if (created)
-            RemoveTab(index);
+            RemoveDocument(index);
         FocusCurrentEditor();
         return;
     }
-    doc->m_stream = owned.release();
-    m_notebook->SetPageText(index, stream->GetDisplayName());
-    m_fileHistory.AddFileToHistory(stream->GetLocation());
+    doc->m_stream = std::move(stream);
+    m_notebook->SetPageText(index, doc->m_stream->GetDisplayName());
+    m_fileHistory.AddFileToHistory(doc->m_stream->GetLocation());
     UpdateLineNumbers();
     SyncLineNumbers();
     FocusCurrentEditor();
@@ -134,22 +137,19 @@ void CMainWindow::OpenDocument(CStream* stream)
 // A remote stream that could not fetch its document is dropped, with the tab
 // made for it: a tab bound to an address it never read would overwrite the
 // server's copy with its empty text on Save.
-void CMainWindow::LoadIntoTab(int index, bool created, CStream* stream,
+void CMainWindow::LoadIntoTab(int index, bool created, std::unique_ptr<CStream> stream,
                               const wxString& location)
 {
-    std::unique_ptr<CStream> owned(stream);
     CDocumentTab* doc = DocumentOfPage(size_t(index));
     if (!stream->OpenLocation(location, doc->m_editor))
     {
         if (created)
-            RemoveTab(index);
+            RemoveDocument(index);
         FocusCurrentEditor();
         return;
     }
-    owned.release();
     m_notebook->SetPageText(index, stream->GetDisplayName());
-    delete doc->m_stream;
-    doc->m_stream = stream;
+    doc->m_stream = std::move(stream);
     UpdateLineNumbers();
     SyncLineNumbers();
     FocusCurrentEditor();
@@ -160,7 +160,7 @@ void CMainWindow::OpenFromCommandLine(const wxString& path)
     const int index = NewTab();
     wxFileName name(path);
     name.MakeAbsolute();
-    LoadIntoTab(index, false, new CFileStream, name.GetFullPath());
+    LoadIntoTab(index, false, std::make_unique<CFileStream>(), name.GetFullPath());
 }
 
 void CMainWindow::OnRecentFile(wxCommandEvent& event)
@@ -173,9 +173,12 @@ void CMainWindow::OnRecentFile(wxCommandEvent& event)
         return;
     bool created = false;
     const int index = TabForOpening(&created);
-    CStream* stream = GetAddressScheme(entry) != SCHEME_OTHER ? static_cast<CStream*>(new CRemoteStream)
-                                              : static_cast<CStream*>(new CFileStream);
-    LoadIntoTab(index, created, stream, entry);
+    std::unique_ptr<CStream> stream;
+    if (GetAddressScheme(entry) != SCHEME_OTHER)
+        stream = std::make_unique<CRemoteStream>();
+    else
+        stream = std::make_unique<CFileStream>();
+    LoadIntoTab(index, created, std::move(stream), entry);
 }
 
 void CMainWindow::OnNew(wxCommandEvent&)
@@ -185,12 +188,12 @@ void CMainWindow::OnNew(wxCommandEvent&)
 
 void CMainWindow::OnOpen(wxCommandEvent&)
 {
-    OpenDocument(new CFileStream);
+    OpenDocument(std::make_unique<CFileStream>());
 }
 
 void CMainWindow::OnOpenRemote(wxCommandEvent&)
 {
-    OpenDocument(new CRemoteStream);
+    OpenDocument(std::make_unique<CRemoteStream>());
 }
 
 void CMainWindow::OnClearRecent(wxCommandEvent&)
@@ -206,7 +209,7 @@ void CMainWindow::OnSave(wxCommandEvent&)
 
 void CMainWindow::OnSaveAs(wxCommandEvent&)
 {
-    SaveDocumentAs(new CFileStream);
+    SaveDocumentAs(std::make_unique<CFileStream>());
 }
 
 void CMainWindow::OnSaveAll(wxCommandEvent&)
@@ -221,7 +224,7 @@ void CMainWindow::OnSaveAll(wxCommandEvent&)
         if (doc->m_stream)
             doc->m_stream->Save(this, doc->m_editor);
         else
-            SaveDocumentAs(new CFileStream);
+            SaveDocumentAs(std::make_unique<CFileStream>());
     }
     FocusCurrentEditor();
 }
@@ -230,9 +233,7 @@ void CMainWindow::OnClose(wxCommandEvent&)
 {
     if (m_notebook->GetPageCount() == 0)
         return;
-    const int index = m_notebook->GetSelection();
-    if (CloseDocument(index))
-        m_notebook->DeletePage(index);
+    CloseDocument(m_notebook->GetSelection());
     FocusCurrentEditor();
 }
 
@@ -263,6 +264,9 @@ void CMainWindow::OnPageClose(wxAuiNotebookEvent& event)
     const int index = event.GetSelection();
     if (index != m_notebook->GetSelection())
         m_notebook->SetSelection(index);
-    if (!CloseDocument(index))
-        event.Veto();
+    // The page goes with its record, here, rather than by the notebook's
+    // own deletion once the event is allowed.
+    event.Veto();
+    CloseDocument(index);
+    FocusCurrentEditor();
 }

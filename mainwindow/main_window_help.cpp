@@ -9,20 +9,7 @@
 #include "app/data_folders.h"
 #include "resources/pictures.h"
 #include "update/update_manager.h"
-
-namespace
-{
-
-// The product's page on the vendor web server (host and port are build settings).
-wxString VendorProductPage()
-{
-    wxString address = "http://" SCRIBBIX_VENDOR_HOST;
-    if (SCRIBBIX_VENDOR_PORT != 80)
-        address << ":" << SCRIBBIX_VENDOR_PORT;
-    return address + "/software/scribbix/";
-}
-
-} // namespace
+#include "update/vendor_server.h"
 
 void CMainWindow::OnHelpContents(wxCommandEvent&)
 {
@@ -56,7 +43,7 @@ void CMainWindow::OnAbout(wxCommandEvent&)
     info.SetName("Scribbix");
     info.SetVersion("1.2");
     info.SetCopyright("Copyright (C) 2026 The Scribbix developers\n\n");
-    const wxString site = VendorProductPage();
+    const wxString site = VendorSiteAddress("/software/scribbix/");
     info.SetWebSite(site, site);
     wxIcon icon;
     icon.CopyFromBitmap(GetPicture(Picture::AboutIcon));

@@ -5,7 +5,7 @@
 #include <wx/config.h>
 #include <wx/menu.h>
 
-#include "app/settings_file.h"
+#include "app/settings_keys.h"
 #include "mainwindow/command_ids.h"
 #include "resources/pictures.h"
 
@@ -111,7 +111,7 @@ void CMainWindow::BuildMenuBar()
 void CMainWindow::BuildToolBar()
 {
     long style = wxAUI_TB_GRIPPER;
-    if (ReadSwitch(*wxConfigBase::Get(), "TextLabels", false))
+    if (ReadSwitch(*wxConfigBase::Get(), kTextLabelsKey))
         style |= wxAUI_TB_TEXT;
     m_toolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
 

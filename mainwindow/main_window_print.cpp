@@ -11,7 +11,7 @@ void CMainWindow::OnPrint(wxCommandEvent&)
     CCustomTextCtrl* editor = GetCurrentEditor();
     if (!editor)
         return;
-    const CStream* stream = GetCurrentDocument()->m_stream;
+    const CStream* stream = GetCurrentDocument()->m_stream.get();
     PrintDocument(this, editor->GetValue(), editor->GetFont(),
                   stream ? stream->GetDisplayName() : wxString("[Untitled]"));
 }

@@ -5,6 +5,7 @@
 
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
+#include "scripting/script_engine.h"
 
 wxString CMainWindow::GetDocumentText()
 {
@@ -64,10 +65,15 @@ void CMainWindow::SetSelection(long start, long end)
 
 void CMainWindow::OnScriptMenu(wxCommandEvent& event)
 {
-    m_engine.RunMenuCallback(event.GetId() - ID_SCRIPT_MENU_FIRST);
+    m_engine->RunMenuCallback(event.GetId() - ID_SCRIPT_MENU_FIRST);
+}
+
+const CScriptEngine& CMainWindow::GetScriptEngine() const
+{
+    return *m_engine;
 }
 
 void CMainWindow::OnScriptManager(wxCommandEvent&)
 {
-    m_engine.ShowManager();
+    m_engine->ShowManager();
 }

@@ -3,18 +3,12 @@
 #include "mainwindow/main_window.h"
 
 #include <algorithm>
-#include <charconv>
-#include <string>
 
 #include <wx/aui/auibook.h>
 #include <wx/panel.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "editor/custom_text_ctrl.h"
-#include "platform/text_view.h"
-#include "mainwindow/command_ids.h"
-#include "storage/stream.h"
 
 int CMainWindow::NewTab()
 {
@@ -23,33 +17,7 @@ int CMainWindow::NewTab()
     auto* editor = new CCustomTextCtrl(panel, wxID_ANY,
                                        wxTE_MULTILINE | wxTE_PROCESS_TAB | wxTE_NOHIDESEL | wxTE_RICH2 |
                                            wxALWAYS_SHOW_SB | wxHSCROLL | wxVSCROLL);
-    auto* lineNumbers = new wxTextCtrl(panel, wxID_ANY, "1 \n", wxDefaultPosition, wxDefaultSize,
-                                       wxTE_MULTILINE | wxTE_READONLY | wxTE_RIGHT | wxTE_RICH2 |
-                                           wxTE_NO_VSCROLL | wxNO_BORDER,
-                                       wxDefaultValidator, "text");
-    lineNumbers->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    lineNumbers->SetForegroundColour(wxColour(150, 150, 150));
-    // Same font in both, so their lines line up.
-    lineNumbers->SetFont(editor->GetFont());
-    TextView::MakeExternallyScrolled(lineNumbers);
-    // The column moves on its own too: the widget scrolls to the end after an
-    // append, and its height grows in steps while its lines are laid out. Put
-    // it back beside the editor afterwards.
-    TextView::OnVerticalScroll(
-        lineNumbers,
-        [editor, lineNumbers] {
-            lineNumbers->CallAfter([editor, lineNumbers] {
-                if (TextView::GetScrollY(lineNumbers) != TextView::GetScrollY(editor))
-                    TextView::SetScrollY(lineNumbers, TextView::GetScrollY(editor));
-            });
-        },
-        true);
-    lineNumbers->Bind(wxEVT_DESTROY, [lineNumbers](wxWindowDestroyEvent& event) {
-        // The hook must not call into a control that is going away.
-        if (event.GetEventObject() == lineNumbers)
-            TextView::Detach(lineNumbers);
-        event.Skip();
-    });
+    auto* lineNumbers = new CLineNumberColumn(panel, editor);
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(lineNumbers, 0, wxEXPAND, 0);
@@ -59,10 +27,27 @@ int CMainWindow::NewTab()
     if (!m_lineNumbering)
         sizer->Hide(size_t(0));
 
-    m_notebook->AddPage(panel, "[Untitled]", true);
-    m_documents.push_back(std::make_unique<CDocumentTab>(editor, lineNumbers));
+    const int index = AddDocument(panel, std::make_unique<CDocumentTab>(editor, lineNumbers));
     FocusCurrentEditor();
-    return m_notebook->GetPageIndex(panel);
+    return index;
+}
+
+int CMainWindow::AddDocument(wxWindow* page, std::unique_ptr<CDocumentTab> doc)
+{
+    // The record first: the notebook selects the page while adding it, and
+    // whatever that wakes finds the page's record in place.
+    m_documents.push_back(std::move(doc));
+    m_notebook->AddPage(page, "[Untitled]", true);
+    return m_notebook->GetPageIndex(page);
+}
+
+void CMainWindow::RemoveDocument(int index)
+{
+    const CDocumentTab* doc = DocumentOfPage(size_t(index));
+    m_documents.erase(std::remove_if(m_documents.begin(), m_documents.end(),
+                                     [doc](const auto& each) { return each.get() == doc; }),
+                      m_documents.end());
+    m_notebook->DeletePage(size_t(index));
 }
 
 // The notebook moves a dragged tab's page to its new index, so a record is
@@ -76,17 +61,6 @@ CDocumentTab* CMainWindow::DocumentOfPage(size_t page) const
         if (doc->m_editor->GetParent() == window)
             return doc.get();
     return nullptr;
-}
-
-void CMainWindow::DeleteDocumentOfPage(size_t page)
-{
-    const CDocumentTab* doc = DocumentOfPage(page);
-    for (auto it = m_documents.begin(); it != m_documents.end(); ++it)
-        if (it->get() == doc)
-        {
-            m_documents.erase(it);
-            return;
-        }
 }
 
 // Keeps the records in the order of the pages after a tab was dragged.
@@ -120,12 +94,6 @@ void CMainWindow::OnPageChanged(wxAuiNotebookEvent& event)
     event.Skip();
 }
 
-void CMainWindow::OnPageClosed(wxAuiNotebookEvent& event)
-{
-    FocusCurrentEditor();
-    event.Skip();
-}
-
 // Whenever the window becomes active again (start-up, a dialog or another
 // program closed) the keys go to the document on show.
 void CMainWindow::OnActivate(wxActivateEvent& event)
@@ -139,7 +107,7 @@ CCustomTextCtrl* CMainWindow::GetCurrentEditor()
 {
     if (!m_notebook || m_notebook->GetPageCount() == 0)
         return nullptr;
-    // A page being added is selected a moment before its record exists.
+    // No record while a page is being removed: the record goes first.
     CDocumentTab* doc = GetCurrentDocument();
     return doc ? doc->m_editor : nullptr;
 }
@@ -149,41 +117,17 @@ void CMainWindow::UpdateLineNumbers()
     UpdateLineNumbersOf(*GetCurrentDocument());
 }
 
-void CMainWindow::UpdateLineNumbersOf(CDocumentTab& tab)
+void CMainWindow::UpdateLineNumbersOf(CDocumentTab& doc)
 {
     // A hidden column is brought up to date when it is shown: a million
     // numbers nobody sees would cost as much memory as a large document.
-    if (!m_lineNumbering)
-        return;
-    CDocumentTab* doc = &tab;
-    const int n = doc->m_editor->GetNumberOfLines();
-    const int s = doc->m_shownLines;
-    if (n > s)
-    {
-        // The whole difference goes in with one call: one call per line
-        // would take tens of seconds on a million-line file.
-        std::string numbers;
-        numbers.reserve(size_t(n - s) * 9);
-        char digits[16];
-        for (int k = s + 1; k <= n; ++k)
-        {
-            const auto end = std::to_chars(digits, digits + sizeof digits, k).ptr;
-            numbers.append(digits, end);
-            numbers += " \n";
-        }
-        TextView::AppendTextUtf8(doc->m_lineNumbers, numbers);
-    }
-    else if (n < s)
-    {
-        doc->m_lineNumbers->Remove(doc->m_lineNumbers->XYToPosition(0, n), -1);
-    }
-    doc->m_shownLines = n;
+    if (m_lineNumbering)
+        doc.m_lineNumbers->UpdateNumbers();
 }
 
 void CMainWindow::SyncLineNumbers()
 {
-    CDocumentTab* doc = GetCurrentDocument();
-    TextView::SetScrollY(doc->m_lineNumbers, TextView::GetScrollY(doc->m_editor));
+    GetCurrentDocument()->m_lineNumbers->FollowEditor();
 }
 
 void CMainWindow::OnTextUpdated(wxCommandEvent& event)
@@ -207,10 +151,3 @@ void CMainWindow::OnSyncLineNumbers(wxCommandEvent&)
     if (GetCurrentEditor())
         SyncLineNumbers();
 }
-
-void CMainWindow::RemoveTab(int index)
-{
-    DeleteDocumentOfPage(size_t(index));
-    m_notebook->DeletePage(index);
-}
-

@@ -6,16 +6,16 @@
 #include <wx/config.h>
 #include <wx/sizer.h>
 
-#include "app/settings_file.h"
+#include "app/settings_keys.h"
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/options_dialog.h"
 
 void CMainWindow::ApplySettings()
 {
     const wxConfigBase& config = *wxConfigBase::Get();
-    const bool wordWrap = ReadSwitch(config, "WordWrap", false);
-    const bool autoIndent = ReadSwitch(config, "AutoIndent", false);
-    const bool lineNumbering = ReadSwitch(config, "LineNumbering", false);
+    const bool wordWrap = ReadSwitch(config, kWordWrapKey);
+    const bool autoIndent = ReadSwitch(config, kAutoIndentKey);
+    const bool lineNumbering = ReadSwitch(config, kLineNumberingKey);
 
     CCustomTextCtrl::SetAutoIndent(autoIndent);
     CCustomTextCtrl::SetWordWrap(wordWrap);

@@ -8,18 +8,18 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/settings_file.h"
+#include "app/settings_keys.h"
 
 namespace
 {
 
 wxCheckBox* AddCheck(wxWindow* parent, wxSizer* sizer, int id, const wxString& label,
-                     const wxString& tooltip, const wxString& key, bool defaultValue)
+                     const wxString& tooltip, const CSwitchKey& key)
 {
     auto* check = new wxCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "check");
     check->SetToolTip(tooltip);
-    check->SetValue(ReadSwitch(*wxConfigBase::Get(), key, defaultValue));
+    check->SetValue(ReadSwitch(*wxConfigBase::Get(), key));
     sizer->Add(check, 0, wxALL, 8);
     return check;
 }
@@ -38,17 +38,17 @@ COptionsDialog::COptionsDialog(wxWindow* parent)
                  1, wxALL | wxEXPAND, 10);
     m_wordWrapCheck = AddCheck(this, content, ID_WORD_WRAP, "Word wrap",
                                "Lines that extend beyond the viewable area of the\nscreen will continue on the next line.",
-                               "WordWrap", false);
+                               kWordWrapKey);
     m_autoIndentCheck = AddCheck(this, content, ID_AUTO_INDENT, "Auto-indent",
                                  "Pressing the return key will automatically indent\n the next line to match the previous line.",
-                                 "AutoIndent", false);
+                                 kAutoIndentKey);
     m_lineNumberingCheck = AddCheck(this, content, ID_LINE_NUMBERING, "Line numbering",
                                     "Each line has its corresponding line number beside it.\n\nThis CANNOT be used with Word wrap.",
-                                    "LineNumbering", false);
+                                    kLineNumberingKey);
     m_autoUpdateCheck = AddCheck(this, content, ID_AUTO_UPDATE, "Check for updates at startup",
-                                 "Scribbix will check for updates every time it starts.", "AutoUpdate", true);
+                                 "Scribbix will check for updates every time it starts.", kAutoUpdateKey);
     m_textLabelsCheck = AddCheck(this, content, ID_TEXT_LABELS, "Show labels under toolbar",
-                                 "The toolbar will display text labels under the icons", "TextLabels", false);
+                                 "The toolbar will display text labels under the icons", kTextLabelsKey);
 
     buttons->Add(new wxButton(this, wxID_OK, "", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button"),
                  0, wxALL, 12);
@@ -69,15 +69,15 @@ COptionsDialog::~COptionsDialog() = default;
 void COptionsDialog::OnOK(wxCommandEvent&)
 {
     wxConfigBase* config = wxConfigBase::Get();
-    config->Write("WordWrap", m_wordWrapCheck->GetValue());
-    config->Write("AutoIndent", m_autoIndentCheck->GetValue());
-    config->Write("LineNumbering", m_lineNumberingCheck->GetValue());
-    config->Write("AutoUpdate", m_autoUpdateCheck->GetValue());
-    config->Write("TextLabels", m_textLabelsCheck->GetValue());
+    WriteSwitch(*config, kWordWrapKey, m_wordWrapCheck->GetValue());
+    WriteSwitch(*config, kAutoIndentKey, m_autoIndentCheck->GetValue());
+    WriteSwitch(*config, kLineNumberingKey, m_lineNumberingCheck->GetValue());
+    WriteSwitch(*config, kAutoUpdateKey, m_autoUpdateCheck->GetValue());
+    WriteSwitch(*config, kTextLabelsKey, m_textLabelsCheck->GetValue());
 
     if (m_wordWrapCheck->GetValue() && m_lineNumberingCheck->GetValue())
     {
-        config->Write("LineNumbering", false);
+        WriteSwitch(*config, kLineNumberingKey, false);
         wxMessageBox("Word wrap cannot be used while line numbering is enabled.\n\nLine numbering has been disabled.",
                      "Message", wxOK | wxCENTRE);
     }

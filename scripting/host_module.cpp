@@ -214,6 +214,11 @@ PyModuleDef s_moduleDef = {
 
 } // namespace
 
+wxWindow* HostWindow()
+{
+    return s_mainWindow;
+}
+
 PyObject* CreateHostModule()
 {
     return PyModule_Create2(&s_moduleDef, PYTHON_API_VERSION);

@@ -10,6 +10,7 @@
 #include "scripting/script_engine.h"
 
 class wxMenu;
+class wxWindow;
 
 extern CMainWindow* s_mainWindow;
 extern CScriptEngine* s_engine;
@@ -19,6 +20,8 @@ extern wxMenu* s_scriptsMenu;
 // ID_SCRIPT_MENU_FIRST + k.
 extern std::vector<PyObject*> s_menuCallbacks;
 
+// The main window as the parent of the scripts' dialogs, or null.
+wxWindow* HostWindow();
 // The module's creation function, registered before the interpreter starts.
 PyObject* CreateHostModule();
 // The main window's menu titled "Scripts", or null.

@@ -10,7 +10,6 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "mainwindow/main_window.h"
 #include "scripting/host_module.h"
 #include "scripting/installed_scripts.h"
 #include "scripting/script_dialog.h"
@@ -52,7 +51,7 @@ wxString RemovableFolderOf(PyObject* module)
 
 void CScriptEngine::ShowManager()
 {
-    CScriptDialog dialog(s_mainWindow);
+    CScriptDialog dialog(HostWindow());
     dialog.GetInstalledWindow()->SetPage(GetInstalledHtml());
     dialog.ShowModal();
 }

@@ -7,11 +7,21 @@
 
 #include "storage/http_transfer.h"
 
+#include "update/vendor_settings.h"
+
 namespace
 {
 
-wxString s_host = SCRIBBIX_VENDOR_HOST;
-unsigned short s_port = SCRIBBIX_VENDOR_PORT;
+wxString s_host = kVendorHost;
+unsigned short s_port = kVendorPort;
+
+wxString AddressOn(const wxString& host, unsigned short port, const wxString& pathAndQuery)
+{
+    wxString address = "http://" + host;
+    if (port != 80)
+        address << ":" << port;
+    return address + pathAndQuery;
+}
 
 bool IsSuccess(const wxHTTP& http)
 {
@@ -33,10 +43,12 @@ unsigned short VendorPort()
 
 wxString VendorAddress(const wxString& pathAndQuery)
 {
-    wxString address = "http://" + s_host;
-    if (s_port != 80)
-        address << ":" << s_port;
-    return address + pathAndQuery;
+    return AddressOn(s_host, s_port, pathAndQuery);
+}
+
+wxString VendorSiteAddress(const wxString& path)
+{
+    return AddressOn(kVendorHost, kVendorPort, path);
 }
 
 void SetVendorServer(const wxString& host, unsigned short port)

@@ -14,6 +14,9 @@ wxString VendorHost();
 unsigned short VendorPort();
 // "http://" + host (with ":port" unless it is 80) + path and query.
 wxString VendorAddress(const wxString& pathAndQuery);
+// The same on the vendor's own server as the build names it, whatever
+// SetVendorServer chose: the address the user is shown.
+wxString VendorSiteAddress(const wxString& path);
 // Points every request at another server: the tests' own, on a free port.
 void SetVendorServer(const wxString& host, unsigned short port);
 

@@ -260,7 +260,7 @@ TEST_F(FindReplaceTest, ReplacementsKeepLineNumbersInStep)
         SCOPED_TRACE(c.why);
         m_editor->SetValue("a\nb\nc\nd");
         m_editor->SetSelection(0, 0);
-        ASSERT_EQ(4, tab.m_shownLines);
+        ASSERT_EQ(4, tab.m_lineNumbers->GetShownLines());
         if (c.type == wxEVT_FIND_REPLACE_ALL)
         {
             wxTEST_DIALOG(Send(c.type, "\n", kDown, c.replace),
@@ -269,7 +269,7 @@ TEST_F(FindReplaceTest, ReplacementsKeepLineNumbersInStep)
         else
             Send(c.type, "\n", kDown, c.replace);
         EXPECT_EQ(wxString(c.expected), m_editor->GetValue());
-        EXPECT_EQ(c.lines, tab.m_shownLines);
+        EXPECT_EQ(c.lines, tab.m_lineNumbers->GetShownLines());
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include "app/data_folders.h"
 #include "mainwindow/document_printing.h"
+#include "update/vendor_settings.h"
 
 namespace
 {
@@ -247,9 +248,9 @@ TEST_F(HelpTest, AboutBoxShowsNameVersionCopyrightWebSiteAndIcon)
     EXPECT_TRUE(shown("Scribbix 1.2")) << "name and version";
     EXPECT_TRUE(shown(wxString::FromUTF8("Copyright \xC2\xA9 2026 The Scribbix developers")));
 
-    wxString site = "http://" SCRIBBIX_VENDOR_HOST;
-    if (SCRIBBIX_VENDOR_PORT != 80)
-        site << ":" << SCRIBBIX_VENDOR_PORT;
+    wxString site = wxString("http://") + kVendorHost;
+    if (kVendorPort != 80)
+        site << ":" << kVendorPort;
     site += "/software/scribbix/";
     EXPECT_EQ(site, link) << "the vendor's address from the build settings";
     EXPECT_EQ(site, linkLabel) << "the address is its own link text";

@@ -98,7 +98,7 @@ TEST_F(TabsTest, CancelledOrFailedOpenLeavesTheTabsThereWere)
     EXPECT_EQ(before[1], Doc(1).m_editor);
 
     bool deleted = false;
-    m_window->OpenDocument(new FakeStream(false, "ftp://host/x.txt", &deleted));
+    m_window->OpenDocument(std::make_unique<FakeStream>(false, "ftp://host/x.txt", &deleted));
     EXPECT_TRUE(deleted);
     ASSERT_EQ(2u, PageCount());
     EXPECT_TRUE(InStep());
@@ -117,7 +117,7 @@ TEST_F(TabsTest, FailedOpenIntoTheUntitledTabLeavesItAsItWas)
     MakeWindow();
     TypeInto(0, "typed");
     bool deleted = false;
-    m_window->OpenDocument(new FakeStream(false, "ftp://host/x.txt", &deleted));
+    m_window->OpenDocument(std::make_unique<FakeStream>(false, "ftp://host/x.txt", &deleted));
     EXPECT_TRUE(deleted);
     ASSERT_EQ(1u, PageCount());
     EXPECT_TRUE(InStep());
@@ -126,7 +126,7 @@ TEST_F(TabsTest, FailedOpenIntoTheUntitledTabLeavesItAsItWas)
     EXPECT_EQ(nullptr, Doc(0).m_stream);
 
     // The typed text keeps its tab.
-    m_window->OpenDocument(new FakeStream(true, "ftp://host/dir/y.txt"));
+    m_window->OpenDocument(std::make_unique<FakeStream>(true, "ftp://host/dir/y.txt"));
     ASSERT_EQ(2u, PageCount());
     EXPECT_EQ("y.txt", Label(1));
     EXPECT_NE(nullptr, Doc(1).m_stream);
@@ -318,10 +318,10 @@ TEST_F(TabsTest, CancelledSaveAsLeavesTheTabAsItWas)
     MakeWindow();
     OpenFile(a);
     TypeInto(0, "changed");
-    const CStream* stream = Doc(0).m_stream;
+    const CStream* stream = Doc(0).m_stream.get();
     wxTEST_DIALOG(Command(ID_SAVE_AS), wxExpectModal<wxFileDialog>(m_dir.File("b.txt"), wxID_CANCEL));
     EXPECT_EQ("a.txt", Label(0));
-    EXPECT_EQ(stream, Doc(0).m_stream);
+    EXPECT_EQ(stream, Doc(0).m_stream.get());
     EXPECT_TRUE(Doc(0).m_editor->IsModified());
     EXPECT_EQ("changed", Doc(0).m_editor->GetValue());
     EXPECT_FALSE(FileExists(m_dir.File("b.txt")));

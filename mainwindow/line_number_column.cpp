@@ -1,0 +1,52 @@
+// The line-number column: its looks, its text and its scroll position.
+#include "mainwindow/line_number_column.h"
+
+#include <wx/settings.h>
+
+#include "editor/custom_text_ctrl.h"
+#include "platform/text_view.h"
+
+CLineNumberColumn::CLineNumberColumn(wxWindow* parent, CCustomTextCtrl* editor)
+    : wxTextCtrl(parent, wxID_ANY, CLineNumberText::InitialText(), wxDefaultPosition, wxDefaultSize,
+                 wxTE_MULTILINE | wxTE_READONLY | wxTE_RIGHT | wxTE_RICH2 | wxTE_NO_VSCROLL | wxNO_BORDER,
+                 wxDefaultValidator, "text"),
+      m_editor(editor)
+{
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    SetForegroundColour(wxColour(150, 150, 150));
+    // Same font in both, so their lines line up.
+    SetFont(editor->GetFont());
+    TextView::MakeExternallyScrolled(this);
+    // The column moves on its own too: the widget scrolls to the end after an
+    // append, and its height grows in steps while its lines are laid out. Put
+    // it back beside the editor afterwards.
+    TextView::OnVerticalScroll(
+        this,
+        [this] {
+            CallAfter([this] {
+                if (TextView::GetScrollY(this) != TextView::GetScrollY(m_editor))
+                    FollowEditor();
+            });
+        },
+        true);
+    Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        // The hook must not call into a control that is going away.
+        if (event.GetEventObject() == this)
+            TextView::Detach(this);
+        event.Skip();
+    });
+}
+
+void CLineNumberColumn::UpdateNumbers()
+{
+    const CLineNumberText::CChange change = m_text.Resize(m_editor->GetNumberOfLines());
+    if (change.cutAt >= 0)
+        Remove(change.cutAt, -1);
+    if (!change.append.empty())
+        TextView::AppendTextUtf8(this, change.append);
+}
+
+void CLineNumberColumn::FollowEditor()
+{
+    TextView::SetScrollY(this, TextView::GetScrollY(m_editor));
+}
