@@ -124,12 +124,8 @@ void CMainWindow::OpenDocument(std::unique_ptr<CStream> stream)
         FocusCurrentEditor();
         return;
     }
-    doc->m_stream = std::move(stream);
-    m_notebook->SetPageText(index, doc->m_stream->GetDisplayName());
-    m_fileHistory.AddFileToHistory(doc->m_stream->GetLocation());
-    UpdateLineNumbers();
-    SyncLineNumbers();
-    FocusCurrentEditor();
+    m_fileHistory.AddFileToHistory(stream->GetLocation());
+    AttachStream(index, std::move(stream));
 }
 
 // Recent files and the command line. A local file is attached whatever the
@@ -148,8 +144,15 @@ void CMainWindow::LoadIntoTab(int index, bool created, std::unique_ptr<CStream> 
         FocusCurrentEditor();
         return;
     }
+    AttachStream(index, std::move(stream));
+}
+
+// The loaded document's tab: the record keeps the stream, the tab shows its
+// name and the column its lines.
+void CMainWindow::AttachStream(int index, std::unique_ptr<CStream> stream)
+{
     m_notebook->SetPageText(index, stream->GetDisplayName());
-    doc->m_stream = std::move(stream);
+    DocumentOfPage(size_t(index))->m_stream = std::move(stream);
     UpdateLineNumbers();
     SyncLineNumbers();
     FocusCurrentEditor();
