@@ -3,12 +3,12 @@
 // reaches the server, and how long a stalled server may hold a step.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/filename.h>
 #include <wx/protocol/ftp.h>
 #include <wx/url.h>
 
@@ -25,22 +25,27 @@ const char* const USER = "alice";
 const char* const PASSWORD = "Wonder-Land-7431";
 const std::string GRUESSE = "Gr\xc3\xbc\xc3\x9f" "e.txt";
 
-// The server's files: the user's login folder and the names that make the
-// server refuse (see ftp_server.py).
+// The server's files, as the shared test tree has them: the user's login
+// folder and the names that make the server refuse (see ftp_server.py).
 void MakeTree(const std::string& root)
 {
     const std::string home = root + "/home/alice";
-    for (const char* dir : {"/home/alice/docs", "/home/alice/locked", "/home/alice/unlisted",
-                            "/home/alice/intl"})
-        wxFileName::Mkdir(root + dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    for (const char* dir : {"/docs/inner", "/locked", "/unlisted", "/intl/Ordner-\xc3\xbc"})
+        std::filesystem::create_directories(home + dir);
     WriteFileBytes(root + "/top.txt", "top\n");
     WriteFileBytes(home + "/readme.txt", "first line\nsecond line\n");
-    WriteFileBytes(home + "/latin1.txt", "caf\xe9 cr\xe8me\r\n");
-    for (const char* name : {"secret.txt", "stall.txt", "readonly.txt", "full.txt", "cut.txt"})
-        WriteFileBytes(home + "/" + name, "old\n");
+    WriteFileBytes(home + "/latin1.txt", "caf\xe9 cr\xe8me\n");
+    WriteFileBytes(home + "/secret.txt", "hidden\n");
+    WriteFileBytes(home + "/stall.txt", "never sent\n");
+    WriteFileBytes(home + "/readonly.txt", "read only\n");
+    WriteFileBytes(home + "/full.txt", "old full\n");
+    WriteFileBytes(home + "/cut.txt", "old cut\n");
     WriteFileBytes(home + "/docs/a.txt", "A text\n");
+    WriteFileBytes(home + "/locked/x.txt", "x\n");
+    WriteFileBytes(home + "/unlisted/y.txt", "y\n");
     WriteFileBytes(home + "/intl/" + GRUESSE, "Gr\xc3\xbc\xc3\x9f" "e\n");
     WriteFileBytes(home + "/intl/two\nlines.txt", "two\n");
+    WriteFileBytes(home + "/intl/zzz.txt", "last\n");
 }
 
 // Keeps every wait on a server to a second while it lives.
@@ -162,7 +167,7 @@ TEST_F(FtpStepsTest, DownloadsAreWholeOrNothing)
         const char* why;
     } cases[] = {
         {"readme.txt", FtpOutcome::Done, "first line\nsecond line\n", "line ends as stored"},
-        {"latin1.txt", FtpOutcome::Done, "caf\xe9 cr\xe8me\r\n", "every byte as it is"},
+        {"latin1.txt", FtpOutcome::Done, "caf\xe9 cr\xe8me\n", "every byte as it is"},
         {"intl/" + GRUESSE, FtpOutcome::Done, "Gr\xc3\xbc\xc3\x9f" "e\n", "a UTF-8 name"},
         {"secret.txt", FtpOutcome::NotStarted, "", "RETR refused"},
         {"gone.txt", FtpOutcome::NotStarted, "", "no such file"},
@@ -222,7 +227,7 @@ TEST_F(FtpStepsTest, UploadsCountOnlyWhenTheServerConfirms)
     EXPECT_TRUE(text == ServerFile("new.txt"));
     EXPECT_TRUE(text == ServerFile(GRUESSE));
     EXPECT_EQ("", ServerFile("empty.txt"));
-    EXPECT_EQ("old\n", ServerFile("readonly.txt"));
+    EXPECT_EQ("read only\n", ServerFile("readonly.txt"));
     EXPECT_EQ("first line\nsecond line\n", ServerFile("readme.txt"));
     EXPECT_FALSE(FileExists(m_root.Path() + "/home/alice/a.txt"));
 }
@@ -248,7 +253,7 @@ TEST_F(FtpStepsTest, ListingsToldApartBySize)
         {"/", FtpListOutcome::Done, loginDirectories, loginFiles, "/home/alice",
          "\"/\" after the login folder lists it"},
         {"locked", FtpListOutcome::DirectoryRefused, {}, {}, "/home/alice", "CWD refused"},
-        {"intl", FtpListOutcome::Done, {}, {GRUESSE}, "/home/alice/intl",
+        {"intl", FtpListOutcome::Done, {"Ordner-\xc3\xbc"}, {GRUESSE, "zzz.txt"}, "/home/alice/intl",
          "UTF-8 names; the name with a line break left out"},
         {"..", FtpListOutcome::Done, loginDirectories, loginFiles, "/home/alice", "\"..\" goes up"},
         {"..", FtpListOutcome::Done, {"alice"}, {}, "/home", "and up"},
