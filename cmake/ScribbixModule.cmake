@@ -40,7 +40,7 @@ function(scribbix_check_includes)
   endforeach()
 endfunction()
 
-# Links the headers among `files` into a fresh include root for `half`.
+# Links the headers among the files into a fresh include root.
 function(scribbix_make_root root folder)
   file(REMOVE_RECURSE ${root})
   foreach(file ${ARGN})
@@ -65,6 +65,15 @@ function(scribbix_dependency_target out module kind)
   endif()
 endfunction()
 
+# The static library scribbix_<name>_<half>, with its headers in a root of
+# its own.
+function(scribbix_add_half name half folder)
+  set(root ${SCRIBBIX_INCLUDE_ROOTS}/${name}_${half})
+  scribbix_make_root(${root} ${folder} ${ARGN})
+  add_library(scribbix_${name}_${half} STATIC ${ARGN})
+  target_include_directories(scribbix_${name}_${half} PUBLIC ${root})
+endfunction()
+
 function(scribbix_module name)
   cmake_parse_arguments(M "" "FOLDER"
     "BASE;GUI;DEPENDS;GUI_DEPENDS;BASE_LIBRARIES;GUI_LIBRARIES" ${ARGN})
@@ -78,25 +87,18 @@ function(scribbix_module name)
   set_property(GLOBAL APPEND PROPERTY SCRIBBIX_MODULES ${name})
 
   if(M_BASE)
-    set(target scribbix_${name}_base)
-    set(root ${SCRIBBIX_INCLUDE_ROOTS}/${name}_base)
-    scribbix_make_root(${root} ${M_FOLDER} ${M_BASE})
-    add_library(${target} STATIC ${M_BASE})
-    target_include_directories(${target} PUBLIC ${root})
+    scribbix_add_half(${name} base ${M_FOLDER} ${M_BASE})
     # The toolkit's GUI classes are not there for the window-free half.
-    target_compile_definitions(${target} PRIVATE wxUSE_GUI=0)
-    target_link_libraries(${target} PUBLIC sx::wxbase ${M_BASE_LIBRARIES})
-    set_target_properties(${target} PROPERTIES SCRIBBIX_BASE_DEPENDS "${M_DEPENDS}")
+    target_compile_definitions(scribbix_${name}_base PRIVATE wxUSE_GUI=0)
+    target_link_libraries(scribbix_${name}_base PUBLIC sx::wxbase ${M_BASE_LIBRARIES})
+    set_target_properties(scribbix_${name}_base PROPERTIES SCRIBBIX_BASE_DEPENDS "${M_DEPENDS}")
   elseif(M_BASE_LIBRARIES)
     message(FATAL_ERROR "scribbix_module(${name}): BASE_LIBRARIES without a base half")
   endif()
 
   if(M_GUI)
     set(target scribbix_${name}_gui)
-    set(root ${SCRIBBIX_INCLUDE_ROOTS}/${name}_gui)
-    scribbix_make_root(${root} ${M_FOLDER} ${M_GUI})
-    add_library(${target} STATIC ${M_GUI})
-    target_include_directories(${target} PUBLIC ${root})
+    scribbix_add_half(${name} gui ${M_FOLDER} ${M_GUI})
     target_link_libraries(${target} PUBLIC sx::wxgui PkgConfig::GTK3 ${M_GUI_LIBRARIES})
     if(M_BASE)
       target_link_libraries(${target} PUBLIC scribbix_${name}_base)

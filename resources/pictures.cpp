@@ -29,13 +29,13 @@
 namespace
 {
 
-constexpr size_t PictureCount = static_cast<size_t>(Picture::AboutIcon) + 1;
+constexpr size_t kPictureCount = static_cast<size_t>(Picture::AboutIcon) + 1;
 
 // Bitmaps made so far; emptied by the module below while the toolkit is still
 // up, rather than by static destruction after it has gone.
-wxBitmap s_bitmaps[PictureCount];
+wxBitmap s_bitmaps[kPictureCount];
 
-class PictureCacheModule : public wxModule
+class CPictureCacheModule : public wxModule
 {
 public:
     bool OnInit() override { return true; }
@@ -46,10 +46,10 @@ public:
     }
 
 private:
-    wxDECLARE_DYNAMIC_CLASS(PictureCacheModule);
+    wxDECLARE_DYNAMIC_CLASS(CPictureCacheModule);
 };
 
-wxIMPLEMENT_DYNAMIC_CLASS(PictureCacheModule, wxModule);
+wxIMPLEMENT_DYNAMIC_CLASS(CPictureCacheModule, wxModule);
 
 } // namespace
 

@@ -23,7 +23,7 @@ bool s_separatorAdded = false;
 int s_nextMenuId = ID_SCRIPT_MENU_FIRST;
 // The recent files start at ID_RECENT_FIRST; a script item there would take
 // their commands over.
-const int LAST_SCRIPT_MENU_ID = ID_RECENT_FIRST - 1;
+const int kLastScriptMenuId = ID_RECENT_FIRST - 1;
 
 PyObject* ToPython(const wxString& text)
 {
@@ -138,7 +138,7 @@ PyObject* AddMenuItem(PyObject*, PyObject* args)
     }
     wxString label = wxString::FromUTF8(text);
     // A path that cannot hold an item adds nothing, as a non-callable does.
-    if (!PyCallable_Check(callable) || s_nextMenuId > LAST_SCRIPT_MENU_ID || HasEmptySegment(label))
+    if (!PyCallable_Check(callable) || s_nextMenuId > kLastScriptMenuId || HasEmptySegment(label))
         Py_RETURN_NONE;
     wxMenu* menu = MenuForPath(&label);
     if (!menu)

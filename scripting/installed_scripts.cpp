@@ -6,21 +6,21 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-wxString InstalledScriptsHtml(const std::vector<InstalledScriptEntry>& scripts)
+wxString InstalledScriptsHtml(const std::vector<CInstalledScriptEntry>& scripts)
 {
     wxString html = "<html><body>\n";
     bool first = true;
     for (size_t i = 0; i < scripts.size(); ++i)
     {
-        const InstalledScriptEntry& script = scripts[i];
-        if (script.removed)
+        const CInstalledScriptEntry& script = scripts[i];
+        if (script.m_removed)
             continue;
         if (!first)
             html += "<hr>\n";
         first = false;
         const wxString number = wxString::Format("%d", static_cast<int>(i));
-        html += "<table width='100%'><tr><td><b>" + script.name + "</b> - " + script.author +
-                "<br><font color='#666666'><i>" + script.description + "</i></font></td>" +
+        html += "<table width='100%'><tr><td><b>" + script.m_name + "</b> - " + script.m_author +
+                "<br><font color='#666666'><i>" + script.m_description + "</i></font></td>" +
                 "<td align=right><a href='settings/" + number + "'>Settings</a><br><a href='remove/" +
                 number + "'>Remove</a></td></tr></table>";
     }

@@ -6,18 +6,18 @@
 
 #include <wx/string.h>
 
-struct InstalledScriptEntry
+struct CInstalledScriptEntry
 {
-    wxString name;
-    wxString author;
-    wxString description;
-    bool removed = false;
+    wxString m_name;
+    wxString m_author;
+    wxString m_description;
+    bool m_removed = false;
 };
 
 // The page's HTML: every script not removed, with Settings and Remove links
 // numbered by the script's place in `scripts`. The texts go in as they are,
 // so markup in them takes effect.
-wxString InstalledScriptsHtml(const std::vector<InstalledScriptEntry>& scripts);
+wxString InstalledScriptsHtml(const std::vector<CInstalledScriptEntry>& scripts);
 
 // The folder of a script's module file.
 wxString ScriptFolderOf(const wxString& moduleFile);

@@ -17,7 +17,7 @@ namespace
 {
 
 // A page is a few kilobytes of HTML.
-const size_t PAGE_LIMIT = 4 * 1024 * 1024;
+const size_t kPageLimit = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -29,7 +29,7 @@ bool LoadRepositoryPage(wxHtmlWindow* html, const wxString& address)
         // The wait lets paint events through; nothing else may start.
         wxWindowDisabler disabler;
         wxBusyCursor busy;
-        fetched = FetchVendorAddress(address, body, PAGE_LIMIT);
+        fetched = FetchVendorAddress(address, body, kPageLimit);
     }
     if (fetched != VendorFetch::Ok)
     {

@@ -18,7 +18,7 @@
 namespace
 {
 
-const char* const WAITING_PAGE =
+const char* const kWaitingPage =
     "<html>\n<body>\n<center>\n<br><br><br><br><br><span color='#999'><i><b>Please "
     "wait...</b><br>Downloading list of scripts...</i></span>\n</center>\n</body>\n</html>";
 
@@ -100,7 +100,7 @@ CScriptDialog::CScriptDialog(wxWindow* parent)
     m_downloadHtml = new wxHtmlWindow(downloadPanel, ID_HTMLWINDOW2, wxDefaultPosition,
                                       wxSize(466, 55), wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER,
                                       "ID_HTMLWINDOW2");
-    m_downloadHtml->SetPage(WAITING_PAGE);
+    m_downloadHtml->SetPage(kWaitingPage);
     downloadSizer->Add(m_downloadHtml, 1, wxALL | wxEXPAND, 5);
     downloadPanel->SetSizer(downloadSizer);
 

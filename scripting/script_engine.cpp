@@ -19,7 +19,7 @@ CScriptEngine* s_engine = nullptr;
 namespace
 {
 
-const char* const UNKNOWN = "[Unknown]";
+const char* const kUnknown = "[Unknown]";
 
 // Engines whose scripts use the running interpreter. The program has one;
 // tests build main windows one after another, each with its own.
@@ -382,8 +382,8 @@ wxString CScriptEngine::CallTextFunction(PyObject* module, const char* name)
 {
     PyObject* function = GetCallable(module, name);
     if (!function)
-        return UNKNOWN;
-    wxString text = UNKNOWN;
+        return kUnknown;
+    wxString text = kUnknown;
     PyObject* result = PyObject_CallObject(function, nullptr);
     PyObject* str = result ? PyObject_Str(result) : nullptr;
     PyObject* bytes = str ? PyUnicode_AsUTF8String(str) : nullptr;

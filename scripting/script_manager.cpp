@@ -58,7 +58,7 @@ void CScriptEngine::ShowManager()
 
 wxString CScriptEngine::GetInstalledHtml() const
 {
-    std::vector<InstalledScriptEntry> entries;
+    std::vector<CInstalledScriptEntry> entries;
     for (const auto& script : m_scripts)
         entries.push_back(
             {script->m_name, script->m_author, script->m_description, script->m_removed});
@@ -97,7 +97,7 @@ void CScriptEngine::RemoveScript(int index)
 
 void CScriptEngine::DownloadScript(int number)
 {
-    ScriptInstallResult result;
+    CScriptInstallResult result;
     {
         // The dialog does not respond while the requests run.
         wxWindowDisabler disabler;

@@ -19,7 +19,7 @@ namespace
 {
 
 // A folder name is one line of text.
-const size_t FOLDER_NAME_LIMIT = 4096;
+const size_t kFolderNameLimit = 4096;
 
 bool IsControl(wxUint32 code)
 {
@@ -91,7 +91,7 @@ Unpack CopyEntry(wxZipInputStream& zip, const wxString& path, size_t& written)
         }
         const size_t got = zip.LastRead();
         written += got;
-        if (written > SCRIPT_INSTALL_LIMIT)
+        if (written > kScriptInstallLimit)
             return Unpack::TooLarge;
         if (got > 0 && file.Write(buffer, got) != got)
             return Unpack::WriteFailed;
@@ -213,7 +213,7 @@ ScriptInstall InstallScriptArchive(const std::string& archive, const wxString& t
     return outcome;
 }
 
-ScriptInstallResult DownloadAndInstallScript(int number, const wxString& scriptsFolder)
+CScriptInstallResult DownloadAndInstallScript(int number, const wxString& scriptsFolder)
 {
     const wxString id = wxString::Format("%d", number);
     std::string body;
@@ -222,7 +222,7 @@ ScriptInstallResult DownloadAndInstallScript(int number, const wxString& scripts
         wxHTTP http;
         PrepareVendorClient(http);
         const VendorFetch fetched = FetchVendorRequest(
-            http, ScriptApiPath() + "&action=getname&id=" + id, body, FOLDER_NAME_LIMIT);
+            http, ScriptApiPath() + "&action=getname&id=" + id, body, kFolderNameLimit);
         http.Close();
         if (fetched == VendorFetch::NoConnection)
             return {ScriptInstall::NoConnection, name};
@@ -243,14 +243,14 @@ ScriptInstallResult DownloadAndInstallScript(int number, const wxString& scripts
 
     std::string archive;
     if (FetchVendorAddress(VendorAddress(ScriptApiPath() + "&action=download&id=" + id), archive,
-                           SCRIPT_ARCHIVE_LIMIT) != VendorFetch::Ok)
+                           kScriptArchiveLimit) != VendorFetch::Ok)
         return {ScriptInstall::ServerTrouble, name};
     return {InstallScriptArchive(archive, folder), name};
 }
 
-wxString ScriptInstallMessage(const ScriptInstallResult& result)
+wxString ScriptInstallMessage(const CScriptInstallResult& result)
 {
-    switch (result.outcome)
+    switch (result.m_outcome)
     {
     case ScriptInstall::Installed:
         return "The script has been successfully installed.";
@@ -261,15 +261,15 @@ wxString ScriptInstallMessage(const ScriptInstallResult& result)
                "Please try again later.";
     case ScriptInstall::NameRefused:
         return "The script was not installed: the download server gave it the folder name \"" +
-               Printable(result.folderName) + "\", which is not a single folder name.";
+               Printable(result.m_folderName) + "\", which is not a single folder name.";
     case ScriptInstall::Damaged:
         return "The script was not installed: the downloaded archive is damaged or "
                "incomplete.\n\nPlease try again later.";
     case ScriptInstall::TooLarge:
         return wxString::Format("The script was not installed: it would write more than %d MB.",
-                                static_cast<int>(SCRIPT_INSTALL_LIMIT / (1024 * 1024)));
+                                static_cast<int>(kScriptInstallLimit / (1024 * 1024)));
     case ScriptInstall::WriteFailed:
-        return "The script could not be written into its folder \"" + result.folderName +
+        return "The script could not be written into its folder \"" + result.m_folderName +
                "\" in the scripts folder.";
     }
     return wxString();

@@ -9,8 +9,8 @@
 
 // Caps on what one script may bring: the archive as downloaded and the
 // files written from it.
-constexpr size_t SCRIPT_ARCHIVE_LIMIT = 32 * 1024 * 1024;
-constexpr size_t SCRIPT_INSTALL_LIMIT = 32 * 1024 * 1024;
+constexpr size_t kScriptArchiveLimit = 32 * 1024 * 1024;
+constexpr size_t kScriptInstallLimit = 32 * 1024 * 1024;
 
 // Path and fixed query that every repository request starts with.
 wxString ScriptApiPath();
@@ -38,10 +38,10 @@ enum class ScriptInstall
     WriteFailed,   // the files could not be put into the folder
 };
 
-struct ScriptInstallResult
+struct CScriptInstallResult
 {
-    ScriptInstall outcome = ScriptInstall::Installed;
-    wxString folderName; // as the server sent it
+    ScriptInstall m_outcome = ScriptInstall::Installed;
+    wxString m_folderName; // as the server sent it
 };
 
 // Unpacks `archive` into a fresh folder beside `target` and then moves its
@@ -51,7 +51,7 @@ ScriptInstall InstallScriptArchive(const std::string& archive, const wxString& t
 
 // Fetches script `number`'s folder name and archive from the vendor web
 // server and installs it into `scriptsFolder`.
-ScriptInstallResult DownloadAndInstallScript(int number, const wxString& scriptsFolder);
+CScriptInstallResult DownloadAndInstallScript(int number, const wxString& scriptsFolder);
 
 // What the user is told about an install.
-wxString ScriptInstallMessage(const ScriptInstallResult& result);
+wxString ScriptInstallMessage(const CScriptInstallResult& result);

@@ -20,38 +20,38 @@ namespace
 {
 
 // An answer longer than this is not an address.
-const size_t UPDATE_ANSWER_LIMIT = 64 * 1024;
+const size_t kUpdateAnswerLimit = 64 * 1024;
 
 // A check between its start and its result: the window it reports to and,
 // for an interactive check, the busy notice and the disabled windows.
-struct PendingCheck
+struct CPendingCheck
 {
-    wxWeakRef<wxWindow> window;
-    bool interactive = false;
-    wxBusyInfo* notice = nullptr;
-    wxWindowDisabler* disabler = nullptr;
+    wxWeakRef<wxWindow> m_window;
+    bool m_interactive = false;
+    wxBusyInfo* m_notice = nullptr;
+    wxWindowDisabler* m_disabler = nullptr;
 };
 
 // The worker reads the table under the lock; the GUI thread writes it. A
 // window takes its checks out as it goes, so a worker never posts to a
 // window that is being destroyed.
 wxMutex s_lock;
-std::map<int, PendingCheck> s_pending;
+std::map<int, CPendingCheck> s_pending;
 int s_nextCheck = 1;
 int s_runningWorkers = 0;
 
-void ReleaseUi(PendingCheck& check)
+void ReleaseUi(CPendingCheck& check)
 {
-    delete check.notice;
-    delete check.disabler;
-    check.notice = nullptr;
-    check.disabler = nullptr;
+    delete check.m_notice;
+    delete check.m_disabler;
+    check.m_notice = nullptr;
+    check.m_disabler = nullptr;
 }
 
 // GUI thread.
 void ShowUpdateResult(int id, const wxString& link)
 {
-    PendingCheck check;
+    CPendingCheck check;
     {
         wxMutexLocker lock(s_lock);
         const auto found = s_pending.find(id);
@@ -61,8 +61,8 @@ void ShowUpdateResult(int id, const wxString& link)
         s_pending.erase(found);
     }
     ReleaseUi(check);
-    if (!check.window || check.window->IsBeingDeleted() ||
-        wxTheApp->IsScheduledForDestruction(check.window))
+    if (!check.m_window || check.m_window->IsBeingDeleted() ||
+        wxTheApp->IsScheduledForDestruction(check.m_window))
         return;
     if (!link.empty())
     {
@@ -70,7 +70,7 @@ void ShowUpdateResult(int id, const wxString& link)
                          "Update:", wxYES_NO) == wxYES)
             LaunchBrowser(link);
     }
-    else if (check.interactive)
+    else if (check.m_interactive)
     {
         wxMessageBox("There are currently no updates for Scribbix.", "Message", wxOK);
     }
@@ -91,13 +91,13 @@ void CUpdateManager::Start(bool interactive)
     if (!wxSocketBase::IsInitialized())
         wxSocketBase::Initialize();
 
-    PendingCheck check;
-    check.window = m_window;
-    check.interactive = interactive;
+    CPendingCheck check;
+    check.m_window = m_window;
+    check.m_interactive = interactive;
     if (interactive)
     {
-        check.disabler = new wxWindowDisabler;
-        check.notice = new wxBusyInfo("Please wait.\nChecking for updates...");
+        check.m_disabler = new wxWindowDisabler;
+        check.m_notice = new wxBusyInfo("Please wait.\nChecking for updates...");
     }
     {
         wxMutexLocker lock(s_lock);
@@ -125,8 +125,8 @@ wxThread::ExitCode CUpdateManager::Entry()
     wxMutexLocker lock(s_lock);
     --s_runningWorkers;
     const auto found = s_pending.find(id);
-    if (found != s_pending.end() && found->second.window)
-        found->second.window->CallAfter([id, link] { ShowUpdateResult(id, link); });
+    if (found != s_pending.end() && found->second.m_window)
+        found->second.m_window->CallAfter([id, link] { ShowUpdateResult(id, link); });
     return 0;
 }
 
@@ -134,7 +134,7 @@ wxString CUpdateManager::FetchUpdateUrl()
 {
     std::string body;
     const VendorFetch result =
-        FetchVendorRequest(m_http, UpdateRequestPath(), body, UPDATE_ANSWER_LIMIT);
+        FetchVendorRequest(m_http, UpdateRequestPath(), body, kUpdateAnswerLimit);
     m_http.Close();
     if (result != VendorFetch::Ok)
         return wxString();
@@ -148,12 +148,12 @@ wxString CUpdateManager::GetQueryString()
 
 void CUpdateManager::ForgetWindow(wxWindow* window)
 {
-    std::vector<PendingCheck> gone;
+    std::vector<CPendingCheck> gone;
     {
         wxMutexLocker lock(s_lock);
         for (auto it = s_pending.begin(); it != s_pending.end();)
         {
-            if (it->second.window.get() == window)
+            if (it->second.m_window.get() == window)
             {
                 gone.push_back(it->second);
                 it = s_pending.erase(it);
@@ -164,7 +164,7 @@ void CUpdateManager::ForgetWindow(wxWindow* window)
             }
         }
     }
-    for (PendingCheck& check : gone)
+    for (CPendingCheck& check : gone)
         ReleaseUi(check);
 }
 

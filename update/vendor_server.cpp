@@ -60,7 +60,7 @@ void SetVendorServer(const wxString& host, unsigned short port)
 void PrepareVendorClient(wxHTTP& http)
 {
     http.SetHeader("Content-type", "text/html; charset=utf-8");
-    http.SetTimeout(VENDOR_TIMEOUT_SECONDS);
+    http.SetTimeout(kVendorTimeoutSeconds);
 }
 
 VendorFetch FetchVendorRequest(wxHTTP& http, const wxString& pathAndQuery, std::string& body,
@@ -75,13 +75,13 @@ VendorFetch FetchVendorRequest(wxHTTP& http, const wxString& pathAndQuery, std::
         return VendorFetch::NoConnection;
     if (!stream || http.GetError() != wxPROTO_NOERR || !IsSuccess(http))
         return VendorFetch::Failed;
-    return ReadHttpBody(http, body, VENDOR_TIMEOUT_SECONDS, limit) ? VendorFetch::Ok
-                                                                   : VendorFetch::Failed;
+    return ReadHttpBody(http, body, kVendorTimeoutSeconds, limit) ? VendorFetch::Ok
+                                                                  : VendorFetch::Failed;
 }
 
 VendorFetch FetchVendorAddress(const wxString& address, std::string& body, size_t limit)
 {
-    return FetchHttpAddress(address, body, VENDOR_TIMEOUT_SECONDS, limit) == HttpFetch::Ok
+    return FetchHttpAddress(address, body, kVendorTimeoutSeconds, limit) == HttpFetch::Ok
                ? VendorFetch::Ok
                : VendorFetch::Failed;
 }

@@ -8,7 +8,7 @@
 
 class wxHTTP;
 
-constexpr int VENDOR_TIMEOUT_SECONDS = 10;
+constexpr int kVendorTimeoutSeconds = 10;
 
 wxString VendorHost();
 unsigned short VendorPort();

@@ -459,13 +459,13 @@ TEST_F(ScriptManagerTest, AStalledRepositoryIsGivenUpWithinTheTimeOut)
         const auto start = wxGetLocalTimeMillis();
         ClickTab(dialog.GetNotebook(), 1);
         EXPECT_TRUE(PumpUntil([&] { return !errors.Text().empty(); },
-                              (VENDOR_TIMEOUT_SECONDS + 10) * 1000));
-        EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(), (VENDOR_TIMEOUT_SECONDS + 5) * 1000);
+                              (kVendorTimeoutSeconds + 10) * 1000));
+        EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(), (kVendorTimeoutSeconds + 5) * 1000);
         EXPECT_NE(std::string::npos, errors.Text().find("Unable to open requested HTML document"));
 
         dialog.GetDownloadWindow()->SetPage("<html><body><a href='download/1'>x</a></body></html>");
         ClickLinkExpecting(dialog.GetDownloadWindow(), "download/1", TECHNICAL_DIFFICULTIES);
         EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(),
-                  (2 * VENDOR_TIMEOUT_SECONDS + 10) * 1000);
+                  (2 * kVendorTimeoutSeconds + 10) * 1000);
     });
 }

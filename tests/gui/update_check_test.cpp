@@ -183,13 +183,13 @@ TEST_F(UpdateCheckTest, AStalledServerIsGivenUpWithinTheTimeOut)
             // The editor waits under the busy notice.
             PumpEvents(100);
             EXPECT_FALSE(m_window->IsEnabled());
-            EXPECT_TRUE(PumpUntil([&] { return seen > 0; }, (VENDOR_TIMEOUT_SECONDS + 10) * 1000));
+            EXPECT_TRUE(PumpUntil([&] { return seen > 0; }, (kVendorTimeoutSeconds + 10) * 1000));
         },
         CountedMessageBox(NO_UPDATES, "Message", wxID_OK, &seen));
     EXPECT_LE(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
                                                                start)
                   .count(),
-              VENDOR_TIMEOUT_SECONDS + 5);
+              kVendorTimeoutSeconds + 5);
     EXPECT_TRUE(m_window->IsEnabled());
 }
 

@@ -8,7 +8,7 @@
 
 TEST(InstalledScripts, PageListsTheScriptsNotRemovedUnderTheirOwnNumbers)
 {
-    const std::vector<InstalledScriptEntry> scripts = {
+    const std::vector<CInstalledScriptEntry> scripts = {
         {"Word Count", "Ann", "Counts words.", false},
         {"Gone", "Bob", "Removed earlier in this run.", true},
         {"<i>Sort</i>", "[Unknown]", "Sorts & more", false}, // markup takes effect

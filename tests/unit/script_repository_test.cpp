@@ -212,7 +212,7 @@ TEST_F(ScriptsFolderTest, AnArchiveWritingMoreThanTheCapInstallsNothing)
 {
     const std::string target = Target("Big");
     wxFileName::Mkdir(target, wxS_DIR_DEFAULT, 0);
-    const size_t half = SCRIPT_INSTALL_LIMIT / 2 + 1;
+    const size_t half = kScriptInstallLimit / 2 + 1;
     const std::string archive = MakeRawZip(
         {{"sx_Big.py", "x = 1\n"}, {"a.bin", std::string(half, '\0')}, {"b.bin", std::string(half, '\0')}});
     EXPECT_EQ(ScriptInstall::TooLarge, InstallScriptArchive(archive, target));
@@ -224,7 +224,7 @@ TEST_F(ScriptsFolderTest, AnArchiveWritingMoreThanTheCapInstallsNothing)
 class ScriptDownloadTest : public ScriptsFolderTest
 {
 protected:
-    ScriptInstallResult Download(VendorTestServer& server, int number)
+    CScriptInstallResult Download(VendorTestServer& server, int number)
     {
         EXPECT_NE(0, server.Port());
         SetVendorServer("127.0.0.1", static_cast<unsigned short>(server.Port()));
@@ -237,9 +237,9 @@ TEST_F(ScriptDownloadTest, InstallsACatalogueScriptIntoItsFolderTwice)
     VendorTestServer server;
     for (int round = 0; round < 2; ++round)
     {
-        const ScriptInstallResult result = Download(server, 2);
-        EXPECT_EQ(ScriptInstall::Installed, result.outcome);
-        EXPECT_EQ("ChangeCase", result.folderName);
+        const CScriptInstallResult result = Download(server, 2);
+        EXPECT_EQ(ScriptInstall::Installed, result.m_outcome);
+        EXPECT_EQ("ChangeCase", result.m_folderName);
         EXPECT_EQ(Names{"ChangeCase"}, Listing(m_scripts));
         EXPECT_EQ(Names{"sx_ChangeCase.py"}, Listing(Target("ChangeCase")));
         EXPECT_EQ(ReadFileBytes(SX_SERVICE_SCRIPTS "/ChangeCase/sx_ChangeCase.py"),
@@ -254,9 +254,9 @@ TEST_F(ScriptDownloadTest, RefusesAFolderNameThatIsNotOneFolderAndCreatesNothing
     for (const char* name : {"..", "", "a/b", "..\\x", ".config", "../../.bashrc"})
     {
         VendorTestServer server({"--getname-answer", name});
-        const ScriptInstallResult result = Download(server, 1);
-        EXPECT_EQ(ScriptInstall::NameRefused, result.outcome) << name;
-        EXPECT_EQ(name, result.folderName.utf8_string());
+        const CScriptInstallResult result = Download(server, 1);
+        EXPECT_EQ(ScriptInstall::NameRefused, result.m_outcome) << name;
+        EXPECT_EQ(name, result.m_folderName.utf8_string());
         EXPECT_TRUE(ScriptInstallMessage(result).Contains("not installed")) << name;
         EXPECT_EQ(Names{}, Listing(m_scripts)) << name;
         EXPECT_EQ(Names{"scripts"}, Listing(m_root.Path())) << name;
@@ -271,7 +271,7 @@ TEST_F(ScriptDownloadTest, AHostileArchiveFromTheServerStaysInsideTheFolder)
                                             {"Evil/", ""},
                                             {"sx_Evil.py", "def Init():\n    return 1\n"}}));
     VendorTestServer server({"--getname-answer", "Evil", "--archive", archivePath});
-    EXPECT_EQ(ScriptInstall::Installed, Download(server, 1).outcome);
+    EXPECT_EQ(ScriptInstall::Installed, Download(server, 1).m_outcome);
     EXPECT_EQ(Names{"Evil"}, Listing(m_scripts));
     EXPECT_EQ(Names{"sx_Evil.py"}, Listing(Target("Evil")));
     EXPECT_EQ((Names{"hostile.zip", "scripts"}), Listing(m_root.Path()));
@@ -281,8 +281,8 @@ TEST_F(ScriptDownloadTest, AHostileArchiveFromTheServerStaysInsideTheFolder)
 TEST_F(ScriptDownloadTest, ACutShortDownloadIsAFailureAndWritesNothing)
 {
     VendorTestServer server({"--cut-archive"});
-    const ScriptInstallResult result = Download(server, 3);
-    EXPECT_EQ(ScriptInstall::Damaged, result.outcome);
+    const CScriptInstallResult result = Download(server, 3);
+    EXPECT_EQ(ScriptInstall::Damaged, result.m_outcome);
     EXPECT_FALSE(ScriptInstallMessage(result).Contains("successfully"));
     EXPECT_EQ(Names{"SortLines"}, Listing(m_scripts));
     EXPECT_EQ(Names{}, Listing(Target("SortLines")));
@@ -291,13 +291,13 @@ TEST_F(ScriptDownloadTest, ACutShortDownloadIsAFailureAndWritesNothing)
 TEST_F(ScriptDownloadTest, ReportsAServerThatIsDownOrAnswersBadly)
 {
     SetVendorServer("127.0.0.1", static_cast<unsigned short>(UnusedPort()));
-    const ScriptInstallResult down = DownloadAndInstallScript(1, m_scripts);
-    EXPECT_EQ(ScriptInstall::NoConnection, down.outcome);
+    const CScriptInstallResult down = DownloadAndInstallScript(1, m_scripts);
+    EXPECT_EQ(ScriptInstall::NoConnection, down.m_outcome);
     EXPECT_EQ("There was an error connecting to the download server.", ScriptInstallMessage(down));
 
     VendorTestServer server;
-    const ScriptInstallResult unknown = Download(server, 99); // getname answers 404
-    EXPECT_EQ(ScriptInstall::ServerTrouble, unknown.outcome);
+    const CScriptInstallResult unknown = Download(server, 99); // getname answers 404
+    EXPECT_EQ(ScriptInstall::ServerTrouble, unknown.m_outcome);
     EXPECT_EQ("The download server is experiencing technical difficulties at the moment.\n\n"
               "Please try again later.",
               ScriptInstallMessage(unknown));
@@ -310,9 +310,9 @@ TEST_F(ScriptDownloadTest, GivesUpOnAStalledServerWithinTheTimeOut)
     ASSERT_NE(0, stalled.Port());
     SetVendorServer("127.0.0.1", static_cast<unsigned short>(stalled.Port()));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(ScriptInstall::ServerTrouble, DownloadAndInstallScript(1, m_scripts).outcome);
+    EXPECT_EQ(ScriptInstall::ServerTrouble, DownloadAndInstallScript(1, m_scripts).m_outcome);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - start).count();
-    EXPECT_LE(seconds, VENDOR_TIMEOUT_SECONDS + 5);
+    EXPECT_LE(seconds, kVendorTimeoutSeconds + 5);
     EXPECT_EQ(Names{}, Listing(m_scripts));
 }
