@@ -16,6 +16,7 @@
 
 #include <wx/filename.h>
 
+#include "app/settings_keys.h"
 #include "bench/bench_app.h"
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/main_window.h"
@@ -184,7 +185,7 @@ void BenchFindNext(AnswerDialogs& dialogs)
 
 void BenchReplaceAll(AnswerDialogs& dialogs)
 {
-    wxConfigBase::Get()->Write("LineNumbering", 1);
+    WriteSwitch(*wxConfigBase::Get(), kLineNumberingKey, true);
     CMainWindow* window = MakeWindow();
     CCustomTextCtrl* editor = window->GetCurrentEditor();
     editor->ChangeValue(MakeDocument(100000, "needle")); // 10 MB, 100,000 matches

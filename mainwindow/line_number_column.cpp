@@ -40,10 +40,10 @@ CLineNumberColumn::CLineNumberColumn(wxWindow* parent, CCustomTextCtrl* editor)
 void CLineNumberColumn::UpdateNumbers()
 {
     const CLineNumberText::CChange change = m_text.Resize(m_editor->GetNumberOfLines());
-    if (change.cutAt >= 0)
-        Remove(change.cutAt, -1);
-    if (!change.append.empty())
-        TextView::AppendTextUtf8(this, change.append);
+    if (change.m_cutAt >= 0)
+        Remove(change.m_cutAt, -1);
+    if (!change.m_append.empty())
+        TextView::AppendTextUtf8(this, change.m_append);
 }
 
 void CLineNumberColumn::FollowEditor()

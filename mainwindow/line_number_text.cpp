@@ -40,9 +40,9 @@ CLineNumberText::CChange CLineNumberText::Resize(int lines)
     if (lines > m_shownLines)
         // The whole difference in one piece: one append per line would take
         // tens of seconds on a million-line file.
-        change.append = Numbers(m_shownLines + 1, lines);
+        change.m_append = Numbers(m_shownLines + 1, lines);
     else if (lines < m_shownLines)
-        change.cutAt = Length(lines);
+        change.m_cutAt = Length(lines);
     m_shownLines = lines;
     return change;
 }

@@ -10,12 +10,12 @@ class CLineNumberText
 {
 public:
     // What to do to the column's text to bring it to a new count: cut it at
-    // `cutAt` (a character position; -1 for no cut), then append `append`
+    // `m_cutAt` (a character position; -1 for no cut), then append `m_append`
     // (UTF-8). At most one of the two is ever asked for.
     struct CChange
     {
-        long cutAt = -1;
-        std::string append;
+        long m_cutAt = -1;
+        std::string m_append;
     };
 
     // The text of a new column: one number.

@@ -14,10 +14,10 @@ namespace
 
 // The editor's text read straight from the native widget, a range at a time:
 // reading the whole rest of a large document on every search would stall.
-class EditorTextSource : public TextSource
+class CEditorTextSource : public TextSource
 {
 public:
-    explicit EditorTextSource(CCustomTextCtrl* editor)
+    explicit CEditorTextSource(CCustomTextCtrl* editor)
         : m_editor(editor), m_length(editor->GetLastPosition())
     {
     }
@@ -124,7 +124,7 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     const wxString find = event.GetFindString();
     const wxString replacement = event.GetReplaceString();
     const bool down = (event.GetFlags() & wxFR_DOWN) != 0;
-    const EditorTextSource source(editor);
+    const CEditorTextSource source(editor);
     const std::vector<long> matches =
         FindAllForReplace(source, from, to, find, down, OptionsOf(event));
     if (matches.empty())
@@ -159,7 +159,7 @@ bool CMainWindow::FindInDocument(wxFindDialogEvent& event, const wxString& notFo
     long from = 0, to = 0;
     GetSearchStart(editor, &from, &to);
     const wxString needle = event.GetFindString();
-    const EditorTextSource source(editor);
+    const CEditorTextSource source(editor);
     const long found = (event.GetFlags() & wxFR_DOWN)
                            ? FindForward(source, to, needle, OptionsOf(event))
                            : FindBackward(source, from, needle, OptionsOf(event));

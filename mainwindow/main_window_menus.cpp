@@ -115,14 +115,14 @@ void CMainWindow::BuildToolBar()
         style |= wxAUI_TB_TEXT;
     m_toolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
 
-    struct Tool
+    struct CTool
     {
-        int id;
-        const char* label;
-        const char* tooltip;
-        Picture picture;
+        int m_id;
+        const char* m_label;
+        const char* m_tooltip;
+        Picture m_picture;
     };
-    static const Tool tools[] = {
+    static const CTool tools[] = {
         {ID_NEW, "New", "New\n Create a new file", Picture::New},
         {ID_OPEN, "Open", "Open\n Open an existing file", Picture::Open},
         {ID_OPEN_REMOTE, "Open Remote", "Open Remote File\n Open a file stored on a remote server",
@@ -147,12 +147,12 @@ void CMainWindow::BuildToolBar()
         {ID_STOP_SPEAKING, "Stop Speaking", "Stop Speaking\n Stop speaking the contents of the current file",
          Picture::StopSpeaking},
     };
-    for (const Tool& tool : tools)
+    for (const CTool& tool : tools)
     {
-        if (tool.id == 0)
+        if (tool.m_id == 0)
             m_toolBar->AddSeparator();
         else
-            m_toolBar->AddTool(tool.id, tool.label, GetPicture(tool.picture), tool.tooltip);
+            m_toolBar->AddTool(tool.m_id, tool.m_label, GetPicture(tool.m_picture), tool.m_tooltip);
     }
     m_toolBar->Realize();
 }

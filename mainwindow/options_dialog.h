@@ -5,18 +5,19 @@
 
 class wxCheckBox;
 
-enum OptionId
-{
-    ID_WORD_WRAP = 50,
-    ID_AUTO_INDENT = 51,
-    ID_LINE_NUMBERING = 52,
-    ID_AUTO_UPDATE = 53,
-    ID_TEXT_LABELS = 54,
-};
-
 class COptionsDialog : public wxDialog
 {
 public:
+    // The check boxes' window identifiers.
+    enum OptionId
+    {
+        ID_WORD_WRAP = 50,
+        ID_AUTO_INDENT = 51,
+        ID_LINE_NUMBERING = 52,
+        ID_AUTO_UPDATE = 53,
+        ID_TEXT_LABELS = 54,
+    };
+
     explicit COptionsDialog(wxWindow* parent);
     ~COptionsDialog() override;
 

@@ -57,26 +57,26 @@ const char* const* GetPictureXpm(Picture picture)
 {
     switch (picture)
     {
-    case Picture::New: return new_xpm;
-    case Picture::Open: return open_xpm;
-    case Picture::OpenRemote: return open_remote_xpm;
-    case Picture::Save: return save_xpm;
-    case Picture::SaveAll: return save_all_xpm;
-    case Picture::Print: return print_xpm;
-    case Picture::Undo: return undo_xpm;
-    case Picture::Redo: return redo_xpm;
-    case Picture::Cut: return cut_xpm;
-    case Picture::Copy: return copy_xpm;
-    case Picture::Paste: return paste_xpm;
-    case Picture::Find: return find_xpm;
-    case Picture::Indent: return indent_xpm;
-    case Picture::Unindent: return unindent_xpm;
-    case Picture::Speak: return speak_xpm;
-    case Picture::StopSpeaking: return stop_speaking_xpm;
-    case Picture::WindowIcon: return window_icon_xpm;
-    case Picture::AboutIcon: return about_icon_xpm;
+    case Picture::New: return kNewXpm;
+    case Picture::Open: return kOpenXpm;
+    case Picture::OpenRemote: return kOpenRemoteXpm;
+    case Picture::Save: return kSaveXpm;
+    case Picture::SaveAll: return kSaveAllXpm;
+    case Picture::Print: return kPrintXpm;
+    case Picture::Undo: return kUndoXpm;
+    case Picture::Redo: return kRedoXpm;
+    case Picture::Cut: return kCutXpm;
+    case Picture::Copy: return kCopyXpm;
+    case Picture::Paste: return kPasteXpm;
+    case Picture::Find: return kFindXpm;
+    case Picture::Indent: return kIndentXpm;
+    case Picture::Unindent: return kUnindentXpm;
+    case Picture::Speak: return kSpeakXpm;
+    case Picture::StopSpeaking: return kStopSpeakingXpm;
+    case Picture::WindowIcon: return kWindowIconXpm;
+    case Picture::AboutIcon: return kAboutIconXpm;
     }
-    return new_xpm;
+    return kNewXpm;
 }
 
 wxBitmap GetPicture(Picture picture)

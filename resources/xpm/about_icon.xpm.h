@@ -1,7 +1,7 @@
 // The About box icon: a page with a large S.
 #pragma once
 
-static const char* const about_icon_xpm[] = {
+static const char* const kAboutIconXpm[] = {
     "32 32 2 1",
     "  c None",
     "# c #CA0000",

@@ -1,7 +1,7 @@
 // The Copy picture: two overlapping pages.
 #pragma once
 
-static const char* const copy_xpm[] = {
+static const char* const kCopyXpm[] = {
     "16 16 3 1",
     "  c None",
     "# c #000000",

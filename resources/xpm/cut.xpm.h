@@ -1,7 +1,7 @@
 // The Cut picture: a pair of scissors.
 #pragma once
 
-static const char* const cut_xpm[] = {
+static const char* const kCutXpm[] = {
     "16 16 3 1",
     "  c None",
     "# c #202020",

@@ -1,7 +1,7 @@
 // The Find picture: a magnifying glass.
 #pragma once
 
-static const char* const find_xpm[] = {
+static const char* const kFindXpm[] = {
     "16 16 5 1",
     "  c None",
     "# c #202020",

@@ -1,7 +1,7 @@
 // The New picture: a blank page with a folded corner.
 #pragma once
 
-static const char* const new_xpm[] = {
+static const char* const kNewXpm[] = {
     "16 16 3 1",
     "  c None",
     "# c #000000",

@@ -1,7 +1,7 @@
 // The Open picture: an open yellow folder.
 #pragma once
 
-static const char* const open_xpm[] = {
+static const char* const kOpenXpm[] = {
     "16 16 3 1",
     "  c None",
     "# c #6B4A00",

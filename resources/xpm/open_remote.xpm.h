@@ -1,7 +1,7 @@
 // The Open Remote picture: a shaded globe (two characters a pixel for its many shades).
 #pragma once
 
-static const char* const open_remote_xpm[] = {
+static const char* const kOpenRemoteXpm[] = {
     "16 16 131 2",
     "   c None",
     "aa c #091A34",

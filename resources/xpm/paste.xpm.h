@@ -1,7 +1,7 @@
 // The Paste picture: a clipboard with a page on it.
 #pragma once
 
-static const char* const paste_xpm[] = {
+static const char* const kPasteXpm[] = {
     "16 16 6 1",
     "  c None",
     "# c #000000",

@@ -1,7 +1,7 @@
 // The Print picture: a printer with a sheet in and a sheet out.
 #pragma once
 
-static const char* const print_xpm[] = {
+static const char* const kPrintXpm[] = {
     "16 16 6 1",
     "  c None",
     "# c #000000",

@@ -1,7 +1,7 @@
 // The Redo picture: an arrow curving forward to the right.
 #pragma once
 
-static const char* const redo_xpm[] = {
+static const char* const kRedoXpm[] = {
     "16 16 4 1",
     "  c None",
     "# c #0A3A7A",

@@ -1,7 +1,7 @@
 // The Save picture: a floppy disk.
 #pragma once
 
-static const char* const save_xpm[] = {
+static const char* const kSaveXpm[] = {
     "16 16 4 1",
     "  c None",
     "# c #000000",

@@ -1,7 +1,7 @@
 // The Save All picture: two overlapping floppy disks.
 #pragma once
 
-static const char* const save_all_xpm[] = {
+static const char* const kSaveAllXpm[] = {
     "19 19 4 1",
     "  c None",
     "# c #000000",

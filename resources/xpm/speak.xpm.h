@@ -1,7 +1,7 @@
 // The Speak picture: a loudspeaker sending out sound waves.
 #pragma once
 
-static const char* const speak_xpm[] = {
+static const char* const kSpeakXpm[] = {
     "16 16 4 1",
     "  c None",
     "# c #000000",

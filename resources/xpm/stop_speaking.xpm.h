@@ -1,7 +1,7 @@
 // The Stop Speaking picture: a silenced loudspeaker with a red cross.
 #pragma once
 
-static const char* const stop_speaking_xpm[] = {
+static const char* const kStopSpeakingXpm[] = {
     "14 16 4 1",
     "  c None",
     "# c #000000",

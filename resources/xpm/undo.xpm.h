@@ -1,7 +1,7 @@
 // The Undo picture: an arrow curving back to the left.
 #pragma once
 
-static const char* const undo_xpm[] = {
+static const char* const kUndoXpm[] = {
     "16 16 4 1",
     "  c None",
     "# c #0A3A7A",

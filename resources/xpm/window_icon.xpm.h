@@ -1,7 +1,7 @@
 // The window icon: a page with an S.
 #pragma once
 
-static const char* const window_icon_xpm[] = {
+static const char* const kWindowIconXpm[] = {
     "16 16 2 1",
     "  c None",
     "# c #CA0000",

@@ -243,10 +243,10 @@ TEST_F(OptionsTest, RestartNoticeOnEveryClickOfTextLabels)
     MakeWindow();
     auto clickTwiceThenCancel = ExpectOptions([](COptionsDialog* dlg) {
         // Other boxes give no notice.
-        Click(dlg, wxEVT_CHECKBOX, ID_AUTO_UPDATE);
-        Click(dlg, wxEVT_CHECKBOX, ID_TEXT_LABELS);
+        Click(dlg, wxEVT_CHECKBOX, COptionsDialog::ID_AUTO_UPDATE);
+        Click(dlg, wxEVT_CHECKBOX, COptionsDialog::ID_TEXT_LABELS);
         EXPECT_TRUE(dlg->m_textLabelsCheck->GetValue());
-        Click(dlg, wxEVT_CHECKBOX, ID_TEXT_LABELS);
+        Click(dlg, wxEVT_CHECKBOX, COptionsDialog::ID_TEXT_LABELS);
         EXPECT_FALSE(dlg->m_textLabelsCheck->GetValue());
         return int(wxID_CANCEL);
     });

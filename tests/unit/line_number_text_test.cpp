@@ -23,9 +23,9 @@ std::string Plain(int count)
 // Applies a change the way the column does: cut first, then append.
 void Apply(std::string& text, const CLineNumberText::CChange& change)
 {
-    if (change.cutAt >= 0)
-        text.erase(size_t(change.cutAt));
-    text += change.append;
+    if (change.m_cutAt >= 0)
+        text.erase(size_t(change.m_cutAt));
+    text += change.m_append;
 }
 
 } // namespace
@@ -66,8 +66,8 @@ TEST(LineNumberText, ResizeChangesOnlyTheDifference)
     for (const Case& c : cases)
     {
         const CLineNumberText::CChange change = text.Resize(c.lines);
-        EXPECT_EQ(c.cutAt, change.cutAt) << c.why;
-        EXPECT_EQ(c.append, change.append) << c.why;
+        EXPECT_EQ(c.cutAt, change.m_cutAt) << c.why;
+        EXPECT_EQ(c.append, change.m_append) << c.why;
         EXPECT_EQ(c.lines, text.GetShownLines()) << c.why;
         Apply(column, change);
         EXPECT_EQ(Plain(c.lines), column) << c.why;
