@@ -10,7 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "storage/ftp_transfer.h"
+#include "storage/ftp_operations.h"
 #include "storage/remote_messages.h"
 #include "storage/text_format.h"
 
@@ -72,68 +72,46 @@ CFTPBrowser::CFTPBrowser(wxWindow* parent, wxFTP* ftp)
 void CFTPBrowser::EnumerateDirectory(const wxString& entry)
 {
     m_status->SetLabel("Enumerating directory contents...");
-    const wxString target = GetFtpDirectory(*m_ftp) + "/" + entry;
-    if (!ChangeFtpDirectory(*m_ftp, target))
+    FtpListing listing;
+    const FtpListOutcome outcome = ListFtpDirectory(*m_ftp, entry, listing);
+    if (outcome == FtpListOutcome::DirectoryRefused)
     {
         ShowRemoteMessage("There was an error enumerating the files in this directory.");
         m_status->SetLabel("Error enumerating directory contents...");
         return;
     }
-
     m_dirList->Clear();
     m_fileList->Clear();
-    wxArrayString names;
-    const bool listed = ListFtpNames(*m_ftp, names);
-    // A download may have left the connection in the ASCII type, in which
-    // servers may refuse SIZE; every name would then pass for a directory.
-    m_ftp->SetTransferMode(wxFTP::BINARY);
-    if (!listed)
+    if (outcome == FtpListOutcome::ListRefused)
     {
         ShowRemoteMessage("Error enumerating the contents of this directory.");
         m_status->SetLabel("Error enumerating directory contents...");
         return;
     }
-
-    m_dirList->Append("..");
-    for (const wxString& name : names)
-    {
-        if (SendFtpCommand(*m_ftp, "SIZE " + name) == '2')
-            m_fileList->Append(name);
-        else
-            m_dirList->Append(name);
-    }
+    m_dirList->Append(listing.directories);
+    m_fileList->Append(listing.files);
     m_status->SetLabel("Done.");
 }
 
 bool CFTPBrowser::OpenFile(const wxString& name)
 {
     m_contents.clear();
-    const wxString directory = GetFtpDirectory(*m_ftp);
-    m_path = directory + "/" + name;
-    m_ftp->SetTransferMode(wxFTP::ASCII);
     std::string bytes;
-    if (!DownloadFtpFile(*m_ftp, name, bytes))
+    CBusyNotice notice("Downloading file...");
+    if (DownloadPickedFtpFile(*m_ftp, m_server, name, m_path, bytes, &notice) != FtpOutcome::Done)
     {
-        Recover(directory);
+        ShowRemoteMessage("Error opening file.");
+        // The message box brings the main window up as it opens; this modal
+        // browser would wait behind it unseen.
+        if (IsShown())
+        {
+            Raise();
+            m_fileList->SetFocus();
+        }
         return false;
     }
     m_contents = DecodeText(bytes);
     return true;
-}
-
-void CFTPBrowser::Recover(const wxString& directory)
-{
-    // A stalled or broken download may have cost the connection: connect
-    // again and go back to the same directory, so the next pick works.
-    if (!m_ftp->IsConnected() && ReconnectFtp(*m_ftp, m_server) && !directory.empty())
-        ChangeFtpDirectory(*m_ftp, directory);
-    // The message box brings the main window up as it opens; this modal
-    // browser would wait behind it unseen.
-    if (IsShown())
-    {
-        Raise();
-        m_fileList->SetFocus();
-    }
 }
 
 void CFTPBrowser::OpenSelectedFile()

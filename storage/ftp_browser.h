@@ -39,8 +39,6 @@ private:
     void EnumerateDirectory(const wxString& entry);
     bool OpenFile(const wxString& name);
     void OpenSelectedFile();
-    // After a failed download: the connection back, the browser in front.
-    void Recover(const wxString& directory);
     void End(int code);
 
     wxListBox* m_dirList;

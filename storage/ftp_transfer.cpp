@@ -151,7 +151,11 @@ bool ConnectFtp(wxFTP& ftp, const wxString& host, unsigned short port, const wxS
     ftp.SetUser(user);
     ftp.SetPassword(password);
     ftp.SetTimeout(GetRemoteTimeout());
-    return ftp.Connect(host, port) && PrepareConnection(ftp);
+    if (ftp.Connect(host, port) && PrepareConnection(ftp))
+        return true;
+    // A refused login may leave the connection open; nothing may use it.
+    Drop(ftp);
+    return false;
 }
 
 bool GetFtpServer(wxFTP& ftp, wxIPV4address& server)
@@ -271,19 +275,21 @@ bool ReadFtpDownload(wxFTP& ftp, wxSocketBase* data, std::string& bytes)
     return FinishTransfer(ftp, got == SocketWait::Closed, got == SocketWait::TimedOut);
 }
 
-bool WriteFtpUpload(wxFTP& ftp, wxSocketBase* data, const std::string& bytes)
+bool WriteFtpUpload(wxFTP& ftp, wxSocketBase* data, const UploadSource& source)
 {
-    size_t done = 0;
     SocketWait wrote = SocketWait::Done;
-    while (done < bytes.size())
-    {
-        size_t sent = 0;
-        wrote = WriteSocket(*data, bytes.data() + done, bytes.size() - done, sent, TimeoutMs());
-        if (wrote != SocketWait::Done)
-            break;
-        done += sent;
-    }
+    const bool complete = source([&](const char* bytes, size_t size) {
+        for (size_t done = 0; done < size;)
+        {
+            size_t sent = 0;
+            wrote = WriteSocket(*data, bytes + done, size - done, sent, TimeoutMs());
+            if (wrote != SocketWait::Done)
+                return false;
+            done += sent;
+        }
+        return true;
+    }) && wrote == SocketWait::Done;
     // Closing the data connection ends the upload.
     delete data;
-    return FinishTransfer(ftp, done == bytes.size(), wrote == SocketWait::TimedOut);
+    return FinishTransfer(ftp, complete, wrote == SocketWait::TimedOut);
 }

@@ -3,6 +3,7 @@
 // that stops moving gives up within one time-out as a whole.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "storage/socket_io.h"
@@ -49,7 +50,12 @@ wxSocketBase* StartFtpTransfer(wxFTP& ftp, const wxString& command);
 // when the data ended normally and the server then confirmed the transfer.
 bool ReadFtpDownload(wxFTP& ftp, wxSocketBase* data, std::string& bytes);
 
-// Writes all of `bytes` to a started upload and deletes the data connection,
-// which ends the transfer. True only when everything was sent and the server
-// confirmed that it stored the file.
-bool WriteFtpUpload(wxFTP& ftp, wxSocketBase* data, const std::string& bytes);
+// An upload's bytes, handed to `write` piece by piece; `write` returns false
+// once the connection failed, and the source then stops and returns false.
+using UploadWriter = std::function<bool(const char* data, size_t size)>;
+using UploadSource = std::function<bool(const UploadWriter& write)>;
+
+// Writes everything `source` gives to a started upload and deletes the data
+// connection, which ends the transfer. True only when everything was sent
+// and the server confirmed that it stored the file.
+bool WriteFtpUpload(wxFTP& ftp, wxSocketBase* data, const UploadSource& source);

@@ -3,31 +3,29 @@
 
 #include <wx/busyinfo.h>
 #include <wx/msgdlg.h>
-#include <wx/protocol/ftp.h>
 #include <wx/utils.h>
-
-#include "storage/ftp_transfer.h"
 
 void ShowRemoteMessage(const wxString& text)
 {
     wxMessageBox(text, "Message", wxOK | wxICON_INFORMATION | wxCENTRE);
 }
 
-bool DownloadFtpFile(wxFTP& ftp, const wxString& name, std::string& bytes)
+CBusyNotice::CBusyNotice(const wxString& doing) : m_text("Please wait.\n" + doing) {}
+
+CBusyNotice::~CBusyNotice()
 {
-    wxSocketBase* data = StartFtpTransfer(ftp, "RETR " + name);
-    if (!data)
-    {
-        ShowRemoteMessage("Error opening file.");
-        return false;
-    }
-    bool received;
-    {
-        wxWindowDisabler disabler;
-        wxBusyInfo notice("Please wait.\nDownloading file...");
-        received = ReadFtpDownload(ftp, data, bytes);
-    }
-    if (!received)
-        ShowRemoteMessage("Error opening file.");
-    return received;
+    Lower();
+}
+
+void CBusyNotice::Raise()
+{
+    m_disabler = std::make_unique<wxWindowDisabler>();
+    m_info = std::make_unique<wxBusyInfo>(m_text);
+}
+
+void CBusyNotice::Lower()
+{
+    // The notice goes before the windows come back, as it came after them.
+    m_info.reset();
+    m_disabler.reset();
 }

@@ -1,18 +1,32 @@
-// What remote operations show the user: their messages, and a download
-// under the busy notice.
+// What remote operations show the user: their messages, and the busy notice
+// while a transfer's data moves.
 #pragma once
 
-#include <string>
+#include <memory>
 
 #include <wx/string.h>
 
-class wxFTP;
+#include "storage/ftp_operations.h"
+
+class wxBusyInfo;
+class wxWindowDisabler;
 
 // A remote operation's message box: caption "Message", information icon.
 void ShowRemoteMessage(const wxString& text);
 
-// Downloads `name` from the connection's current folder with every window
-// disabled and the busy notice up. A download that cannot start, or that
-// ends short, shows "Error opening file." and gives false: a document cut
-// short must never pass for the whole one.
-bool DownloadFtpFile(wxFTP& ftp, const wxString& name, std::string& bytes);
+// Every window disabled and the notice "Please wait.\n" + `doing` shown while
+// raised.
+class CBusyNotice : public CTransferNotice
+{
+public:
+    explicit CBusyNotice(const wxString& doing);
+    ~CBusyNotice() override;
+
+    void Raise() override;
+    void Lower() override;
+
+private:
+    wxString m_text;
+    std::unique_ptr<wxWindowDisabler> m_disabler;
+    std::unique_ptr<wxBusyInfo> m_info;
+};

@@ -1,52 +1,44 @@
 // The stream of documents on FTP and HTTP servers.
 #include "storage/remote_stream.h"
 
-#include <memory>
 #include <string>
 
 #include <wx/busyinfo.h>
-#include <wx/msgdlg.h>
 #include <wx/protocol/ftp.h>
-#include <wx/protocol/http.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
 #include <wx/uri.h>
-#include <wx/url.h>
 #include <wx/utils.h>
 
-#include "editor/custom_text_ctrl.h"
+#include "platform/text_view.h"
 #include "storage/file_stream.h"
 #include "storage/ftp_browser.h"
-#include "storage/ftp_transfer.h"
-#include "storage/http_body.h"
+#include "storage/http_transfer.h"
 #include "storage/open_remote_dialog.h"
-#include "storage/remote_messages.h"
 #include "storage/remote_address.h"
+#include "storage/remote_messages.h"
 #include "storage/socket_io.h"
 #include "storage/text_format.h"
 
 namespace
 {
 
-// Reads the body of an answer whose headers `http` has read. It counts only
-// when it ends as announced: after its length, at its last chunk, or, with
-// neither, where the server closes the connection cleanly. A body that stops
-// short, stalls or breaks off would otherwise pass for the whole document.
-bool ReadBody(wxHTTP& http, std::string& bytes)
+// The document's bytes for the server, encoded from the widget's own UTF-8 a
+// piece at a time as the local save does: no wide copy of the whole text.
+// Line breaks stay single LF characters.
+UploadSource TextOf(wxTextCtrl* control)
 {
-    CHttpBody body(http.GetHeader("Transfer-Encoding"), http.GetHeader("Content-Length"));
-    std::string part;
-    while (!body.IsComplete())
-    {
-        part.clear();
-        const SocketWait got = ReadSocket(http, part, GetRemoteTimeout() * 1000L);
-        if (got == SocketWait::Closed && body.EndsAtClose())
-            break;
-        if (got != SocketWait::Done || !body.Feed(part.data(), part.size()))
-            return false;
-    }
-    bytes = std::move(body.Body());
-    return true;
+    return [control](const UploadWriter& write) {
+        bool written = true;
+        std::string bytes;
+        TextView::ReadUtf8(control, 0, 1 << 20, [&](long, const char* piece, size_t size) {
+            bytes.clear();
+            AppendEncodedUtf8(bytes, piece, size, LineBreaks::Lf);
+            written = write(bytes.data(), bytes.size());
+            return written;
+        });
+        return written;
+    };
 }
 
 } // namespace
@@ -70,7 +62,7 @@ bool CRemoteStream::Open(wxWindow* parent, wxTextCtrl* control)
     SplitHostPort(dialog.m_url, m_server, m_port);
 
     wxFTP ftp;
-    if (!ConnectFTP(ftp))
+    if (!ReportFtp(OpenFtpSession(ftp, GetAccount()), false))
         return false;
 
     CFTPBrowser browser(parent, &ftp);
@@ -97,32 +89,15 @@ bool CRemoteStream::Save(wxWindow*, wxTextCtrl* control)
     }
 
     wxFTP ftp;
-    if (!ConnectToDirectory(ftp))
+    if (!ReportFtp(OpenFtpDirectory(ftp, GetAccount(), m_directory), true))
         return false;
-
-    const std::string bytes = EncodeBytes(control->GetValue());
-    wxSocketBase* data = StartFtpTransfer(ftp, "STOR " + m_file);
-    if (!data)
-    {
-        ShowRemoteMessage("There was an error opening the file " + m_file);
-        ftp.Close();
+    CBusyNotice notice("Uploading file...");
+    const FtpOutcome outcome = UploadFtpFile(ftp, m_file, TextOf(control), &notice);
+    ftp.Close();
+    if (!ReportFtp(outcome, true))
         return false;
-    }
-
-    bool stored;
-    {
-        wxWindowDisabler disabler;
-        wxBusyInfo notice("Please wait.\nUploading file...");
-        stored = WriteFtpUpload(ftp, data, bytes);
-        ftp.Close();
-    }
-    if (!stored)
-    {
-        ShowRemoteMessage("There was an error uploading the file " + m_file +
-                    ".\n\nThe copy on the server may be incomplete; the document is "
-                    "still unsaved.");
-        return false;
-    }
+    // Stored, as a local save would leave it: Save All relies on that.
+    control->DiscardEdits();
     return true;
 }
 
@@ -173,12 +148,13 @@ bool CRemoteStream::OpenLocation(const wxString& location, wxTextCtrl* control)
                                        wxDefaultCoord, true);
 
     wxFTP ftp;
-    if (!ConnectToDirectory(ftp))
+    if (!ReportFtp(OpenFtpDirectory(ftp, GetAccount(), m_directory), false))
         return false;
     std::string bytes;
-    const bool received = DownloadFtpFile(ftp, m_file, bytes);
+    CBusyNotice notice("Downloading file...");
+    const FtpOutcome outcome = DownloadFtpFile(ftp, m_file, bytes, &notice);
     ftp.Close();
-    if (!received)
+    if (!ReportFtp(outcome, false))
         return false;
     ShowLoadedText(control, DecodeTextToUtf8(std::move(bytes)));
     return true;
@@ -186,38 +162,22 @@ bool CRemoteStream::OpenLocation(const wxString& location, wxTextCtrl* control)
 
 bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
 {
-    const wxURI uri(address);
-    const wxString messageText = "There was an error retrieving " + uri.GetPath();
-
     // Raised for the whole operation, so a failure is reported under it.
     wxWindowDisabler disabler;
     wxBusyInfo notice("Please wait.\nDownloading file...");
 
     std::string bytes;
-    bool answered = false;
-    bool received = false;
-    // Only HTTP addresses: the URL class would also fetch other schemes, and
-    // the location is rebuilt as an HTTP one.
-    if (uri.GetScheme().Lower() == "http")
+    const HttpFetch fetched = FetchHttpAddress(address, bytes, GetRemoteTimeout());
+    if (fetched == HttpFetch::NoAnswer)
     {
-        wxURL url(address);
-        if (url.GetError() == wxURL_NOERR)
-        {
-            url.GetProtocol().SetTimeout(GetRemoteTimeout());
-            std::unique_ptr<wxInputStream> stream(url.GetInputStream());
-            // Only a 2xx answer delivers the document; anything else is a page
-            // about the failure.
-            auto* http = wxDynamicCast(&url.GetProtocol(), wxHTTP);
-            answered = stream && http && http->GetResponse() >= 200 && http->GetResponse() < 300;
-            if (answered)
-                received = ReadBody(*http, bytes);
-        }
+        ShowRemoteMessage("There was an error retrieving " + wxURI(address).GetPath());
+        return false;
     }
-    if (!received)
+    if (fetched == HttpFetch::CutShort)
     {
         // A document that began to arrive and broke off is a failed
         // download, as over FTP.
-        ShowRemoteMessage(answered ? wxString("Error opening file.") : messageText);
+        ShowRemoteMessage("Error opening file.");
         return false;
     }
 
@@ -230,29 +190,35 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
     return true;
 }
 
-bool CRemoteStream::ConnectFTP(wxFTP& ftp)
+FtpAccount CRemoteStream::GetAccount() const
 {
-    if (ConnectFtp(ftp, m_server, m_port, m_user, m_password))
-        return true;
-    ShowRemoteMessage("There was an error accessing " + GetServerText() +
-                ".\n\nThe server is either busy or unavailable.");
-    return false;
+    return FtpAccount{m_server, m_port, m_user, m_password};
 }
 
-bool CRemoteStream::ConnectToDirectory(wxFTP& ftp)
+bool CRemoteStream::ReportFtp(FtpOutcome outcome, bool upload) const
 {
-    if (!ConnectFTP(ftp))
-        return false;
-    if (!ChangeFtpDirectory(ftp, m_directory))
+    switch (outcome)
     {
+    case FtpOutcome::Done:
+        return true;
+    case FtpOutcome::NoServer:
+        // The server as the user wrote it.
+        ShowRemoteMessage("There was an error accessing " + JoinHostPort(m_server, m_port) +
+                          ".\n\nThe server is either busy or unavailable.");
+        break;
+    case FtpOutcome::NoDirectory:
         ShowRemoteMessage("There was an error accessing the directory " + m_directory);
-        ftp.Close();
-        return false;
+        break;
+    case FtpOutcome::NotStarted:
+        ShowRemoteMessage(upload ? "There was an error opening the file " + m_file
+                                 : wxString("Error opening file."));
+        break;
+    case FtpOutcome::Broken:
+        ShowRemoteMessage(upload ? "There was an error uploading the file " + m_file +
+                                       ".\n\nThe copy on the server may be incomplete; the "
+                                       "document is still unsaved."
+                                 : wxString("Error opening file."));
+        break;
     }
-    return true;
-}
-
-wxString CRemoteStream::GetServerText() const
-{
-    return JoinHostPort(m_server, m_port);
+    return false;
 }

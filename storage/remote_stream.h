@@ -4,9 +4,8 @@
 
 #include <wx/string.h>
 
+#include "storage/ftp_operations.h"
 #include "storage/stream.h"
-
-class wxFTP;
 
 enum RemoteProtocol
 {
@@ -29,12 +28,9 @@ public:
 
 private:
     bool DownloadHTTP(const wxString& address, wxTextCtrl* control);
-    // Connects and logs in; shows the server message on failure.
-    bool ConnectFTP(wxFTP& ftp);
-    // Connects and changes to the document's directory, with the messages.
-    bool ConnectToDirectory(wxFTP& ftp);
-    // The server as the user wrote it, for messages.
-    wxString GetServerText() const;
+    FtpAccount GetAccount() const;
+    // Shows the message of a failed FTP step; true when it was done.
+    bool ReportFtp(FtpOutcome outcome, bool upload) const;
 
     RemoteProtocol m_protocol = PROTOCOL_NONE;
     wxString m_server;    // host name, without scheme or port

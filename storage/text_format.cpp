@@ -513,14 +513,16 @@ std::string EncodeText(const wxString& text)
     return Encode(text, true);
 }
 
-void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size)
+void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size, LineBreaks breaks)
 {
     const char* end = utf8 + size;
+    const bool widen = breaks == LineBreaks::CrLf;
     for (const char* p = utf8; p < end;)
     {
         // A line at a time: everything but its break and the stand-ins' lead
         // byte is copied as it is, found with the library's fast scans.
-        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* lineEnd =
+            widen ? static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))) : nullptr;
         if (!lineEnd)
             lineEnd = end;
         while (p < lineEnd)

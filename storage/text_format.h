@@ -61,10 +61,19 @@ bool IsDisplayableUtf8(const std::string& text);
 // something the widget always takes, should it refuse a decoded text.
 std::string KeepEveryByte(const std::string& text);
 
-// Appends the file's bytes for the widget's UTF-8 text: stand-ins become the
-// bytes they stand for and each "\n" becomes CR LF. A piece may end anywhere
-// between characters.
-void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size);
+// How stored text ends its lines: local files with CR LF, documents on
+// servers with the widget's own LF.
+enum class LineBreaks
+{
+    CrLf,
+    Lf
+};
+
+// Appends the stored bytes for the widget's UTF-8 text: stand-ins become the
+// bytes they stand for and each "\n" is written as `breaks` says. A piece may
+// end anywhere between characters.
+void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size,
+                       LineBreaks breaks = LineBreaks::CrLf);
 
 // Reads a whole document file as UTF-8 text (see DecodeTextToUtf8); false
 // (and `error`) when it cannot be read.

@@ -5,7 +5,8 @@
 #include <memory>
 
 #include <wx/protocol/http.h>
-#include <wx/url.h>
+
+#include "storage/http_transfer.h"
 
 #include "update/vendor_settings.h"
 
@@ -23,30 +24,6 @@ wxString AddressOn(const wxString& host, unsigned short port, const wxString& pa
     if (port != 80)
         address << ":" << port;
     return address + pathAndQuery;
-}
-
-// Reads the body to its end; a body longer than the limit or shorter than
-// its announced length is not the answer the server meant to send.
-VendorFetch ReadBody(wxInputStream& stream, const wxHTTP& http, std::string& body, size_t limit)
-{
-    body.clear();
-    char buffer[16384];
-    while (true)
-    {
-        stream.Read(buffer, sizeof buffer);
-        const size_t got = stream.LastRead();
-        body.append(buffer, got);
-        if (body.size() > limit)
-            return VendorFetch::Failed;
-        if (got == 0 || stream.GetLastError() != wxSTREAM_NO_ERROR)
-            break;
-    }
-    if (stream.GetLastError() == wxSTREAM_READ_ERROR)
-        return VendorFetch::Failed;
-    unsigned long announced = 0;
-    if (http.GetHeader("Content-Length").ToULong(&announced) && body.size() < announced)
-        return VendorFetch::Failed;
-    return VendorFetch::Ok;
 }
 
 bool IsSuccess(const wxHTTP& http)
@@ -111,18 +88,13 @@ VendorFetch FetchVendorRequest(wxHTTP& http, const wxString& pathAndQuery, std::
         return VendorFetch::NoConnection;
     if (!stream || http.GetError() != wxPROTO_NOERR || !IsSuccess(http))
         return VendorFetch::Failed;
-    return ReadBody(*stream, http, body, limit);
+    return ReadHttpBody(http, body, s_timeoutSeconds, limit) ? VendorFetch::Ok
+                                                                  : VendorFetch::Failed;
 }
 
 VendorFetch FetchVendorAddress(const wxString& address, std::string& body, size_t limit)
 {
-    wxURL url(address);
-    if (url.GetError() != wxURL_NOERR || url.GetScheme().Lower() != "http")
-        return VendorFetch::Failed;
-    url.GetProtocol().SetTimeout(s_timeoutSeconds);
-    std::unique_ptr<wxInputStream> stream(url.GetInputStream());
-    const auto* http = wxDynamicCast(&url.GetProtocol(), wxHTTP);
-    if (!stream || !http || !IsSuccess(*http))
-        return VendorFetch::Failed;
-    return ReadBody(*stream, *http, body, limit);
+    return FetchHttpAddress(address, body, s_timeoutSeconds, limit) == HttpFetch::Ok
+               ? VendorFetch::Ok
+               : VendorFetch::Failed;
 }

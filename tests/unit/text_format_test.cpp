@@ -137,6 +137,10 @@ TEST_P(TextFormatCases, DecodesAndSaves)
     std::string saved;
     AppendEncodedUtf8(saved, utf8.data(), utf8.size());
     EXPECT_EQ(Hex(c.saved), Hex(saved)) << "the UTF-8 save path";
+    // Documents on servers: the same bytes, line breaks left as LF.
+    std::string served;
+    AppendEncodedUtf8(served, utf8.data(), utf8.size(), LineBreaks::Lf);
+    EXPECT_EQ(Hex(EncodeBytes(text)), Hex(served)) << "the server's form";
     // Nothing the GTK text widget would refuse.
     for (wxUniChar ch : text)
     {

@@ -1,0 +1,113 @@
+// The FTP steps of remote documents and of the browser.
+#include "storage/ftp_operations.h"
+
+#include <wx/protocol/ftp.h>
+
+namespace
+{
+
+// Keeps the notice up for as long as it lives.
+class RaisedNotice
+{
+public:
+    explicit RaisedNotice(CTransferNotice* notice) : m_notice(notice)
+    {
+        if (m_notice)
+            m_notice->Raise();
+    }
+    ~RaisedNotice()
+    {
+        if (m_notice)
+            m_notice->Lower();
+    }
+    RaisedNotice(const RaisedNotice&) = delete;
+    RaisedNotice& operator=(const RaisedNotice&) = delete;
+
+private:
+    CTransferNotice* m_notice;
+};
+
+} // namespace
+
+FtpOutcome OpenFtpSession(wxFTP& ftp, const FtpAccount& account)
+{
+    return ConnectFtp(ftp, account.host, account.port, account.user, account.password)
+               ? FtpOutcome::Done
+               : FtpOutcome::NoServer;
+}
+
+FtpOutcome OpenFtpDirectory(wxFTP& ftp, const FtpAccount& account, const wxString& directory)
+{
+    if (OpenFtpSession(ftp, account) != FtpOutcome::Done)
+        return FtpOutcome::NoServer;
+    if (!ChangeFtpDirectory(ftp, directory))
+    {
+        ftp.Close();
+        return FtpOutcome::NoDirectory;
+    }
+    return FtpOutcome::Done;
+}
+
+FtpOutcome DownloadFtpFile(wxFTP& ftp, const wxString& name, std::string& bytes,
+                           CTransferNotice* notice)
+{
+    bytes.clear();
+    wxSocketBase* data = StartFtpTransfer(ftp, "RETR " + name);
+    if (!data)
+        return FtpOutcome::NotStarted;
+    RaisedNotice raised(notice);
+    if (ReadFtpDownload(ftp, data, bytes))
+        return FtpOutcome::Done;
+    // Part of a file must never pass for the whole one.
+    bytes.clear();
+    return FtpOutcome::Broken;
+}
+
+FtpOutcome UploadFtpFile(wxFTP& ftp, const wxString& name, const UploadSource& source,
+                         CTransferNotice* notice)
+{
+    wxSocketBase* data = StartFtpTransfer(ftp, "STOR " + name);
+    if (!data)
+        return FtpOutcome::NotStarted;
+    RaisedNotice raised(notice);
+    return WriteFtpUpload(ftp, data, source) ? FtpOutcome::Done : FtpOutcome::Broken;
+}
+
+FtpListOutcome ListFtpDirectory(wxFTP& ftp, const wxString& entry, FtpListing& listing)
+{
+    if (!ChangeFtpDirectory(ftp, GetFtpDirectory(ftp) + "/" + entry))
+        return FtpListOutcome::DirectoryRefused;
+    listing = FtpListing();
+    wxArrayString names;
+    const bool listed = ListFtpNames(ftp, names);
+    // A download may have left the connection in the ASCII type, in which
+    // servers may refuse SIZE; every name would then pass for a directory.
+    ftp.SetTransferMode(wxFTP::BINARY);
+    if (!listed)
+        return FtpListOutcome::ListRefused;
+
+    listing.directories.push_back("..");
+    for (const wxString& name : names)
+    {
+        if (SendFtpCommand(ftp, "SIZE " + name) == '2')
+            listing.files.push_back(name);
+        else
+            listing.directories.push_back(name);
+    }
+    return FtpListOutcome::Done;
+}
+
+FtpOutcome DownloadPickedFtpFile(wxFTP& ftp, const wxIPV4address& server, const wxString& name,
+                                 wxString& path, std::string& bytes, CTransferNotice* notice)
+{
+    const wxString directory = GetFtpDirectory(ftp);
+    path = directory + "/" + name;
+    // Line ends travel as CR LF in this type, whatever the server keeps.
+    ftp.SetTransferMode(wxFTP::ASCII);
+    const FtpOutcome outcome = DownloadFtpFile(ftp, name, bytes, notice);
+    // A stalled or broken download may have cost the connection.
+    if (outcome != FtpOutcome::Done && !ftp.IsConnected() && ReconnectFtp(ftp, server) &&
+        !directory.empty())
+        ChangeFtpDirectory(ftp, directory);
+    return outcome;
+}

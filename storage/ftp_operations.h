@@ -1,0 +1,86 @@
+// The FTP steps of remote documents and of the browser, each ending in an
+// outcome the window side turns into its message. No window here: the busy
+// notice comes in through CTransferNotice.
+#pragma once
+
+#include <string>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "storage/ftp_transfer.h"
+
+class wxFTP;
+class wxIPV4address;
+
+// Where a document's server is and who logs in.
+struct FtpAccount
+{
+    wxString host;
+    unsigned short port = 0; // 0: the standard port
+    wxString user;
+    wxString password;
+};
+
+enum class FtpOutcome
+{
+    Done,
+    NoServer,    // no connection, no greeting in time, or the login refused
+    NoDirectory, // the server refused to change to the directory
+    NotStarted,  // the server refused the transfer itself
+    Broken,      // the data began and did not end confirmed: cut, stalled or refused
+};
+
+// What the window side shows while data moves. Raised only once the server
+// has accepted a transfer, so that no refusal is reported under it; lowered
+// when the transfer has ended, on every path.
+class CTransferNotice
+{
+public:
+    virtual ~CTransferNotice() = default;
+    virtual void Raise() = 0;
+    virtual void Lower() = 0;
+};
+
+// Connects and logs in.
+FtpOutcome OpenFtpSession(wxFTP& ftp, const FtpAccount& account);
+// Connects, logs in and changes to `directory`. The connection is closed
+// again when the directory is refused.
+FtpOutcome OpenFtpDirectory(wxFTP& ftp, const FtpAccount& account, const wxString& directory);
+
+// RETR of `name` from the current directory; `bytes` are kept only when the
+// server confirmed the whole file.
+FtpOutcome DownloadFtpFile(wxFTP& ftp, const wxString& name, std::string& bytes,
+                           CTransferNotice* notice = nullptr);
+
+// STOR of `name` in the current directory, its bytes taken from `source`
+// piece by piece. Done only when everything was sent and the server
+// confirmed that it stored the file.
+FtpOutcome UploadFtpFile(wxFTP& ftp, const wxString& name, const UploadSource& source,
+                         CTransferNotice* notice = nullptr);
+
+enum class FtpListOutcome
+{
+    Done,
+    DirectoryRefused, // the server stays in its previous directory
+    ListRefused,      // in the new directory, with nothing listed
+};
+
+struct FtpListing
+{
+    wxArrayString directories; // ".." first, then the server's order
+    wxArrayString files;
+};
+
+// Changes to the server's current directory + "/" + `entry` and lists it.
+// Each name is probed with SIZE: a name the server sizes is a file, any
+// other a directory.
+FtpListOutcome ListFtpDirectory(wxFTP& ftp, const wxString& entry, FtpListing& listing);
+
+// The browser's download of `name` from the current directory, in the ASCII
+// type; `path` is that directory + "/" + `name`. A failure that cost the
+// connection connects again to `server` and goes back to the directory, so
+// that the next pick can work.
+FtpOutcome DownloadPickedFtpFile(wxFTP& ftp, const wxIPV4address& server, const wxString& name,
+                                 wxString& path, std::string& bytes,
+                                 CTransferNotice* notice = nullptr);
