@@ -107,7 +107,7 @@ void CCustomTextCtrl::AutoIndent()
     while (blanks < text.length() && (text[blanks] == ' ' || text[blanks] == '\t'))
         ++blanks;
 
-    UndoGroup group(this);
+    CUndoGroup group(this);
     WriteText("\n" + text.Left(blanks));
 }
 
@@ -121,7 +121,7 @@ void CCustomTextCtrl::PastePlainText()
     wxTextDataObject data;
     if (wxTheClipboard->GetData(data))
     {
-        UndoGroup group(this);
+        CUndoGroup group(this);
         WriteText(data.GetText());
     }
 }
@@ -248,14 +248,14 @@ void CCustomTextCtrl::OnBeforeInsert(long pos, const char* text, size_t bytes)
 {
     ++m_changes;
     if (!m_replaying && !m_loading)
-        m_history.Record({TextChange::Insert, pos, std::string(text, bytes)}, m_keyTyping);
+        m_history.Record({CTextChange::Insert, pos, std::string(text, bytes)}, m_keyTyping);
 }
 
 void CCustomTextCtrl::OnBeforeDelete(long from, long to)
 {
     ++m_changes;
     if (!m_replaying && !m_loading)
-        m_history.Record({TextChange::Delete, from, TextView::GetRangeUtf8(this, from, to)},
+        m_history.Record({CTextChange::Delete, from, TextView::GetRangeUtf8(this, from, to)},
                          m_keyTyping);
 }
 

@@ -14,8 +14,8 @@
 // Sent synchronously to the parent when the view may have moved.
 wxDECLARE_EVENT(EVT_EDITOR_SCROLLED, wxCommandEvent);
 
-class CCustomTextCtrl : public wxTextCtrl, private TextView::ChangeObserver,
-                        private TextChangeTarget
+class CCustomTextCtrl : public wxTextCtrl, private TextView::CChangeObserver,
+                        private CTextChangeTarget
 {
 public:
     CCustomTextCtrl(wxWindow* parent, wxWindowID id, long style);
@@ -58,11 +58,11 @@ private:
     void AutoIndent();
     void PastePlainText();
 
-    // TextView::ChangeObserver
+    // TextView::CChangeObserver
     void OnBeforeInsert(long pos, const char* text, size_t bytes) override;
     void OnBeforeDelete(long from, long to) override;
     bool IsObserving() const override { return !m_replaying && !m_loading; }
-    // TextChangeTarget
+    // CTextChangeTarget
     void InsertText(long pos, const std::string& utf8) override;
     void DeleteText(long from, long to) override;
     void SelectAfterUndo(long from, long to) override;
@@ -74,7 +74,7 @@ private:
     void BeginQuietChanges();
     void EndQuietChanges();
 
-    UndoHistory m_history;
+    CUndoHistory m_history;
     int m_groupDepth = 0;
     std::unique_ptr<wxEventBlocker> m_quiet;
     unsigned long m_changes = 0; // changes seen, to tell whether a group made any
@@ -91,13 +91,13 @@ private:
 bool LoadTextInto(wxTextCtrl* control, const std::string& text);
 
 // Holds an undo group open for its lifetime.
-class UndoGroup
+class CUndoGroup
 {
 public:
-    explicit UndoGroup(CCustomTextCtrl* editor) : m_editor(editor) { m_editor->BeginUndoGroup(); }
-    ~UndoGroup() { m_editor->EndUndoGroup(); }
-    UndoGroup(const UndoGroup&) = delete;
-    UndoGroup& operator=(const UndoGroup&) = delete;
+    explicit CUndoGroup(CCustomTextCtrl* editor) : m_editor(editor) { m_editor->BeginUndoGroup(); }
+    ~CUndoGroup() { m_editor->EndUndoGroup(); }
+    CUndoGroup(const CUndoGroup&) = delete;
+    CUndoGroup& operator=(const CUndoGroup&) = delete;
 
 private:
     CCustomTextCtrl* m_editor;

@@ -13,14 +13,14 @@ void CCustomTextCtrl::IndentSelection(bool indent)
 
     SetSelection(start, to);
     // The block alone, not the whole document as the stock range read would.
-    const IndentResult result = IndentBlock(TextView::GetRange(this, start, to), indent);
+    const CIndentResult result = IndentBlock(TextView::GetRange(this, start, to), indent);
 
     // One step for undo, though the control sees a deletion and an insertion.
     {
-        UndoGroup group(this);
+        CUndoGroup group(this);
         Remove(start, to);
         SetSelection(start, start);
-        WriteText(result.text);
+        WriteText(result.m_text);
     }
-    SetSelection(start, indent ? to + result.count : to - result.count);
+    SetSelection(start, indent ? to + result.m_count : to - result.m_count);
 }

@@ -1,7 +1,7 @@
 // Block indent and unindent on a string.
 #include "editor/indent.h"
 
-IndentResult IndentBlock(const wxString& block, bool indent)
+CIndentResult IndentBlock(const wxString& block, bool indent)
 {
     // A line break in front makes the first line's start look like every
     // other line's start; it is dropped again at the end.
@@ -9,7 +9,7 @@ IndentResult IndentBlock(const wxString& block, bool indent)
     const wxString from = indent ? "\n" : "\n\t";
     const wxString to = indent ? "\n\t" : "\n";
 
-    IndentResult result{wxString(), 0};
+    CIndentResult result{wxString(), 0};
     wxString replaced;
     size_t copied = 0;
     for (size_t pos = work.find(from); pos != wxString::npos; pos = work.find(from, copied))
@@ -17,9 +17,9 @@ IndentResult IndentBlock(const wxString& block, bool indent)
         replaced.append(work, copied, pos - copied);
         replaced += to;
         copied = pos + from.length();
-        ++result.count;
+        ++result.m_count;
     }
     replaced.append(work, copied, wxString::npos);
-    result.text = replaced.Mid(replaced.find('\n') + 1);
+    result.m_text = replaced.Mid(replaced.find('\n') + 1);
     return result;
 }

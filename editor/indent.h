@@ -4,13 +4,13 @@
 
 #include <wx/string.h>
 
-struct IndentResult
+struct CIndentResult
 {
-    wxString text; // what replaces the block
-    long count;    // tabs inserted or removed
+    wxString m_text; // what replaces the block
+    long m_count;    // tabs inserted or removed
 };
 
 // `block` runs from the start of the first touched line to the selection end.
 // Indent puts a tab after the block's start and after every line break in it;
 // unindent drops the tab that follows the block's start or a line break.
-IndentResult IndentBlock(const wxString& block, bool indent);
+CIndentResult IndentBlock(const wxString& block, bool indent);

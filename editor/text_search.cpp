@@ -116,8 +116,8 @@ void AppendLowerUtf8(std::string& out, const char* p, size_t size)
 // piece is searched where it lies; only the few bytes where a match may
 // cross from one piece to the next are copied.
 template <typename OnMatch>
-void ScanForwardUtf8(const TextSource& source, long from, const wxString& key,
-                     const SearchOptions& options, OnMatch onMatch)
+void ScanForwardUtf8(const CTextSource& source, long from, const wxString& key,
+                     const CSearchOptions& options, OnMatch onMatch)
 {
     const std::string needle = key.utf8_string();
     const size_t m = needle.size();
@@ -135,9 +135,9 @@ void ScanForwardUtf8(const TextSource& source, long from, const wxString& key,
     // inside a match already found.
     std::string seam;
     size_t seamChars = 0;
-    source.ReadUtf8(from, std::max(options.chunkSize, long(key.length())),
+    source.ReadUtf8(from, std::max(options.m_chunkSize, long(key.length())),
                     [&](long start, const char* text, size_t size) {
-        if (!options.matchCase)
+        if (!options.m_matchCase)
         {
             lowered.clear();
             AppendLowerUtf8(lowered, text, size);
@@ -189,11 +189,11 @@ void ScanForwardUtf8(const TextSource& source, long from, const wxString& key,
 // Calls onMatch with the last match lying wholly before `before`, then with
 // the last one lying wholly before that match, and so on.
 template <typename OnMatch>
-void ScanBackward(const TextSource& source, long before, const wxString& key,
-                  const SearchOptions& options, OnMatch onMatch)
+void ScanBackward(const CTextSource& source, long before, const wxString& key,
+                  const CSearchOptions& options, OnMatch onMatch)
 {
     const size_t m = key.length();
-    const long chunk = std::max(options.chunkSize, long(m));
+    const long chunk = std::max(options.m_chunkSize, long(m));
     before = std::clamp(before, 0L, source.Length());
 
     wxString buffer;   // the prepared text from bufferStart on
@@ -218,7 +218,7 @@ void ScanBackward(const TextSource& source, long before, const wxString& key,
         const size_t keep = std::min(limit, m - 1);
         buffer.erase(keep);
         const long readFrom = std::max(0L, bufferStart - chunk);
-        wxString text = Prepare(source.Read(readFrom, bufferStart), options.matchCase);
+        wxString text = Prepare(source.Read(readFrom, bufferStart), options.m_matchCase);
         text += buffer;
         buffer.swap(text);
         limit = keep + size_t(bufferStart - readFrom);
@@ -228,7 +228,7 @@ void ScanBackward(const TextSource& source, long before, const wxString& key,
 
 } // namespace
 
-void TextSource::ReadUtf8(long from, long chunk, const Utf8Piece& piece) const
+void CTextSource::ReadUtf8(long from, long chunk, const Utf8Piece& piece) const
 {
     const long end = Length();
     for (long pos = std::max(0L, from); pos < end; pos += chunk)
@@ -239,40 +239,40 @@ void TextSource::ReadUtf8(long from, long chunk, const Utf8Piece& piece) const
     }
 }
 
-std::string TextSource::ReadRangeUtf8(long from, long to) const
+std::string CTextSource::ReadRangeUtf8(long from, long to) const
 {
     return Read(from, to).utf8_string();
 }
 
-long FindForward(const TextSource& source, long from, const wxString& needle,
-                 const SearchOptions& options)
+long FindForward(const CTextSource& source, long from, const wxString& needle,
+                 const CSearchOptions& options)
 {
     if (needle.empty())
         return from >= 0 && from <= source.Length() ? from : -1;
     long found = -1;
-    ScanForwardUtf8(source, from, Prepare(needle, options.matchCase), options, [&](long pos) {
+    ScanForwardUtf8(source, from, Prepare(needle, options.m_matchCase), options, [&](long pos) {
         found = pos;
         return false;
     });
     return found;
 }
 
-long FindBackward(const TextSource& source, long before, const wxString& needle,
-                  const SearchOptions& options)
+long FindBackward(const CTextSource& source, long before, const wxString& needle,
+                  const CSearchOptions& options)
 {
     if (needle.empty())
         return before >= 0 && before <= source.Length() ? before : -1;
     long found = -1;
-    ScanBackward(source, before, Prepare(needle, options.matchCase), options, [&](long pos) {
+    ScanBackward(source, before, Prepare(needle, options.m_matchCase), options, [&](long pos) {
         found = pos;
         return false;
     });
     return found;
 }
 
-std::vector<long> FindAllForReplace(const TextSource& source, long selFrom, long selTo,
+std::vector<long> FindAllForReplace(const CTextSource& source, long selFrom, long selTo,
                                     const wxString& needle, bool down,
-                                    const SearchOptions& options)
+                                    const CSearchOptions& options)
 {
     std::vector<long> matches;
     // An empty needle would match again after every replacement.
@@ -282,7 +282,7 @@ std::vector<long> FindAllForReplace(const TextSource& source, long selFrom, long
         matches.push_back(pos);
         return true;
     };
-    const wxString key = Prepare(needle, options.matchCase);
+    const wxString key = Prepare(needle, options.m_matchCase);
     if (down)
         ScanForwardUtf8(source, selTo, key, options, collect);
     else
@@ -293,26 +293,26 @@ std::vector<long> FindAllForReplace(const TextSource& source, long selFrom, long
     return matches;
 }
 
-void ReplaceInRuns(const TextSource& source, const std::vector<long>& matches, long needleLength,
-                   const wxString& replacement, const std::function<void(const ReplaceRun&)>& apply,
-                   long runLength)
+void ReplaceInRuns(const CTextSource& source, const std::vector<long>& matches, long needleLength,
+                   const wxString& replacement,
+                   const std::function<void(const CReplaceRun&)>& apply, long runLength)
 {
     const std::string with = replacement.utf8_string();
-    ReplaceRun run;
+    CReplaceRun run;
     for (size_t last = matches.size(); last > 0;)
     {
         size_t first = last - 1;
-        run.to = matches[first] + needleLength;
-        while (first > 0 && run.to - matches[first - 1] <= runLength)
+        run.m_to = matches[first] + needleLength;
+        while (first > 0 && run.m_to - matches[first - 1] <= runLength)
             --first;
-        run.from = matches[first];
+        run.m_from = matches[first];
 
         // Walks the old text once, counting characters up to each match.
-        const std::string old = source.ReadRangeUtf8(run.from, run.to);
-        run.text.clear();
-        run.text.reserve(old.size() + (last - first) * with.size());
+        const std::string old = source.ReadRangeUtf8(run.m_from, run.m_to);
+        run.m_text.clear();
+        run.m_text.reserve(old.size() + (last - first) * with.size());
         size_t byte = 0;
-        long pos = run.from;
+        long pos = run.m_from;
         auto skipTo = [&](long target) {
             const size_t start = byte;
             for (; pos < target; ++pos)
@@ -324,8 +324,8 @@ void ReplaceInRuns(const TextSource& source, const std::vector<long>& matches, l
         for (size_t i = first; i < last; ++i)
         {
             const size_t keptFrom = skipTo(matches[i]);
-            run.text.append(old, keptFrom, byte - keptFrom);
-            run.text += with;
+            run.m_text.append(old, keptFrom, byte - keptFrom);
+            run.m_text += with;
             skipTo(matches[i] + needleLength);
         }
         apply(run);

@@ -10,9 +10,9 @@
 #include <wx/string.h>
 
 // A document's text, read a range at a time; positions count characters.
-struct TextSource
+struct CTextSource
 {
-    virtual ~TextSource() = default;
+    virtual ~CTextSource() = default;
     virtual long Length() const = 0;
     // The text from `from` to `to`, with 0 <= from <= to <= Length().
     virtual wxString Read(long from, long to) const = 0;
@@ -26,11 +26,11 @@ struct TextSource
     virtual std::string ReadRangeUtf8(long from, long to) const;
 };
 
-// A TextSource over a copy of a string.
-class StringTextSource : public TextSource
+// A CTextSource over a copy of a string.
+class CStringTextSource : public CTextSource
 {
 public:
-    explicit StringTextSource(wxString text) : m_text(std::move(text)) {}
+    explicit CStringTextSource(wxString text) : m_text(std::move(text)) {}
     long Length() const override { return long(m_text.length()); }
     wxString Read(long from, long to) const override
     {
@@ -41,47 +41,48 @@ private:
     wxString m_text;
 };
 
-struct SearchOptions
+struct CSearchOptions
 {
     // Without it both texts are compared lower-cased, a character at a time,
     // as wxString::Lower does.
-    bool matchCase = false;
+    bool m_matchCase = false;
     // Characters read at a time: small enough that the buffers are reused
     // rather than taken afresh from the system, which costs more than the search.
-    long chunkSize = 16 * 1024;
+    long m_chunkSize = 16 * 1024;
 };
 
 // The first match starting at or after `from`, or -1.
-long FindForward(const TextSource& source, long from, const wxString& needle,
-                 const SearchOptions& options = {});
+long FindForward(const CTextSource& source, long from, const wxString& needle,
+                 const CSearchOptions& options = {});
 
 // The last match lying wholly before `before`, or -1.
-long FindBackward(const TextSource& source, long before, const wxString& needle,
-                  const SearchOptions& options = {});
+long FindBackward(const CTextSource& source, long before, const wxString& needle,
+                  const CSearchOptions& options = {});
 
 // Every match a Replace All would replace, starting from the selection
 // [selFrom, selTo]: forwards, the consecutive non-overlapping matches after
 // selTo; backwards, the last match before selFrom, then the last one before
 // that match, and so on, so that no search covers text just inserted.
 // Positions ascend in both directions. Empty when the needle is empty.
-std::vector<long> FindAllForReplace(const TextSource& source, long selFrom, long selTo,
+std::vector<long> FindAllForReplace(const CTextSource& source, long selFrom, long selTo,
                                     const wxString& needle, bool down,
-                                    const SearchOptions& options = {});
+                                    const CSearchOptions& options = {});
 
 // A span [from, to) of the old text and the text that replaces it, as UTF-8.
-struct ReplaceRun
+struct CReplaceRun
 {
-    long from = 0;
-    long to = 0;
-    std::string text;
+    long m_from = 0;
+    long m_to = 0;
+    std::string m_text;
 };
 
 // Hands `apply` the replacement of `matches` (ascending, non-overlapping) in
 // runs of neighbouring matches, each spanning at most about `runLength`
 // characters of old text, the last run first: a run's positions stay valid
 // while the runs after it are applied. Small runs keep every copy small.
-void ReplaceInRuns(const TextSource& source, const std::vector<long>& matches, long needleLength,
-                   const wxString& replacement, const std::function<void(const ReplaceRun&)>& apply,
+void ReplaceInRuns(const CTextSource& source, const std::vector<long>& matches, long needleLength,
+                   const wxString& replacement,
+                   const std::function<void(const CReplaceRun&)>& apply,
                    long runLength = 16 * 1024);
 
 // Where a Replace All of `matches` leaves the caret: after the last

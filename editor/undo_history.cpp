@@ -22,31 +22,31 @@ bool IsBlank(char c)
 
 } // namespace
 
-TextChange::TextChange(Kind k, long p, std::string utf8)
-    : kind(k), pos(p), text(std::move(utf8)), length(CountChars(text))
+CTextChange::CTextChange(Kind k, long p, std::string utf8)
+    : m_kind(k), m_pos(p), m_text(std::move(utf8)), m_length(CountChars(m_text))
 {
 }
 
-bool UndoHistory::CanJoinTyping(const TextChange& change) const
+bool CUndoHistory::CanJoinTyping(const CTextChange& change) const
 {
     if (!m_typingOpen || m_done == 0 || m_done != m_steps.size())
         return false;
-    const TextChange& last = m_steps.back().back();
-    if (last.kind != change.kind || change.length != 1)
+    const CTextChange& last = m_steps.back().back();
+    if (last.m_kind != change.m_kind || change.m_length != 1)
         return false;
-    if (change.kind == TextChange::Insert)
+    if (change.m_kind == CTextChange::Insert)
     {
-        if (change.pos != last.pos + last.length)
+        if (change.m_pos != last.m_pos + last.m_length)
             return false;
         // A new word starts a new step, as in most editors.
-        const char typed = change.text[0];
-        return typed != '\n' && (!IsBlank(typed) || IsBlank(last.text.back()));
+        const char typed = change.m_text[0];
+        return typed != '\n' && (!IsBlank(typed) || IsBlank(last.m_text.back()));
     }
     // Backspace removes just before the last deletion, Delete at the same place.
-    return change.pos + 1 == last.pos || change.pos == last.pos;
+    return change.m_pos + 1 == last.m_pos || change.m_pos == last.m_pos;
 }
 
-void UndoHistory::Record(TextChange change, bool typing)
+void CUndoHistory::Record(CTextChange change, bool typing)
 {
     // A new change makes the undone steps unreachable.
     if (m_done < m_steps.size())
@@ -62,15 +62,15 @@ void UndoHistory::Record(TextChange change, bool typing)
     }
     if (m_groupDepth == 0 && typing && CanJoinTyping(change))
     {
-        TextChange& last = m_steps.back().back();
-        if (change.kind == TextChange::Delete && change.pos + 1 == last.pos)
+        CTextChange& last = m_steps.back().back();
+        if (change.m_kind == CTextChange::Delete && change.m_pos + 1 == last.m_pos)
         {
-            last.text.insert(0, change.text);
-            last.pos = change.pos;
+            last.m_text.insert(0, change.m_text);
+            last.m_pos = change.m_pos;
         }
         else
-            last.text += change.text;
-        last.length += change.length;
+            last.m_text += change.m_text;
+        last.m_length += change.m_length;
         return;
     }
 
@@ -83,7 +83,7 @@ void UndoHistory::Record(TextChange change, bool typing)
     m_typingOpen = typing && m_groupDepth == 0;
 }
 
-void UndoHistory::BeginGroup()
+void CUndoHistory::BeginGroup()
 {
     if (m_groupDepth++ == 0)
     {
@@ -92,13 +92,13 @@ void UndoHistory::BeginGroup()
     }
 }
 
-void UndoHistory::EndGroup()
+void CUndoHistory::EndGroup()
 {
     if (m_groupDepth > 0 && --m_groupDepth == 0)
         m_groupStarted = false;
 }
 
-void UndoHistory::Undo(TextChangeTarget& target)
+void CUndoHistory::Undo(CTextChangeTarget& target)
 {
     if (!CanUndo())
         return;
@@ -106,35 +106,36 @@ void UndoHistory::Undo(TextChangeTarget& target)
     const Step& step = m_steps[--m_done];
     for (auto it = step.rbegin(); it != step.rend(); ++it)
     {
-        if (it->kind == TextChange::Insert)
-            target.DeleteText(it->pos, it->pos + it->length);
+        if (it->m_kind == CTextChange::Insert)
+            target.DeleteText(it->m_pos, it->m_pos + it->m_length);
         else
-            target.InsertText(it->pos, it->text);
+            target.InsertText(it->m_pos, it->m_text);
     }
-    const TextChange& first = step.front();
-    const long end = first.kind == TextChange::Delete ? first.pos + first.length : first.pos;
+    const CTextChange& first = step.front();
+    const long end = first.m_kind == CTextChange::Delete ? first.m_pos + first.m_length
+                                                         : first.m_pos;
     target.SelectAfterUndo(end, end);
 }
 
-void UndoHistory::Redo(TextChangeTarget& target)
+void CUndoHistory::Redo(CTextChangeTarget& target)
 {
     if (!CanRedo())
         return;
     m_typingOpen = false;
     const Step& step = m_steps[m_done++];
-    for (const TextChange& change : step)
+    for (const CTextChange& change : step)
     {
-        if (change.kind == TextChange::Insert)
-            target.InsertText(change.pos, change.text);
+        if (change.m_kind == CTextChange::Insert)
+            target.InsertText(change.m_pos, change.m_text);
         else
-            target.DeleteText(change.pos, change.pos + change.length);
+            target.DeleteText(change.m_pos, change.m_pos + change.m_length);
     }
-    const TextChange& last = step.back();
-    const long end = last.kind == TextChange::Insert ? last.pos + last.length : last.pos;
+    const CTextChange& last = step.back();
+    const long end = last.m_kind == CTextChange::Insert ? last.m_pos + last.m_length : last.m_pos;
     target.SelectAfterUndo(end, end);
 }
 
-void UndoHistory::Clear()
+void CUndoHistory::Clear()
 {
     m_steps.clear();
     m_done = 0;

@@ -6,32 +6,32 @@
 #include <string>
 #include <vector>
 
-struct TextChange
+struct CTextChange
 {
     enum Kind { Insert, Delete };
-    Kind kind;
-    long pos;         // in characters
-    std::string text; // inserted, or deleted, text as UTF-8
-    long length;      // characters in text
+    Kind m_kind;
+    long m_pos;         // in characters
+    std::string m_text; // inserted, or deleted, text as UTF-8
+    long m_length;      // characters in text
 
-    TextChange(Kind k, long p, std::string utf8);
+    CTextChange(Kind k, long p, std::string utf8);
 };
 
 // Applies changes to the document while the history is being replayed.
-struct TextChangeTarget
+struct CTextChangeTarget
 {
-    virtual ~TextChangeTarget() = default;
+    virtual ~CTextChangeTarget() = default;
     virtual void InsertText(long pos, const std::string& utf8) = 0;
     virtual void DeleteText(long from, long to) = 0;
     virtual void SelectAfterUndo(long from, long to) = 0;
 };
 
-class UndoHistory
+class CUndoHistory
 {
 public:
     // Records a change; `typing` marks one keystroke's worth of change that
     // may join the step before it.
-    void Record(TextChange change, bool typing);
+    void Record(CTextChange change, bool typing);
 
     // Every change recorded between BeginGroup and EndGroup is one step.
     void BeginGroup();
@@ -41,13 +41,13 @@ public:
 
     bool CanUndo() const { return m_done > 0; }
     bool CanRedo() const { return m_done < m_steps.size(); }
-    void Undo(TextChangeTarget& target);
-    void Redo(TextChangeTarget& target);
+    void Undo(CTextChangeTarget& target);
+    void Redo(CTextChangeTarget& target);
     void Clear();
 
 private:
-    using Step = std::vector<TextChange>;
-    bool CanJoinTyping(const TextChange& change) const;
+    using Step = std::vector<CTextChange>;
+    bool CanJoinTyping(const CTextChange& change) const;
 
     std::vector<Step> m_steps;
     size_t m_done = 0;

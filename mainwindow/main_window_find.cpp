@@ -14,7 +14,7 @@ namespace
 
 // The editor's text read straight from the native widget, a range at a time:
 // reading the whole rest of a large document on every search would stall.
-class CEditorTextSource : public TextSource
+class CEditorTextSource : public CTextSource
 {
 public:
     explicit CEditorTextSource(CCustomTextCtrl* editor)
@@ -55,10 +55,10 @@ void GetSearchStart(CCustomTextCtrl* editor, long* from, long* to)
         *from = *to = editor->GetInsertionPoint();
 }
 
-SearchOptions OptionsOf(const wxFindDialogEvent& event)
+CSearchOptions OptionsOf(const wxFindDialogEvent& event)
 {
-    SearchOptions options;
-    options.matchCase = (event.GetFlags() & wxFR_MATCHCASE) != 0;
+    CSearchOptions options;
+    options.m_matchCase = (event.GetFlags() & wxFR_MATCHCASE) != 0;
     return options;
 }
 
@@ -108,7 +108,7 @@ void CMainWindow::OnFindDialogReplace(wxFindDialogEvent& event)
         long from = 0, to = 0;
         editor->GetSelection(&from, &to);
         {
-            UndoGroup group(editor);
+            CUndoGroup group(editor);
             editor->Replace(from, to, event.GetReplaceString());
         }
         editor->MarkDirty();
@@ -138,10 +138,10 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     }
 
     {
-        UndoGroup group(editor);
+        CUndoGroup group(editor);
         ReplaceInRuns(source, matches, long(find.length()), replacement,
-                      [editor](const ReplaceRun& run) {
-                          TextView::ReplaceUtf8(editor, run.from, run.to, run.text);
+                      [editor](const CReplaceRun& run) {
+                          TextView::ReplaceUtf8(editor, run.m_from, run.m_to, run.m_text);
                       });
     }
     const long caret =

@@ -15,9 +15,9 @@ namespace TextView
 
 // Called before the widget's text changes; positions count a line break as
 // one character.
-struct ChangeObserver
+struct CChangeObserver
 {
-    virtual ~ChangeObserver() = default;
+    virtual ~CChangeObserver() = default;
     // `text` is the inserted text as UTF-8, `bytes` long.
     virtual void OnBeforeInsert(long pos, const char* text, size_t bytes) = 0;
     virtual void OnBeforeDelete(long from, long to) = 0;
@@ -49,7 +49,7 @@ bool KeepsOwnUndoHistory();
 
 // Reports every change of the control's text to `observer` until the
 // control is destroyed.
-void ObserveChanges(wxTextCtrl* control, ChangeObserver* observer);
+void ObserveChanges(wxTextCtrl* control, CChangeObserver* observer);
 
 // Drops the hooks above; called before the control goes away.
 void Detach(wxTextCtrl* control);

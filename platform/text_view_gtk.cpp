@@ -28,31 +28,31 @@ GtkAdjustment* VerticalAdjustment(wxTextCtrl* control)
 }
 
 // Signal connections of one control, dropped with the widget.
-struct Hooks
+struct CHooks
 {
-    std::vector<std::pair<gpointer, gulong>> connections;
-    std::function<void()> onScrolled;
-    TextView::ChangeObserver* observer = nullptr;
+    std::vector<std::pair<gpointer, gulong>> m_connections;
+    std::function<void()> m_onScrolled;
+    TextView::CChangeObserver* m_observer = nullptr;
 
-    ~Hooks()
+    ~CHooks()
     {
-        for (auto& [instance, id] : connections)
+        for (auto& [instance, id] : m_connections)
             if (g_signal_handler_is_connected(instance, id))
                 g_signal_handler_disconnect(instance, id);
     }
 };
 
-Hooks* HooksOf(wxTextCtrl* control)
+CHooks* HooksOf(wxTextCtrl* control)
 {
     GtkTextView* view = View(control);
     if (!view)
         return nullptr;
-    auto* hooks = static_cast<Hooks*>(g_object_get_data(G_OBJECT(view), "sx-hooks"));
+    auto* hooks = static_cast<CHooks*>(g_object_get_data(G_OBJECT(view), "sx-hooks"));
     if (!hooks)
     {
-        hooks = new Hooks;
+        hooks = new CHooks;
         g_object_set_data_full(G_OBJECT(view), "sx-hooks", hooks,
-                               [](gpointer p) { delete static_cast<Hooks*>(p); });
+                               [](gpointer p) { delete static_cast<CHooks*>(p); });
     }
     return hooks;
 }
@@ -113,30 +113,30 @@ void ReadRange(wxTextCtrl* control, long from, long to, Piece piece)
 
 void OnValueChanged(GtkAdjustment*, gpointer data)
 {
-    auto* hooks = static_cast<Hooks*>(data);
-    if (hooks->onScrolled)
-        hooks->onScrolled();
+    auto* hooks = static_cast<CHooks*>(data);
+    if (hooks->m_onScrolled)
+        hooks->m_onScrolled();
 }
 
 void OnInsertText(GtkTextBuffer*, GtkTextIter* location, gchar* text, gint len, gpointer data)
 {
-    auto* hooks = static_cast<Hooks*>(data);
-    if (hooks->observer && hooks->observer->IsObserving())
+    auto* hooks = static_cast<CHooks*>(data);
+    if (hooks->m_observer && hooks->m_observer->IsObserving())
     {
         const size_t bytes = len < 0 ? std::strlen(text) : size_t(len);
-        hooks->observer->OnBeforeInsert(gtk_text_iter_get_offset(location), text, bytes);
+        hooks->m_observer->OnBeforeInsert(gtk_text_iter_get_offset(location), text, bytes);
     }
 }
 
 void OnDeleteRange(GtkTextBuffer*, GtkTextIter* start, GtkTextIter* end, gpointer data)
 {
-    auto* hooks = static_cast<Hooks*>(data);
-    if (hooks->observer && hooks->observer->IsObserving())
+    auto* hooks = static_cast<CHooks*>(data);
+    if (hooks->m_observer && hooks->m_observer->IsObserving())
     {
         long from = gtk_text_iter_get_offset(start), to = gtk_text_iter_get_offset(end);
         if (from > to)
             std::swap(from, to);
-        hooks->observer->OnBeforeDelete(from, to);
+        hooks->m_observer->OnBeforeDelete(from, to);
     }
 }
 
@@ -179,15 +179,15 @@ void MakeExternallyScrolled(wxTextCtrl* control)
 
 void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled, bool rangeToo)
 {
-    Hooks* hooks = HooksOf(control);
+    CHooks* hooks = HooksOf(control);
     GtkAdjustment* adj = VerticalAdjustment(control);
     if (!hooks || !adj)
         return;
-    hooks->onScrolled = std::move(onScrolled);
-    hooks->connections.emplace_back(
+    hooks->m_onScrolled = std::move(onScrolled);
+    hooks->m_connections.emplace_back(
         adj, g_signal_connect(adj, "value-changed", G_CALLBACK(OnValueChanged), hooks));
     if (rangeToo)
-        hooks->connections.emplace_back(
+        hooks->m_connections.emplace_back(
             adj, g_signal_connect(adj, "changed", G_CALLBACK(OnValueChanged), hooks));
 }
 
@@ -196,16 +196,16 @@ bool KeepsOwnUndoHistory()
     return false;
 }
 
-void ObserveChanges(wxTextCtrl* control, ChangeObserver* observer)
+void ObserveChanges(wxTextCtrl* control, CChangeObserver* observer)
 {
-    Hooks* hooks = HooksOf(control);
+    CHooks* hooks = HooksOf(control);
     if (!hooks)
         return;
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(View(control));
-    hooks->observer = observer;
-    hooks->connections.emplace_back(
+    hooks->m_observer = observer;
+    hooks->m_connections.emplace_back(
         buffer, g_signal_connect(buffer, "insert-text", G_CALLBACK(OnInsertText), hooks));
-    hooks->connections.emplace_back(
+    hooks->m_connections.emplace_back(
         buffer, g_signal_connect(buffer, "delete-range", G_CALLBACK(OnDeleteRange), hooks));
 }
 

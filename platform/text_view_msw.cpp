@@ -44,7 +44,7 @@ bool KeepsOwnUndoHistory()
     return true;
 }
 
-void ObserveChanges(wxTextCtrl*, ChangeObserver*) {}
+void ObserveChanges(wxTextCtrl*, CChangeObserver*) {}
 
 void Detach(wxTextCtrl*) {}
 

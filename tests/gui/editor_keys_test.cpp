@@ -203,7 +203,7 @@ TEST_F(EditorTyping, UndoGroupIsOneStep)
 {
     Load("a b a", 0);
     {
-        UndoGroup group(m_editor);
+        CUndoGroup group(m_editor);
         m_editor->Replace(0, 1, "cc");
         m_editor->Replace(5, 6, "cc");
     }

@@ -30,7 +30,7 @@ std::string Lines(int n, const char* eol = "\r\n")
 }
 
 // Counts the changes made to a control's text.
-struct ChangeCounter : TextView::ChangeObserver
+struct ChangeCounter : TextView::CChangeObserver
 {
     int inserts = 0;
     int deletes = 0;

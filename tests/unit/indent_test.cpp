@@ -38,11 +38,11 @@ TEST(IndentBlock, Cases)
     for (const IndentCase& c : kCases)
     {
         SCOPED_TRACE(c.why);
-        const IndentResult result = IndentBlock(c.block, c.indent);
-        EXPECT_EQ(wxString(c.text), result.text);
-        EXPECT_EQ(c.count, result.count);
+        const CIndentResult result = IndentBlock(c.block, c.indent);
+        EXPECT_EQ(wxString(c.text), result.m_text);
+        EXPECT_EQ(c.count, result.m_count);
         // The selection end moves by exactly the tabs counted.
         EXPECT_EQ(long(wxString(c.block).length()) + (c.indent ? c.count : -c.count),
-                  long(result.text.length()));
+                  long(result.m_text.length()));
     }
 }

@@ -10,7 +10,7 @@ namespace
 {
 
 // Counts what was read, to show a search reads only what it passes over.
-class CountingSource : public TextSource
+class CountingSource : public CTextSource
 {
 public:
     explicit CountingSource(const wxString& text) : m_text(text) {}
@@ -99,22 +99,22 @@ struct Replaced
 
 // Replace All as the window does it: the matches, then the runs applied.
 Replaced ReplaceAll(const wxString& text, long selFrom, long selTo, const wxString& needle,
-                    const wxString& replacement, bool down, const SearchOptions& options,
+                    const wxString& replacement, bool down, const CSearchOptions& options,
                     long runLength)
 {
     Replaced result;
     result.text = text;
-    const StringTextSource source(text);
+    const CStringTextSource source(text);
     const std::vector<long> matches =
         FindAllForReplace(source, selFrom, selTo, needle, down, options);
     long lastFrom = long(text.length()) + 1;
     ReplaceInRuns(
         source, matches, long(needle.length()), replacement,
-        [&](const ReplaceRun& run) {
-            EXPECT_LE(run.to, lastFrom) << "runs come last first";
-            lastFrom = run.from;
-            result.text.replace(size_t(run.from), size_t(run.to - run.from),
-                                wxString::FromUTF8(run.text));
+        [&](const CReplaceRun& run) {
+            EXPECT_LE(run.m_to, lastFrom) << "runs come last first";
+            lastFrom = run.m_from;
+            result.text.replace(size_t(run.m_from), size_t(run.m_to - run.m_from),
+                                wxString::FromUTF8(run.m_text));
         },
         runLength);
     result.count = long(matches.size());
@@ -153,9 +153,9 @@ TEST(TextSearch, FindCases)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.why);
-        const StringTextSource source{wxString(c.text)};
-        SearchOptions options;
-        options.matchCase = c.matchCase;
+        const CStringTextSource source{wxString(c.text)};
+        CSearchOptions options;
+        options.m_matchCase = c.matchCase;
         const long found = c.down ? FindForward(source, c.selTo, c.needle, options)
                                   : FindBackward(source, c.selFrom, c.needle, options);
         EXPECT_EQ(c.expected, found);
@@ -174,11 +174,11 @@ TEST(TextSearch, ChunkedSearchEqualsWholeRangeSearch)
         const long a = length ? long(rng() % (length + 1)) : 0;
         const long b = length ? long(rng() % (length + 1)) : 0;
         const long selFrom = std::min(a, b), selTo = std::max(a, b);
-        const StringTextSource source(text);
+        const CStringTextSource source(text);
         for (long chunk : {1L, 2L, 3L, 5L, 256L * 1024})
             for (bool matchCase : {false, true})
             {
-                SearchOptions options{matchCase, chunk};
+                CSearchOptions options{matchCase, chunk};
                 SCOPED_TRACE(testing::Message() << "round " << round << " chunk " << chunk);
                 EXPECT_EQ(ReferenceFind(text, selFrom, selTo, needle, true, matchCase),
                           FindForward(source, selTo, needle, options));
@@ -196,7 +196,7 @@ TEST(TextSearch, IgnoringCaseFoldsEveryAsciiCharacterAsLowerDoes)
         {
             if (c == '\n' || d == '\n')
                 continue;
-            const StringTextSource source(wxString(wxUniChar(c), 16) + L"\u00e9");
+            const CStringTextSource source(wxString(wxUniChar(c), 16) + L"\u00e9");
             const long expected =
                 wxString(wxUniChar(c)).Lower() == wxString(wxUniChar(d)).Lower() ? 15 : -1;
             ASSERT_EQ(expected, FindForward(source, 0, wxString(wxUniChar(d)) + L"\u00e9"))
@@ -207,8 +207,8 @@ TEST(TextSearch, IgnoringCaseFoldsEveryAsciiCharacterAsLowerDoes)
 TEST(TextSearch, ReadsOnlyWhatItPassesOver)
 {
     const wxString text = wxString('x', 1000000) + "needle" + wxString('x', 1000000);
-    SearchOptions options;
-    options.chunkSize = 1000;
+    CSearchOptions options;
+    options.m_chunkSize = 1000;
 
     CountingSource forward(text);
     EXPECT_EQ(1000000, FindForward(forward, 999000, "needle", options));
@@ -228,7 +228,7 @@ TEST(TextSearch, ReadsOnlyWhatItPassesOver)
     CountingSource all(many);
     const std::vector<long> matches = FindAllForReplace(all, 0, 0, "ab", true, options);
     EXPECT_EQ(10000u, matches.size());
-    ReplaceInRuns(all, matches, 2, "xyz", [](const ReplaceRun&) {}, 1000);
+    ReplaceInRuns(all, matches, 2, "xyz", [](const CReplaceRun&) {}, 1000);
     EXPECT_LE(all.Read(), 3 * long(many.length()));
 }
 
@@ -271,8 +271,8 @@ TEST(ReplaceAll, Cases)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.why);
-        SearchOptions options;
-        options.matchCase = c.matchCase;
+        CSearchOptions options;
+        options.m_matchCase = c.matchCase;
         const Replaced result = ReplaceAll(c.text, c.selFrom, c.selTo, c.needle, c.replacement,
                                            c.down, options, 64 * 1024);
         EXPECT_EQ(wxString(c.expected), result.text);
@@ -306,7 +306,7 @@ TEST(ReplaceAll, EqualsTheOneAtATimeLoop)
                 {
                     const Replaced result =
                         ReplaceAll(text, std::min(a, b), std::max(a, b), needle, replacement,
-                                   down, SearchOptions{matchCase, 3}, runLength);
+                                   down, CSearchOptions{matchCase, 3}, runLength);
                     EXPECT_EQ(loop.count, result.count);
                     EXPECT_EQ(loop.text, result.text);
                     if (loop.count)

@@ -23,19 +23,19 @@ std::string Encode(const wxString& text)
 
 // A document as the editor has it: every change reported to the history
 // before it is made, none while the history replays.
-class Document : public TextChangeTarget
+class Document : public CTextChangeTarget
 {
 public:
     explicit Document(const std::string& text = "") : m_text(Decode(text)) {}
 
     void Insert(long pos, const std::string& utf8, bool typing = false)
     {
-        history.Record({TextChange::Insert, pos, utf8}, typing);
+        history.Record({CTextChange::Insert, pos, utf8}, typing);
         InsertText(pos, utf8);
     }
     void Delete(long from, long to, bool typing = false)
     {
-        history.Record({TextChange::Delete, from, Encode(m_text.Mid(size_t(from), size_t(to - from)))},
+        history.Record({CTextChange::Delete, from, Encode(m_text.Mid(size_t(from), size_t(to - from)))},
                        typing);
         DeleteText(from, to);
     }
@@ -57,7 +57,7 @@ public:
 
     std::string Text() const { return Encode(m_text); }
 
-    // TextChangeTarget
+    // CTextChangeTarget
     void InsertText(long pos, const std::string& utf8) override
     {
         m_text.insert(size_t(pos), Decode(utf8));
@@ -65,7 +65,7 @@ public:
     void DeleteText(long from, long to) override { m_text.erase(size_t(from), size_t(to - from)); }
     void SelectAfterUndo(long from, long) override { caret = from; }
 
-    UndoHistory history;
+    CUndoHistory history;
     long caret = 0;
 
 private:
