@@ -72,7 +72,7 @@ CFTPBrowser::CFTPBrowser(wxWindow* parent, wxFTP* ftp)
 void CFTPBrowser::EnumerateDirectory(const wxString& entry)
 {
     m_status->SetLabel("Enumerating directory contents...");
-    FtpListing listing;
+    CFtpListing listing;
     const FtpListOutcome outcome = ListFtpDirectory(*m_ftp, entry, listing);
     if (outcome == FtpListOutcome::DirectoryRefused)
     {
@@ -88,8 +88,8 @@ void CFTPBrowser::EnumerateDirectory(const wxString& entry)
         m_status->SetLabel("Error enumerating directory contents...");
         return;
     }
-    m_dirList->Append(listing.directories);
-    m_fileList->Append(listing.files);
+    m_dirList->Append(listing.m_directories);
+    m_fileList->Append(listing.m_files);
     m_status->SetLabel("Done.");
 }
 

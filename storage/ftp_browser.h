@@ -10,15 +10,15 @@ class wxFTP;
 class wxListBox;
 class wxStaticText;
 
-enum
-{
-    ID_DIRECTORIES = 5555,
-    ID_FILES = 5556
-};
-
 class CFTPBrowser : public wxDialog
 {
 public:
+    enum
+    {
+        ID_DIRECTORIES = 5555,
+        ID_FILES = 5556
+    };
+
     // `ftp` is connected and logged in; it stays the caller's.
     CFTPBrowser(wxWindow* parent, wxFTP* ftp);
 

@@ -7,21 +7,21 @@ namespace
 {
 
 // Keeps the notice up for as long as it lives.
-class RaisedNotice
+class CRaisedNotice
 {
 public:
-    explicit RaisedNotice(CTransferNotice* notice) : m_notice(notice)
+    explicit CRaisedNotice(CTransferNotice* notice) : m_notice(notice)
     {
         if (m_notice)
             m_notice->Raise();
     }
-    ~RaisedNotice()
+    ~CRaisedNotice()
     {
         if (m_notice)
             m_notice->Lower();
     }
-    RaisedNotice(const RaisedNotice&) = delete;
-    RaisedNotice& operator=(const RaisedNotice&) = delete;
+    CRaisedNotice(const CRaisedNotice&) = delete;
+    CRaisedNotice& operator=(const CRaisedNotice&) = delete;
 
 private:
     CTransferNotice* m_notice;
@@ -29,14 +29,14 @@ private:
 
 } // namespace
 
-FtpOutcome OpenFtpSession(wxFTP& ftp, const FtpAccount& account)
+FtpOutcome OpenFtpSession(wxFTP& ftp, const CFtpAccount& account)
 {
-    return ConnectFtp(ftp, account.host, account.port, account.user, account.password)
+    return ConnectFtp(ftp, account.m_host, account.m_port, account.m_user, account.m_password)
                ? FtpOutcome::Done
                : FtpOutcome::NoServer;
 }
 
-FtpOutcome OpenFtpDirectory(wxFTP& ftp, const FtpAccount& account, const wxString& directory)
+FtpOutcome OpenFtpDirectory(wxFTP& ftp, const CFtpAccount& account, const wxString& directory)
 {
     if (OpenFtpSession(ftp, account) != FtpOutcome::Done)
         return FtpOutcome::NoServer;
@@ -55,7 +55,7 @@ FtpOutcome DownloadFtpFile(wxFTP& ftp, const wxString& name, std::string& bytes,
     wxSocketBase* data = StartFtpTransfer(ftp, "RETR " + name);
     if (!data)
         return FtpOutcome::NotStarted;
-    RaisedNotice raised(notice);
+    CRaisedNotice raised(notice);
     if (ReadFtpDownload(ftp, data, bytes))
         return FtpOutcome::Done;
     // Part of a file must never pass for the whole one.
@@ -69,15 +69,15 @@ FtpOutcome UploadFtpFile(wxFTP& ftp, const wxString& name, const UploadSource& s
     wxSocketBase* data = StartFtpTransfer(ftp, "STOR " + name);
     if (!data)
         return FtpOutcome::NotStarted;
-    RaisedNotice raised(notice);
+    CRaisedNotice raised(notice);
     return WriteFtpUpload(ftp, data, source) ? FtpOutcome::Done : FtpOutcome::Broken;
 }
 
-FtpListOutcome ListFtpDirectory(wxFTP& ftp, const wxString& entry, FtpListing& listing)
+FtpListOutcome ListFtpDirectory(wxFTP& ftp, const wxString& entry, CFtpListing& listing)
 {
     if (!ChangeFtpDirectory(ftp, GetFtpDirectory(ftp) + "/" + entry))
         return FtpListOutcome::DirectoryRefused;
-    listing = FtpListing();
+    listing = CFtpListing();
     wxArrayString names;
     const bool listed = ListFtpNames(ftp, names);
     // A download may have left the connection in the ASCII type, in which
@@ -86,13 +86,13 @@ FtpListOutcome ListFtpDirectory(wxFTP& ftp, const wxString& entry, FtpListing& l
     if (!listed)
         return FtpListOutcome::ListRefused;
 
-    listing.directories.push_back("..");
+    listing.m_directories.push_back("..");
     for (const wxString& name : names)
     {
         if (SendFtpCommand(ftp, "SIZE " + name) == '2')
-            listing.files.push_back(name);
+            listing.m_files.push_back(name);
         else
-            listing.directories.push_back(name);
+            listing.m_directories.push_back(name);
     }
     return FtpListOutcome::Done;
 }

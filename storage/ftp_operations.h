@@ -14,12 +14,12 @@ class wxFTP;
 class wxIPV4address;
 
 // Where a document's server is and who logs in.
-struct FtpAccount
+struct CFtpAccount
 {
-    wxString host;
-    unsigned short port = 0; // 0: the standard port
-    wxString user;
-    wxString password;
+    wxString m_host;
+    unsigned short m_port = 0; // 0: the standard port
+    wxString m_user;
+    wxString m_password;
 };
 
 enum class FtpOutcome
@@ -43,10 +43,10 @@ public:
 };
 
 // Connects and logs in.
-FtpOutcome OpenFtpSession(wxFTP& ftp, const FtpAccount& account);
+FtpOutcome OpenFtpSession(wxFTP& ftp, const CFtpAccount& account);
 // Connects, logs in and changes to `directory`. The connection is closed
 // again when the directory is refused.
-FtpOutcome OpenFtpDirectory(wxFTP& ftp, const FtpAccount& account, const wxString& directory);
+FtpOutcome OpenFtpDirectory(wxFTP& ftp, const CFtpAccount& account, const wxString& directory);
 
 // RETR of `name` from the current directory; `bytes` are kept only when the
 // server confirmed the whole file.
@@ -66,16 +66,16 @@ enum class FtpListOutcome
     ListRefused,      // in the new directory, with nothing listed
 };
 
-struct FtpListing
+struct CFtpListing
 {
-    wxArrayString directories; // ".." first, then the server's order
-    wxArrayString files;
+    wxArrayString m_directories; // ".." first, then the server's order
+    wxArrayString m_files;
 };
 
 // Changes to the server's current directory + "/" + `entry` and lists it.
 // Each name is probed with SIZE: a name the server sizes is a file, any
 // other a directory.
-FtpListOutcome ListFtpDirectory(wxFTP& ftp, const wxString& entry, FtpListing& listing);
+FtpListOutcome ListFtpDirectory(wxFTP& ftp, const wxString& entry, CFtpListing& listing);
 
 // The browser's download of `name` from the current directory, in the ASCII
 // type; `path` is that directory + "/" + `name`. A failure that cost the

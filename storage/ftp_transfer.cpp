@@ -14,18 +14,18 @@ namespace
 
 // The client's data connection, opened the way its own transfers open it
 // (PASV, or PORT in active mode), and its transfer type.
-struct FtpAccess : wxFTP
+struct CFtpAccess : wxFTP
 {
-    static wxSocketBase* OpenDataConnection(wxFTP& ftp) { return (ftp.*(&FtpAccess::GetPort))(); }
+    static wxSocketBase* OpenDataConnection(wxFTP& ftp) { return (ftp.*(&CFtpAccess::GetPort))(); }
     static wxSocketBase* Accept(wxFTP& ftp, wxSocketBase* socket)
     {
-        return (ftp.*(&FtpAccess::AcceptIfActive))(socket);
+        return (ftp.*(&CFtpAccess::AcceptIfActive))(socket);
     }
     // A new connection starts in the server's default type, whatever the
     // client last chose.
     static void ForgetTransferMode(wxFTP& ftp)
     {
-        ftp.*(&FtpAccess::m_currentTransfermode) = wxFTP::NONE;
+        ftp.*(&CFtpAccess::m_currentTransfermode) = wxFTP::NONE;
     }
 };
 
@@ -139,7 +139,7 @@ bool PrepareConnection(wxFTP& ftp)
             }
         }
     }
-    FtpAccess::ForgetTransferMode(ftp);
+    CFtpAccess::ForgetTransferMode(ftp);
     return ftp.IsConnected() && ftp.SetTransferMode(wxFTP::BINARY);
 }
 
@@ -253,7 +253,7 @@ wxSocketBase* StartFtpTransfer(wxFTP& ftp, const wxString& command)
     // passive mode.
     if (!ftp.IsConnected() || command.find_first_of("\r\n") != wxString::npos)
         return nullptr;
-    wxSocketBase* socket = FtpAccess::OpenDataConnection(ftp);
+    wxSocketBase* socket = CFtpAccess::OpenDataConnection(ftp);
     if (!socket)
         return nullptr;
     if (SendFtpCommand(ftp, command) != '1')
@@ -261,7 +261,7 @@ wxSocketBase* StartFtpTransfer(wxFTP& ftp, const wxString& command)
         delete socket;
         return nullptr;
     }
-    return FtpAccess::Accept(ftp, socket);
+    return CFtpAccess::Accept(ftp, socket);
 }
 
 bool ReadFtpDownload(wxFTP& ftp, wxSocketBase* data, std::string& bytes)

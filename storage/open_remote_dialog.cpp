@@ -11,7 +11,7 @@
 namespace
 {
 
-const int FTP_PAGE = 1;
+const int kFtpPage = 1;
 
 void AddLabel(wxWindow* page, wxSizer* sizer, const wxString& text)
 {
@@ -72,7 +72,7 @@ void COpenRemoteDialog::OnOK(wxCommandEvent&)
 {
     m_user = m_userField->GetValue();
     m_password = m_passwordField->GetValue();
-    if (m_notebook->GetSelection() == FTP_PAGE)
+    if (m_notebook->GetSelection() == kFtpPage)
     {
         m_protocol = 1;
         m_url = m_ftpAddress->GetValue();

@@ -69,21 +69,21 @@ wxString JoinHostPort(const wxString& host, unsigned short port)
     return port == 0 ? host : host + wxString::Format(":%u", unsigned(port));
 }
 
-RemoteAddressParts ParseRemoteAddress(const wxString& address)
+CRemoteAddressParts ParseRemoteAddress(const wxString& address)
 {
     const wxURI uri(address);
-    RemoteAddressParts parts;
-    parts.host = uri.GetServer();
+    CRemoteAddressParts parts;
+    parts.m_host = uri.GetServer();
     if (uri.HasPort())
     {
-        parts.port = ParsePort(uri.GetPort());
+        parts.m_port = ParsePort(uri.GetPort());
         // An unusable port must not quietly become the standard one: kept in
         // the host, it makes the connection fail and the message name it.
-        if (parts.port == 0)
-            parts.host += ":" + uri.GetPort();
+        if (parts.m_port == 0)
+            parts.m_host += ":" + uri.GetPort();
     }
-    parts.path = uri.GetPath();
-    parts.query = uri.GetQuery();
+    parts.m_path = uri.GetPath();
+    parts.m_query = uri.GetQuery();
     return parts;
 }
 

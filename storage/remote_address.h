@@ -29,15 +29,15 @@ wxString JoinHostPort(const wxString& host, unsigned short port);
 // The parts of an "ftp:" or "http:" address this program keeps. User
 // information and fragment are dropped on purpose: no location may carry a
 // password.
-struct RemoteAddressParts
+struct CRemoteAddressParts
 {
-    wxString host;          // with ":" and the port text when that is no valid port
-    unsigned short port = 0; // 0: standard port
-    wxString path;          // as written (escaped)
-    wxString query;         // without the "?"
+    wxString m_host;           // with ":" and the port text when that is no valid port
+    unsigned short m_port = 0; // 0: standard port
+    wxString m_path;           // as written (escaped)
+    wxString m_query;          // without the "?"
 };
 
-RemoteAddressParts ParseRemoteAddress(const wxString& address);
+CRemoteAddressParts ParseRemoteAddress(const wxString& address);
 
 // "ftp://" or "http://", host, ":port" when not 0, directory, file, and
 // "?query" when there is one.

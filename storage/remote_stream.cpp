@@ -134,12 +134,12 @@ bool CRemoteStream::OpenLocation(const wxString& location, wxTextCtrl* control)
         return false;
 
     m_protocol = PROTOCOL_FTP;
-    const RemoteAddressParts parts = ParseRemoteAddress(location);
-    m_server = parts.host;
-    m_port = parts.port;
+    const CRemoteAddressParts parts = ParseRemoteAddress(location);
+    m_server = parts.m_host;
+    m_port = parts.m_port;
     m_query.clear();
     // Names are kept as they are on the server, not in their escaped form.
-    SplitServerPath(wxURI::Unescape(parts.path), m_directory, m_file);
+    SplitServerPath(wxURI::Unescape(parts.m_path), m_directory, m_file);
 
     m_user = wxGetTextFromUser("Please enter a username for " + m_server, "Input Text", "",
                                nullptr, wxDefaultCoord, wxDefaultCoord, true);
@@ -182,17 +182,17 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
     }
 
     ShowLoadedText(control, DecodeTextToUtf8(std::move(bytes)));
-    const RemoteAddressParts parts = ParseRemoteAddress(address);
-    m_server = parts.host;
-    m_port = parts.port;
-    m_query = parts.query;
-    SplitServerPath(parts.path, m_directory, m_file);
+    const CRemoteAddressParts parts = ParseRemoteAddress(address);
+    m_server = parts.m_host;
+    m_port = parts.m_port;
+    m_query = parts.m_query;
+    SplitServerPath(parts.m_path, m_directory, m_file);
     return true;
 }
 
-FtpAccount CRemoteStream::GetAccount() const
+CFtpAccount CRemoteStream::GetAccount() const
 {
-    return FtpAccount{m_server, m_port, m_user, m_password};
+    return CFtpAccount{m_server, m_port, m_user, m_password};
 }
 
 bool CRemoteStream::ReportFtp(FtpOutcome outcome, bool upload) const

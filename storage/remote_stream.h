@@ -28,7 +28,7 @@ public:
 
 private:
     bool DownloadHTTP(const wxString& address, wxTextCtrl* control);
-    FtpAccount GetAccount() const;
+    CFtpAccount GetAccount() const;
     // Shows the message of a failed FTP step; true when it was done.
     bool ReportFtp(FtpOutcome outcome, bool upload) const;
 

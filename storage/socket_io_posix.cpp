@@ -16,16 +16,16 @@ int s_timeoutSeconds = 10;
 // Never waiting inside the toolkit: its wait takes a reset connection for
 // one the peer closed, so a cut-short body would pass for a whole one. The
 // connection's flags are put back afterwards for the toolkit's own use.
-class NoWait
+class CNoWait
 {
 public:
-    explicit NoWait(wxSocketBase& socket)
+    explicit CNoWait(wxSocketBase& socket)
         : m_socket(socket), m_flags(socket.GetFlags()), m_open(IsOpen(socket))
     {
         if (m_open)
             socket.SetFlags(wxSOCKET_NOWAIT);
     }
-    ~NoWait()
+    ~CNoWait()
     {
         if (m_open && IsOpen(m_socket))
             m_socket.SetFlags(m_flags);
@@ -46,7 +46,7 @@ private:
 // (or a signal came), to try again.
 SocketWait WaitFor(wxSocketBase& socket, short events, const wxLongLong& deadline)
 {
-    if (!NoWait::IsOpen(socket) || !socket.IsConnected() ||
+    if (!CNoWait::IsOpen(socket) || !socket.IsConnected() ||
         (socket.Error() && socket.LastError() != wxSOCKET_WOULDBLOCK))
         return SocketWait::Failed;
     const long left = (deadline - wxGetLocalTimeMillis()).ToLong();
@@ -72,7 +72,7 @@ void SetRemoteTimeout(int seconds)
 
 SocketWait ReadSocket(wxSocketBase& socket, std::string& bytes, long waitMs)
 {
-    NoWait noWait(socket);
+    CNoWait noWait(socket);
     const wxLongLong deadline = wxGetLocalTimeMillis() + waitMs;
     char buffer[65536];
     for (;;)
@@ -96,7 +96,7 @@ SocketWait ReadSocket(wxSocketBase& socket, std::string& bytes, long waitMs)
 SocketWait WriteSocket(wxSocketBase& socket, const char* data, size_t size, size_t& sent,
                        long waitMs)
 {
-    NoWait noWait(socket);
+    CNoWait noWait(socket);
     const wxLongLong deadline = wxGetLocalTimeMillis() + waitMs;
     sent = 0;
     for (;;)

@@ -22,10 +22,10 @@ bool IsByteStandIn(uint32_t u) { return u >= kByteBase && u <= kByteLast; }
 // (U+0000, which the text widget refuses, and the stand-in range, which
 // encoding would turn into single bytes) goes in as its UTF-8 bytes' stand-ins.
 template <typename Out>
-class CharSink
+class CCharSink
 {
 public:
-    explicit CharSink(Out& out, bool foldCrLf) : m_out(out), m_fold(foldCrLf) {}
+    explicit CCharSink(Out& out, bool foldCrLf) : m_out(out), m_fold(foldCrLf) {}
 
     void Byte(unsigned char byte) { Put(kByteBase + byte); }
 
@@ -83,13 +83,13 @@ private:
 
 // Appends characters to a wide string through a small buffer, so that a
 // large text is written once, straight into its final place.
-class WideOut
+class CWideOut
 {
 public:
-    explicit WideOut(wxString& out) : m_out(out) {}
-    ~WideOut() { Flush(); }
-    WideOut(const WideOut&) = delete;
-    WideOut& operator=(const WideOut&) = delete;
+    explicit CWideOut(wxString& out) : m_out(out) {}
+    ~CWideOut() { Flush(); }
+    CWideOut(const CWideOut&) = delete;
+    CWideOut& operator=(const CWideOut&) = delete;
 
     void Put(uint32_t c)
     {
@@ -137,10 +137,10 @@ void AppendCodePointUtf8(std::string& out, uint32_t c)
         out += "\xEF\xBF\xBD";  // no such character: the replacement character
 }
 
-class Utf8Out
+class CUtf8Out
 {
 public:
-    explicit Utf8Out(std::string& out) : m_out(out) {}
+    explicit CUtf8Out(std::string& out) : m_out(out) {}
     void Put(uint32_t c) { AppendCodePointUtf8(m_out, c); }
 
 private:
@@ -193,7 +193,7 @@ size_t ValidSequence(const unsigned char* p, size_t avail, uint32_t* cp)
 // Every byte of a sequence that is not well-formed becomes its stand-in,
 // and decoding goes on at the next byte, so that every byte comes back.
 template <typename Out>
-void DecodeUTF8(const unsigned char* p, size_t size, CharSink<Out>& sink)
+void DecodeUTF8(const unsigned char* p, size_t size, CCharSink<Out>& sink)
 {
     size_t i = 0;
     while (i < size)
@@ -214,7 +214,7 @@ void DecodeUTF8(const unsigned char* p, size_t size, CharSink<Out>& sink)
 }
 
 template <typename Out>
-void DecodeUTF16(const unsigned char* p, size_t size, bool bigEndian, CharSink<Out>& sink)
+void DecodeUTF16(const unsigned char* p, size_t size, bool bigEndian, CCharSink<Out>& sink)
 {
     auto unit = [&](size_t i) -> uint32_t {
         return bigEndian ? (p[i] << 8 | p[i + 1]) : (p[i + 1] << 8 | p[i]);
@@ -247,7 +247,7 @@ void DecodeUTF16(const unsigned char* p, size_t size, bool bigEndian, CharSink<O
 }
 
 template <typename Out>
-void DecodeUTF32(const unsigned char* p, size_t size, bool bigEndian, CharSink<Out>& sink)
+void DecodeUTF32(const unsigned char* p, size_t size, bool bigEndian, CCharSink<Out>& sink)
 {
     size_t i = 0;
     for (; i + 3 < size; i += 4)
@@ -271,7 +271,7 @@ void DecodeUTF32(const unsigned char* p, size_t size, bool bigEndian, CharSink<O
 template <typename Out>
 void Decode(const unsigned char* p, size_t size, TextEncoding encoding, bool foldCrLf, Out& out)
 {
-    CharSink<Out> sink(out, foldCrLf);
+    CCharSink<Out> sink(out, foldCrLf);
     switch (encoding)
     {
     case TextEncoding::UTF8:
@@ -346,7 +346,7 @@ size_t CLosslessUTF8Conv::ToWChar(wchar_t* dst, size_t dstLen, const char* src,
     const size_t body = terminated ? srcLen - 1 : srcLen;
     wxString text;
     {
-        WideOut out(text);
+        CWideOut out(text);
         Decode(reinterpret_cast<const unsigned char*>(src), body, TextEncoding::UTF8, false, out);
         if (terminated)
             out.Put(0);
@@ -381,26 +381,26 @@ TextEncoding DetectEncoding(const std::string& bytes, size_t* markLength)
     auto starts = [&](const char* mark, size_t len) {
         return bytes.size() >= len && bytes.compare(0, len, mark, len) == 0;
     };
-    struct Mark
+    struct CMark
     {
-        const char* bytes;
-        size_t length;
-        TextEncoding encoding;
+        const char* m_bytes;
+        size_t m_length;
+        TextEncoding m_encoding;
     };
-    static const Mark marks[] = {
+    static const CMark marks[] = {
         {"\x00\x00\xFE\xFF", 4, TextEncoding::UTF32BE},
         {"\xFF\xFE\x00\x00", 4, TextEncoding::UTF32LE},
         {"\xFE\xFF", 2, TextEncoding::UTF16BE},
         {"\xFF\xFE", 2, TextEncoding::UTF16LE},
         {"\xEF\xBB\xBF", 3, TextEncoding::UTF8Mark},
     };
-    for (const Mark& mark : marks)
+    for (const CMark& mark : marks)
     {
-        if (starts(mark.bytes, mark.length))
+        if (starts(mark.m_bytes, mark.m_length))
         {
             if (markLength)
-                *markLength = mark.length;
-            return mark.encoding;
+                *markLength = mark.m_length;
+            return mark.m_encoding;
         }
     }
     if (markLength)
@@ -419,7 +419,7 @@ wxString DecodeWide(const std::string& bytes, TextEncoding* encoding, bool foldC
         *encoding = found;
     wxString text;
     text.reserve(bytes.size() - mark);
-    WideOut out(text);
+    CWideOut out(text);
     Decode(reinterpret_cast<const unsigned char*>(bytes.data()) + mark, bytes.size() - mark,
            found, foldCrLf, out);
     out.Flush();
@@ -465,7 +465,7 @@ std::string DecodeTextToUtf8(std::string bytes)
     }
     std::string text;
     text.reserve(bytes.size() - mark + (bytes.size() - mark) / 4);
-    Utf8Out out(text);
+    CUtf8Out out(text);
     Decode(p + mark, bytes.size() - mark, found, true, out);
     return text;
 }

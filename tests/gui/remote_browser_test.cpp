@@ -54,8 +54,8 @@ void Click(CFTPBrowser& browser, wxWindowID id)
     browser.GetEventHandler()->ProcessEvent(click);
 }
 
-const std::vector<std::string> LOGIN_DIRS{"docs", "intl", "locked", "unlisted"};
-const std::vector<std::string> LOGIN_FILES{"cut.txt",      "full.txt",   "latin1.txt",
+const std::vector<std::string> kLoginDirs{"docs", "intl", "locked", "unlisted"};
+const std::vector<std::string> kLoginFiles{"cut.txt",      "full.txt",   "latin1.txt",
                                            "readme.txt",   "readonly.txt", "secret.txt",
                                            "stall.txt"};
 
@@ -67,7 +67,7 @@ protected:
         RemoteTest::SetUp();
         m_server = std::make_unique<FtpTestServer>(m_root.Path(), CommandLog());
         ASSERT_NE(0, m_server->Port());
-        ASSERT_TRUE(ConnectFtp(m_ftp, "127.0.0.1", m_server->Port(), FTP_USER, FTP_PASSWORD));
+        ASSERT_TRUE(ConnectFtp(m_ftp, "127.0.0.1", m_server->Port(), kFtpUser, kFtpPassword));
     }
 
     std::string CommandLog() const { return m_logDir.File("commands.log"); }
@@ -113,8 +113,7 @@ private:
     wxWindow* m_browser;
 };
 
-const std::string GRUESSE = "Gr\xc3\xbc\xc3\x9f" "e.txt";
-const std::string ORDNER = "Ordner-\xc3\xbc";
+const std::string kOrdner = "Ordner-\xc3\xbc";
 
 } // namespace
 
@@ -124,10 +123,10 @@ TEST_F(FtpBrowserTest, LayoutAndTexts)
     EXPECT_EQ("Browse FTP Archive", browser.GetTitle());
     EXPECT_EQ("dialogBox", browser.GetName());
     EXPECT_FALSE(browser.HasFlag(wxRESIZE_BORDER));
-    EXPECT_EQ(ID_DIRECTORIES, browser.GetDirectoryList()->GetId());
-    EXPECT_EQ(ID_FILES, browser.GetFileList()->GetId());
-    EXPECT_EQ(5555, ID_DIRECTORIES);
-    EXPECT_EQ(5556, ID_FILES);
+    EXPECT_EQ(CFTPBrowser::ID_DIRECTORIES, browser.GetDirectoryList()->GetId());
+    EXPECT_EQ(CFTPBrowser::ID_FILES, browser.GetFileList()->GetId());
+    EXPECT_EQ(5555, CFTPBrowser::ID_DIRECTORIES);
+    EXPECT_EQ(5556, CFTPBrowser::ID_FILES);
     EXPECT_EQ("Please select a file:\nDirectories:\nFiles:\nDone.", StaticTextOf(&browser));
     for (wxListBox* list : {browser.GetDirectoryList(), browser.GetFileList()})
     {
@@ -144,32 +143,32 @@ TEST_F(FtpBrowserTest, FirstListingIsTheLoginDirectoryToldApartBySize)
 {
     // Files answer SIZE, directories do not.
     CFTPBrowser browser(m_frame, &m_ftp);
-    EXPECT_EQ(LOGIN_DIRS, SortedDirectories(browser));
-    EXPECT_EQ(LOGIN_FILES, SortedFiles(browser));
+    EXPECT_EQ(kLoginDirs, SortedDirectories(browser));
+    EXPECT_EQ(kLoginFiles, SortedFiles(browser));
     EXPECT_EQ("Done.", Status(browser));
-    EXPECT_EQ(FTP_LOGIN_DIR, m_ftp.Pwd());
+    EXPECT_EQ(kFtpLoginDir, m_ftp.Pwd());
 }
 
 TEST_F(FtpBrowserTest, WalksDownAndUpToTheRoot)
 {
     CFTPBrowser browser(m_frame, &m_ftp);
-    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, "docs"));
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_DIRECTORIES, "docs"));
     EXPECT_EQ(std::vector<std::string>{"inner"}, SortedDirectories(browser));
     EXPECT_EQ(std::vector<std::string>{"a.txt"}, SortedFiles(browser));
     EXPECT_EQ("/home/alice/docs", m_ftp.Pwd());
 
-    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, ".."));
-    EXPECT_EQ(LOGIN_DIRS, SortedDirectories(browser));
-    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, ".."));
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_DIRECTORIES, ".."));
+    EXPECT_EQ(kLoginDirs, SortedDirectories(browser));
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_DIRECTORIES, ".."));
     EXPECT_EQ(std::vector<std::string>{"alice"}, SortedDirectories(browser));
-    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, ".."));
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_DIRECTORIES, ".."));
     EXPECT_EQ("/", m_ftp.Pwd());
     // The root lists ".." too.
     EXPECT_EQ(std::vector<std::string>{"home"}, SortedDirectories(browser));
     EXPECT_EQ(std::vector<std::string>{"top.txt"}, SortedFiles(browser));
 
     // A file chosen in the root gets "//" before its name.
-    ASSERT_TRUE(DoubleClick(&browser, ID_FILES, "top.txt"));
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_FILES, "top.txt"));
     EXPECT_EQ(1, browser.GetReturnCode());
     EXPECT_EQ("//top.txt", browser.m_path);
     EXPECT_EQ("top\n", browser.m_contents);
@@ -179,16 +178,16 @@ TEST_F(FtpBrowserTest, RefusedDirectoryChangeKeepsTheListsAndTheDirectory)
 {
     CFTPBrowser browser(m_frame, &m_ftp);
     wxTEST_DIALOG(
-        DoubleClick(&browser, ID_DIRECTORIES, "locked"),
+        DoubleClick(&browser, CFTPBrowser::ID_DIRECTORIES, "locked"),
         ExpectMessageBox("There was an error enumerating the files in this directory.",
                          "Message"));
     EXPECT_EQ("Error enumerating directory contents...", Status(browser));
-    EXPECT_EQ(LOGIN_DIRS, SortedDirectories(browser));
-    EXPECT_EQ(LOGIN_FILES, SortedFiles(browser));
-    EXPECT_EQ(FTP_LOGIN_DIR, m_ftp.Pwd());
+    EXPECT_EQ(kLoginDirs, SortedDirectories(browser));
+    EXPECT_EQ(kLoginFiles, SortedFiles(browser));
+    EXPECT_EQ(kFtpLoginDir, m_ftp.Pwd());
 
     // A second try starts from the same directory.
-    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, "docs"));
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_DIRECTORIES, "docs"));
     EXPECT_EQ("/home/alice/docs", m_ftp.Pwd());
     EXPECT_EQ("Done.", Status(browser));
 }
@@ -196,7 +195,7 @@ TEST_F(FtpBrowserTest, RefusedDirectoryChangeKeepsTheListsAndTheDirectory)
 TEST_F(FtpBrowserTest, RefusedNameListEmptiesBothLists)
 {
     CFTPBrowser browser(m_frame, &m_ftp);
-    wxTEST_DIALOG(DoubleClick(&browser, ID_DIRECTORIES, "unlisted"),
+    wxTEST_DIALOG(DoubleClick(&browser, CFTPBrowser::ID_DIRECTORIES, "unlisted"),
                   ExpectMessageBox("Error enumerating the contents of this directory.",
                                    "Message"));
     EXPECT_EQ("Error enumerating directory contents...", Status(browser));
@@ -223,7 +222,7 @@ TEST_F(FtpBrowserTest, FailedDownloadsKeepTheBrowserOpen)
     // A refused RETR, and OK with nothing selected.
     wxTEST_DIALOG(
         {
-            DoubleClick(&browser, ID_FILES, "secret.txt");
+            DoubleClick(&browser, CFTPBrowser::ID_FILES, "secret.txt");
             browser.GetFileList()->SetSelection(wxNOT_FOUND);
             Click(browser, wxID_OK);
         },
@@ -235,9 +234,9 @@ TEST_F(FtpBrowserTest, FailedDownloadsKeepTheBrowserOpen)
 
     // The failed download left the ASCII type, in which this server refuses
     // SIZE: listing again must still find the files.
-    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, "docs"));
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_DIRECTORIES, "docs"));
     EXPECT_EQ(std::vector<std::string>{"a.txt"}, SortedFiles(browser));
-    ASSERT_TRUE(DoubleClick(&browser, ID_FILES, "a.txt"));
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_FILES, "a.txt"));
     EXPECT_EQ(1, browser.GetReturnCode());
     EXPECT_EQ("A text\n", browser.m_contents);
 }
@@ -254,26 +253,26 @@ TEST_F(FtpBrowserTest, NamesOutsideAsciiTravelAsUtf8)
 {
     CFTPBrowser browser(m_frame, &m_ftp);
     const wxLongLong start = wxGetLocalTimeMillis();
-    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, "intl"));
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_DIRECTORIES, "intl"));
     // Every probe answered at once, none waited for.
     EXPECT_LT(wxGetLocalTimeMillis() - start, 5000);
     EXPECT_EQ("Done.", Status(browser));
     // The name with a line break is left out rather than split in two.
-    EXPECT_EQ((std::vector<std::string>{GRUESSE, "zzz.txt"}), SortedFiles(browser));
-    EXPECT_EQ(std::vector<std::string>{ORDNER}, SortedDirectories(browser));
+    EXPECT_EQ((std::vector<std::string>{kGruesse, "zzz.txt"}), SortedFiles(browser));
+    EXPECT_EQ(std::vector<std::string>{kOrdner}, SortedDirectories(browser));
 
     const std::vector<std::string> sent = Commands();
     const auto feat = std::find(sent.begin(), sent.end(), "FEAT");
     ASSERT_NE(sent.end(), feat);
     EXPECT_NE(sent.end(), std::find(feat, sent.end(), "OPTS UTF8 ON")) << "after FEAT offered it";
-    EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), "SIZE " + GRUESSE));
+    EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), "SIZE " + kGruesse));
 
-    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, wxString::FromUTF8(ORDNER)));
-    EXPECT_EQ("/home/alice/intl/" + ORDNER, GetFtpDirectory(m_ftp).utf8_string());
-    ASSERT_TRUE(DoubleClick(&browser, ID_DIRECTORIES, ".."));
-    ASSERT_TRUE(DoubleClick(&browser, ID_FILES, wxString::FromUTF8(GRUESSE)));
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_DIRECTORIES, wxString::FromUTF8(kOrdner)));
+    EXPECT_EQ("/home/alice/intl/" + kOrdner, GetFtpDirectory(m_ftp).utf8_string());
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_DIRECTORIES, ".."));
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_FILES, wxString::FromUTF8(kGruesse)));
     EXPECT_EQ(1, browser.GetReturnCode());
-    EXPECT_EQ("/home/alice/intl/" + GRUESSE, browser.m_path.utf8_string());
+    EXPECT_EQ("/home/alice/intl/" + kGruesse, browser.m_path.utf8_string());
     EXPECT_EQ(wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e\n"), browser.m_contents);
 }
 
@@ -284,7 +283,7 @@ TEST_F(FtpBrowserTest, StalledDownloadGivesUpAtOnceAndTheNextPickWorks)
     browser.SetReturnCode(-1);
     browser.Show();
     const wxLongLong start = wxGetLocalTimeMillis();
-    wxTEST_DIALOG(DoubleClick(&browser, ID_FILES, "stall.txt"),
+    wxTEST_DIALOG(DoubleClick(&browser, CFTPBrowser::ID_FILES, "stall.txt"),
                   MessageRaisingFrame("Error opening file.", m_frame, &browser));
     // One time-out for the stalled transfer as a whole, not one for its data
     // and another for the server's reply.
@@ -297,7 +296,7 @@ TEST_F(FtpBrowserTest, StalledDownloadGivesUpAtOnceAndTheNextPickWorks)
     EXPECT_EQ(&browser, wxGetTopLevelParent(wxWindow::FindFocus()));
 
     // The next pick downloads, from the same directory.
-    ASSERT_TRUE(DoubleClick(&browser, ID_FILES, "readme.txt"));
+    ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_FILES, "readme.txt"));
     EXPECT_EQ(1, browser.GetReturnCode());
     EXPECT_EQ("/home/alice/readme.txt", browser.m_path);
     EXPECT_EQ("first line\nsecond line\n", browser.m_contents);

@@ -12,7 +12,7 @@
 namespace
 {
 
-const wxString SERVER_BUSY = ".\n\nThe server is either busy or unavailable.";
+const wxString kServerBusy = ".\n\nThe server is either busy or unavailable.";
 
 class RemoteFtpTest : public RemoteTest
 {
@@ -43,7 +43,7 @@ protected:
     {
         bool ok = false;
         wxTEST_DIALOG(ok = stream.OpenLocation(Url(path), m_editor),
-                      UserPrompt("127.0.0.1", FTP_USER), PasswordPrompt("127.0.0.1", FTP_PASSWORD));
+                      UserPrompt("127.0.0.1", kFtpUser), PasswordPrompt("127.0.0.1", kFtpPassword));
         return ok;
     }
 
@@ -59,8 +59,9 @@ TEST_F(RemoteFtpTest, OpensThroughTheBrowserAndSavesBackAsUtf8)
     CRemoteStream stream;
     bool ok = false;
     wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor),
-                  ExpectOpenRemote::Ftp(m_address, FTP_USER, FTP_PASSWORD),
-                  ExpectBrowser({{ID_DIRECTORIES, "docs"}, {ID_FILES, "a.txt"}}));
+                  ExpectOpenRemote::Ftp(m_address, kFtpUser, kFtpPassword),
+                  ExpectBrowser({{CFTPBrowser::ID_DIRECTORIES, "docs"},
+                                 {CFTPBrowser::ID_FILES, "a.txt"}}));
     ASSERT_TRUE(ok);
     EXPECT_EQ("A text\n", m_editor->GetValue());
     EXPECT_FALSE(m_editor->IsModified());
@@ -96,7 +97,7 @@ TEST_F(RemoteFtpTest, CancelledChoicesOpenNothing)
     wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor), ExpectOpenRemote::Cancel());
     EXPECT_FALSE(ok);
     wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor),
-                  ExpectOpenRemote::Ftp(m_address, FTP_USER, FTP_PASSWORD), ExpectBrowser({}));
+                  ExpectOpenRemote::Ftp(m_address, kFtpUser, kFtpPassword), ExpectBrowser({}));
     EXPECT_FALSE(ok);
 }
 
@@ -109,10 +110,10 @@ TEST_F(RemoteFtpTest, ConnectionFailuresNameTheServer)
         const char* password;
         wxString shown; // the server as the message names it
     } cases[] = {
-        {m_address, FTP_USER, "wrong", m_address},
-        {m_address, "", FTP_PASSWORD, m_address},           // empty user name
-        {"ftp://" + m_address, FTP_USER, FTP_PASSWORD, "ftp://" + m_address}, // taken whole
-        {wxString::Format("127.0.0.1:%d", UnusedPort()), FTP_USER, FTP_PASSWORD, ""},
+        {m_address, kFtpUser, "wrong", m_address},
+        {m_address, "", kFtpPassword, m_address},           // empty user name
+        {"ftp://" + m_address, kFtpUser, kFtpPassword, "ftp://" + m_address}, // taken whole
+        {wxString::Format("127.0.0.1:%d", UnusedPort()), kFtpUser, kFtpPassword, ""},
     };
     for (const auto& c : cases)
     {
@@ -121,7 +122,7 @@ TEST_F(RemoteFtpTest, ConnectionFailuresNameTheServer)
         bool ok = true;
         wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor),
                       ExpectOpenRemote::Ftp(c.server, c.user, c.password),
-                      Message("There was an error accessing " + shown + SERVER_BUSY));
+                      Message("There was an error accessing " + shown + kServerBusy));
         EXPECT_FALSE(ok) << shown.utf8_string();
     }
 }
@@ -135,12 +136,12 @@ TEST_F(RemoteFtpTest, ReopenFailures)
         wxString message;
         const char* displayName;
     } cases[] = {
-        {"/home/alice/locked/x.txt", FTP_PASSWORD,
+        {"/home/alice/locked/x.txt", kFtpPassword,
          "There was an error accessing the directory /home/alice/locked/", "x.txt"},
-        {"", FTP_PASSWORD, "Error opening file.", "/"},   // no path: directory /, no file
-        {"/home/alice/secret.txt", FTP_PASSWORD, "Error opening file.", "secret.txt"},
-        {"/home/alice/gone.txt", FTP_PASSWORD, "Error opening file.", "gone.txt"},
-        {"/home/alice/readme.txt", "wrong", "There was an error accessing " + m_address + SERVER_BUSY,
+        {"", kFtpPassword, "Error opening file.", "/"},   // no path: directory /, no file
+        {"/home/alice/secret.txt", kFtpPassword, "Error opening file.", "secret.txt"},
+        {"/home/alice/gone.txt", kFtpPassword, "Error opening file.", "gone.txt"},
+        {"/home/alice/readme.txt", "wrong", "There was an error accessing " + m_address + kServerBusy,
          "readme.txt"},
     };
     for (const auto& c : cases)
@@ -149,7 +150,7 @@ TEST_F(RemoteFtpTest, ReopenFailures)
         m_editor->ChangeValue("before");
         bool ok = true;
         wxTEST_DIALOG(ok = stream.OpenLocation(Url(c.path), m_editor),
-                      UserPrompt("127.0.0.1", FTP_USER), PasswordPrompt("127.0.0.1", c.password),
+                      UserPrompt("127.0.0.1", kFtpUser), PasswordPrompt("127.0.0.1", c.password),
                       Message(c.message));
         EXPECT_FALSE(ok) << c.path;
         EXPECT_EQ("before", m_editor->GetValue());
@@ -213,8 +214,8 @@ TEST_F(RemoteFtpTest, StalledServerGivesUp)
     CRemoteStream stream;
     bool ok = true;
     wxTEST_DIALOG(ok = stream.OpenLocation("ftp://" + stalled.Address() + "/a.txt", m_editor),
-                  UserPrompt("127.0.0.1", FTP_USER), PasswordPrompt("127.0.0.1", FTP_PASSWORD),
-                  Message("There was an error accessing " + stalled.Address() + SERVER_BUSY));
+                  UserPrompt("127.0.0.1", kFtpUser), PasswordPrompt("127.0.0.1", kFtpPassword),
+                  Message("There was an error accessing " + stalled.Address() + kServerBusy));
     EXPECT_FALSE(ok);
 }
 
@@ -234,7 +235,7 @@ TEST_F(RemoteFtpTest, StalledDownloadGivesUpWithinOneTimeout)
             ok = stream.OpenLocation(Url("/home/alice/stall.txt"), m_editor);
             took = wxGetLocalTimeMillis() - start;
         },
-        UserPrompt("127.0.0.1", FTP_USER), PasswordPrompt("127.0.0.1", FTP_PASSWORD),
+        UserPrompt("127.0.0.1", kFtpUser), PasswordPrompt("127.0.0.1", kFtpPassword),
         Message("Error opening file."));
     EXPECT_FALSE(ok);
     EXPECT_EQ("before", m_editor->GetValue());
@@ -263,8 +264,8 @@ TEST_F(RemoteFtpTest, PasswordIsWrittenNowhere)
 
     CRemoteStream opened;
     wxTEST_DIALOG(opened.Open(m_frame, m_editor),
-                  ExpectOpenRemote::Ftp(m_address, FTP_USER, FTP_PASSWORD),
-                  ExpectBrowser({{ID_FILES, "readme.txt"}}));
+                  ExpectOpenRemote::Ftp(m_address, kFtpUser, kFtpPassword),
+                  ExpectBrowser({{CFTPBrowser::ID_FILES, "readme.txt"}}));
     TypeText("saved text\n");
     ASSERT_TRUE(opened.Save(m_frame, m_editor));
     CRemoteStream reopened;
@@ -273,7 +274,7 @@ TEST_F(RemoteFtpTest, PasswordIsWrittenNowhere)
     // What the recent-file list keeps, written as the settings file is.
     for (const CRemoteStream* stream : {&opened, &reopened})
     {
-        EXPECT_EQ(wxNOT_FOUND, stream->GetLocation().Find(FTP_PASSWORD));
+        EXPECT_EQ(wxNOT_FOUND, stream->GetLocation().Find(kFtpPassword));
         EXPECT_EQ(wxNOT_FOUND, stream->GetLocation().Find('@'));
     }
     config->Write("file1", opened.GetLocation());
@@ -287,7 +288,7 @@ TEST_F(RemoteFtpTest, PasswordIsWrittenNowhere)
         wxDir::GetAllFiles(folder, &files, "", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
         EXPECT_FALSE(files.empty());
         for (const wxString& file : files)
-            EXPECT_EQ(std::string::npos, ReadFileBytes(file.utf8_string()).find(FTP_PASSWORD))
+            EXPECT_EQ(std::string::npos, ReadFileBytes(file.utf8_string()).find(kFtpPassword))
                 << file.utf8_string();
     }
 }

@@ -100,7 +100,8 @@ int ExpectOpenRemote::OnInvoked(COpenRemoteDialog* dlg) const
 
 bool DoubleClick(CFTPBrowser* browser, wxWindowID list, const wxString& name)
 {
-    wxListBox* box = list == ID_FILES ? browser->GetFileList() : browser->GetDirectoryList();
+    wxListBox* box =
+        list == CFTPBrowser::ID_FILES ? browser->GetFileList() : browser->GetDirectoryList();
     const int index = box->FindString(name, true);
     if (index == wxNOT_FOUND)
         return false;

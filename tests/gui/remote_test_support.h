@@ -103,7 +103,7 @@ class ExpectBrowser : public wxExpectModalBase<CFTPBrowser, ExpectBrowser>
 public:
     struct Step
     {
-        wxWindowID list; // ID_DIRECTORIES or ID_FILES
+        wxWindowID list; // CFTPBrowser::ID_DIRECTORIES or CFTPBrowser::ID_FILES
         wxString name;
     };
     explicit ExpectBrowser(std::vector<Step> steps) : m_steps(std::move(steps)) {}

@@ -48,8 +48,8 @@ TEST_F(RemoteWindowTest, OpenRemoteThenReopenFromTheRecentListAfterARestart)
 
     CMainWindow* window = StartProgram();
     wxTEST_DIALOG(Command(ID_OPEN_REMOTE),
-                  ExpectOpenRemote::Ftp(m_server->Address(), FTP_USER, FTP_PASSWORD),
-                  ExpectBrowser({{ID_FILES, "readme.txt"}}));
+                  ExpectOpenRemote::Ftp(m_server->Address(), kFtpUser, kFtpPassword),
+                  ExpectBrowser({{CFTPBrowser::ID_FILES, "readme.txt"}}));
     ASSERT_EQ(1u, window->GetNotebook()->GetPageCount()) << "the untitled tab is reused";
     EXPECT_EQ("readme.txt", window->GetNotebook()->GetPageText(0));
     ASSERT_EQ(1u, window->GetFileHistory().GetCount());
@@ -67,15 +67,15 @@ TEST_F(RemoteWindowTest, OpenRemoteThenReopenFromTheRecentListAfterARestart)
         wxArrayString files;
         wxDir::GetAllFiles(folder, &files, "", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
         for (const wxString& file : files)
-            EXPECT_EQ(std::string::npos, ReadFileBytes(file.utf8_string()).find(FTP_PASSWORD))
+            EXPECT_EQ(std::string::npos, ReadFileBytes(file.utf8_string()).find(kFtpPassword))
                 << file.utf8_string();
     }
     EXPECT_NE(std::string::npos, ReadFileBytes(Home() + "/scribbix.conf").find(location.utf8_string()));
 
     // The next start asks for the user name and password again.
     window = StartProgram();
-    wxTEST_DIALOG(Command(ID_RECENT_FIRST), UserPrompt("127.0.0.1", FTP_USER),
-                  PasswordPrompt("127.0.0.1", FTP_PASSWORD));
+    wxTEST_DIALOG(Command(ID_RECENT_FIRST), UserPrompt("127.0.0.1", kFtpUser),
+                  PasswordPrompt("127.0.0.1", kFtpPassword));
     EXPECT_EQ("readme.txt", window->GetNotebook()->GetPageText(0));
     EXPECT_EQ("changed\n", window->GetCurrentEditor()->GetValue());
     EXPECT_EQ(location, window->GetFileHistory().GetHistoryFile(0)) << "the entry keeps its place";
@@ -98,8 +98,8 @@ TEST_F(RemoteWindowTest, SaveAsOfAnFtpDocumentMakesItALocalFile)
 
     CMainWindow* window = StartProgram();
     wxTEST_DIALOG(Command(ID_OPEN_REMOTE),
-                  ExpectOpenRemote::Ftp(m_server->Address(), FTP_USER, FTP_PASSWORD),
-                  ExpectBrowser({{ID_FILES, "readme.txt"}}));
+                  ExpectOpenRemote::Ftp(m_server->Address(), kFtpUser, kFtpPassword),
+                  ExpectBrowser({{CFTPBrowser::ID_FILES, "readme.txt"}}));
     ASSERT_EQ("readme.txt", window->GetNotebook()->GetPageText(0));
     CCustomTextCtrl* editor = window->GetCurrentEditor();
     editor->ChangeValue("kept here\n");
@@ -150,8 +150,8 @@ TEST_F(RemoteWindowTest, FailedRemoteOpensLeaveNoTabBoundToTheirLocation)
 
     // A refused download from the recent list, into the only untitled tab:
     // the tab stays untitled, so Save can never send its text over the file.
-    wxTEST_DIALOG(Command(ID_RECENT_FIRST), UserPrompt("127.0.0.1", FTP_USER),
-                  PasswordPrompt("127.0.0.1", FTP_PASSWORD),
+    wxTEST_DIALOG(Command(ID_RECENT_FIRST), UserPrompt("127.0.0.1", kFtpUser),
+                  PasswordPrompt("127.0.0.1", kFtpPassword),
                   ExpectRemoteMessage(window, "Error opening file."));
     expectOnlyUntitled(1);
 
@@ -165,13 +165,13 @@ TEST_F(RemoteWindowTest, FailedRemoteOpensLeaveNoTabBoundToTheirLocation)
     wxTEST_DIALOG(Command(ID_OPEN_REMOTE), ExpectOpenRemote::Http(missing),
                   ExpectRemoteMessage(window, "There was an error retrieving /status/404", true));
     wxTEST_DIALOG(Command(ID_OPEN_REMOTE),
-                  ExpectOpenRemote::Ftp(m_server->Address(), FTP_USER, FTP_PASSWORD),
+                  ExpectOpenRemote::Ftp(m_server->Address(), kFtpUser, kFtpPassword),
                   ExpectBrowser({}));
     expectOnlyUntitled(2);
 
     // The recent entries keep their places, and a good one still opens.
-    wxTEST_DIALOG(Command(ID_RECENT_FIRST + 2), UserPrompt("127.0.0.1", FTP_USER),
-                  PasswordPrompt("127.0.0.1", FTP_PASSWORD));
+    wxTEST_DIALOG(Command(ID_RECENT_FIRST + 2), UserPrompt("127.0.0.1", kFtpUser),
+                  PasswordPrompt("127.0.0.1", kFtpPassword));
     ASSERT_EQ(3u, notebook->GetPageCount());
     EXPECT_EQ("readme.txt", notebook->GetPageText(2));
     EXPECT_EQ(refused, window->GetFileHistory().GetHistoryFile(0));

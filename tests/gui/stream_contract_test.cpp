@@ -102,8 +102,9 @@ public:
     {
         bool ok = false;
         wxTEST_DIALOG(ok = stream.Open(parent, editor),
-                      ExpectOpenRemote::Ftp(m_server->Address(), FTP_USER, FTP_PASSWORD),
-                      ExpectBrowser({{ID_DIRECTORIES, "docs"}, {ID_FILES, "a.txt"}}));
+                      ExpectOpenRemote::Ftp(m_server->Address(), kFtpUser, kFtpPassword),
+                      ExpectBrowser({{CFTPBrowser::ID_DIRECTORIES, "docs"},
+                                     {CFTPBrowser::ID_FILES, "a.txt"}}));
         return ok;
     }
 
@@ -111,7 +112,7 @@ public:
     {
         bool ok = false;
         wxTEST_DIALOG(ok = stream.OpenLocation(location, editor),
-                      UserPrompt("127.0.0.1", FTP_USER), PasswordPrompt("127.0.0.1", FTP_PASSWORD));
+                      UserPrompt("127.0.0.1", kFtpUser), PasswordPrompt("127.0.0.1", kFtpPassword));
         return ok;
     }
 
@@ -125,7 +126,7 @@ public:
             [url, refused](CStream& stream, wxTextCtrl* editor) {
                 bool ok = true;
                 wxTEST_DIALOG(ok = stream.OpenLocation(url + "a.txt", editor),
-                              UserPrompt("127.0.0.1", FTP_USER),
+                              UserPrompt("127.0.0.1", kFtpUser),
                               PasswordPrompt("127.0.0.1", "wrong"),
                               ExpectMessageBox(refused, "Message"));
                 return ok;
@@ -134,8 +135,8 @@ public:
             [url](CStream& stream, wxTextCtrl* editor) {
                 bool ok = true;
                 wxTEST_DIALOG(ok = stream.OpenLocation(url + "gone.txt", editor),
-                              UserPrompt("127.0.0.1", FTP_USER),
-                              PasswordPrompt("127.0.0.1", FTP_PASSWORD),
+                              UserPrompt("127.0.0.1", kFtpUser),
+                              PasswordPrompt("127.0.0.1", kFtpPassword),
                               ExpectMessageBox("Error opening file.", "Message"));
                 return ok;
             },

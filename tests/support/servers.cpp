@@ -17,8 +17,8 @@
 namespace
 {
 
-const char* const PYTHON = "/usr/bin/python3";
-const int START_DEADLINE_MS = 30000;
+const char* const kPython = "/usr/bin/python3";
+const int kStartDeadlineMs = 30000;
 
 // A script named by a full path is run from there.
 std::string FixturePath(const std::string& script)
@@ -35,7 +35,7 @@ std::string ReadFirstLine(int fd)
     while (line.find('\n') == std::string::npos)
     {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, START_DEADLINE_MS) <= 0)
+        if (poll(&p, 1, kStartDeadlineMs) <= 0)
             break;
         char buffer[64];
         const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -74,7 +74,7 @@ std::string FillFtpTree(const std::string& root)
 
 TestServer::TestServer(const std::string& script, const std::vector<std::string>& args)
 {
-    std::vector<std::string> words{PYTHON, FixturePath(script)};
+    std::vector<std::string> words{kPython, FixturePath(script)};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words)
@@ -95,7 +95,7 @@ TestServer::TestServer(const std::string& script, const std::vector<std::string>
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        execv(PYTHON, argv.data());
+        execv(kPython, argv.data());
         _exit(127);
     }
     close(pipeFds[1]);
@@ -123,13 +123,14 @@ std::string TestServer::Address() const
     return "127.0.0.1:" + std::to_string(m_port);
 }
 
-const char* const FTP_USER = "alice";
-const char* const FTP_PASSWORD = "Wonder-Land-7431";
-const char* const FTP_LOGIN_DIR = "/home/alice";
+const char* const kFtpUser = "alice";
+const char* const kFtpPassword = "Wonder-Land-7431";
+const char* const kFtpLoginDir = "/home/alice";
+const std::string kGruesse = "Gr\xc3\xbc\xc3\x9f" "e.txt";
 
 FtpTestServer::FtpTestServer(const std::string& root, const std::string& log)
-    : TestServer("ftp_server.py", {"--root", FillFtpTree(root), "--login-dir", FTP_LOGIN_DIR,
-                                   "--user", FTP_USER, "--password", FTP_PASSWORD, "--log", log})
+    : TestServer("ftp_server.py", {"--root", FillFtpTree(root), "--login-dir", kFtpLoginDir,
+                                   "--user", kFtpUser, "--password", kFtpPassword, "--log", log})
 {
 }
 

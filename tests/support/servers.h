@@ -26,14 +26,16 @@ private:
 };
 
 // The FTP test server's one user.
-extern const char* const FTP_USER;
-extern const char* const FTP_PASSWORD;
-extern const char* const FTP_LOGIN_DIR;
+extern const char* const kFtpUser;
+extern const char* const kFtpPassword;
+extern const char* const kFtpLoginDir;
+// A file name in the login folder's "intl" folder that is not ASCII (UTF-8).
+extern const std::string kGruesse;
 
 // The FTP server over the test tree: fills `root` (its file system root)
-// with the user's login folder FTP_LOGIN_DIR, holding files, folders and the
-// names that make the server refuse, and serves it for FTP_USER with
-// FTP_PASSWORD. Every command it receives is appended to `log` when one is
+// with the user's login folder kFtpLoginDir, holding files, folders and the
+// names that make the server refuse, and serves it for kFtpUser with
+// kFtpPassword. Every command it receives is appended to `log` when one is
 // named.
 class FtpTestServer : public TestServer
 {

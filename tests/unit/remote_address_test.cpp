@@ -103,11 +103,11 @@ TEST(RemoteAddress, ParsesAndRebuildsLocationsWithoutUserInformation)
     };
     for (const auto& c : cases)
     {
-        const RemoteAddressParts parts = ParseRemoteAddress(c.address);
+        const CRemoteAddressParts parts = ParseRemoteAddress(c.address);
         wxString directory, file;
-        SplitServerPath(parts.path, directory, file);
-        EXPECT_EQ(c.location, BuildRemoteLocation(c.scheme, parts.host, parts.port, directory,
-                                                  file, parts.query))
+        SplitServerPath(parts.m_path, directory, file);
+        EXPECT_EQ(c.location, BuildRemoteLocation(c.scheme, parts.m_host, parts.m_port, directory,
+                                                  file, parts.m_query))
             << c.address;
     }
 }
@@ -115,15 +115,15 @@ TEST(RemoteAddress, ParsesAndRebuildsLocationsWithoutUserInformation)
 TEST(RemoteAddress, AnUnusablePortStaysInTheHost)
 {
     // So the connection fails and names it, instead of going to port 21.
-    const RemoteAddressParts parts = ParseRemoteAddress("ftp://host:99999/a.txt");
-    EXPECT_EQ(0, parts.port);
-    EXPECT_EQ("host:99999", parts.host);
+    const CRemoteAddressParts parts = ParseRemoteAddress("ftp://host:99999/a.txt");
+    EXPECT_EQ(0, parts.m_port);
+    EXPECT_EQ("host:99999", parts.m_host);
 }
 
 TEST(RemoteAddress, NamesWithSpacesSurviveTheLocation)
 {
     // Locations are built from names as they are on the server.
-    const RemoteAddressParts parts = ParseRemoteAddress("ftp://host/my docs/a b.txt");
-    EXPECT_EQ("host", parts.host);
-    EXPECT_EQ("/my docs/a b.txt", wxURI::Unescape(parts.path));
+    const CRemoteAddressParts parts = ParseRemoteAddress("ftp://host/my docs/a b.txt");
+    EXPECT_EQ("host", parts.m_host);
+    EXPECT_EQ("/my docs/a b.txt", wxURI::Unescape(parts.m_path));
 }

@@ -22,8 +22,6 @@
 namespace
 {
 
-const std::string GRUESSE = "Gr\xc3\xbc\xc3\x9f" "e.txt";
-
 long long MsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -58,8 +56,8 @@ protected:
     {
         m_server = std::make_unique<FtpTestServer>(m_root.Path());
         ASSERT_NE(0, m_server->Port());
-        m_account = FtpAccount{"127.0.0.1", static_cast<unsigned short>(m_server->Port()), FTP_USER,
-                               FTP_PASSWORD};
+        m_account = CFtpAccount{"127.0.0.1", static_cast<unsigned short>(m_server->Port()),
+                                kFtpUser, kFtpPassword};
     }
 
     std::string ServerFile(const std::string& path) const
@@ -70,7 +68,7 @@ protected:
     ShortTimeout m_timeout{1};
     TempDir m_root;
     std::unique_ptr<FtpTestServer> m_server;
-    FtpAccount m_account;
+    CFtpAccount m_account;
 };
 
 const char* Name(FtpOutcome outcome)
@@ -94,7 +92,7 @@ TEST_F(FtpStepsTest, ConnectingToTheDocumentsDirectory)
     ASSERT_NE(0, stalled.Port());
     const struct
     {
-        FtpAccount account;
+        CFtpAccount account;
         const char* directory;
         FtpOutcome outcome;
         const char* why;
@@ -102,11 +100,11 @@ TEST_F(FtpStepsTest, ConnectingToTheDocumentsDirectory)
         {m_account, "/home/alice/docs/", FtpOutcome::Done, "user, password and folder right"},
         {m_account, "/home/alice/locked/", FtpOutcome::NoDirectory, "the server refuses CWD"},
         {m_account, "/home/alice/gone/", FtpOutcome::NoDirectory, "no such folder"},
-        {{"127.0.0.1", m_account.port, FTP_USER, "wrong"}, "/", FtpOutcome::NoServer, "bad password"},
-        {{"127.0.0.1", m_account.port, "", FTP_PASSWORD}, "/", FtpOutcome::NoServer, "no user name"},
-        {{"127.0.0.1", static_cast<unsigned short>(UnusedPort()), FTP_USER, FTP_PASSWORD}, "/",
+        {{"127.0.0.1", m_account.m_port, kFtpUser, "wrong"}, "/", FtpOutcome::NoServer, "bad password"},
+        {{"127.0.0.1", m_account.m_port, "", kFtpPassword}, "/", FtpOutcome::NoServer, "no user name"},
+        {{"127.0.0.1", static_cast<unsigned short>(UnusedPort()), kFtpUser, kFtpPassword}, "/",
          FtpOutcome::NoServer, "nothing listens"},
-        {{"127.0.0.1", static_cast<unsigned short>(stalled.Port()), FTP_USER, FTP_PASSWORD}, "/",
+        {{"127.0.0.1", static_cast<unsigned short>(stalled.Port()), kFtpUser, kFtpPassword}, "/",
          FtpOutcome::NoServer, "never greets: given up after the time-out"},
     };
     for (const auto& c : cases)
@@ -132,7 +130,7 @@ TEST_F(FtpStepsTest, DownloadsAreWholeOrNothing)
     } cases[] = {
         {"readme.txt", FtpOutcome::Done, "first line\nsecond line\n", "line ends as stored"},
         {"latin1.txt", FtpOutcome::Done, "caf\xe9 cr\xe8me\n", "every byte as it is"},
-        {"intl/" + GRUESSE, FtpOutcome::Done, "Gr\xc3\xbc\xc3\x9f" "e\n", "a UTF-8 name"},
+        {"intl/" + kGruesse, FtpOutcome::Done, "Gr\xc3\xbc\xc3\x9f" "e\n", "a UTF-8 name"},
         {"secret.txt", FtpOutcome::NotStarted, "", "RETR refused"},
         {"gone.txt", FtpOutcome::NotStarted, "", "no such file"},
         {"intl/two\nlines.txt", FtpOutcome::NotStarted, "", "a line break is never sent"},
@@ -168,7 +166,7 @@ TEST_F(FtpStepsTest, UploadsCountOnlyWhenTheServerConfirms)
         const char* why;
     } cases[] = {
         {"new.txt", Pieces(text, 70000), FtpOutcome::Done, "stored, piece by piece"},
-        {GRUESSE, Pieces(text, 1 << 20), FtpOutcome::Done, "a UTF-8 name"},
+        {kGruesse, Pieces(text, 1 << 20), FtpOutcome::Done, "a UTF-8 name"},
         {"empty.txt", Pieces("", 1), FtpOutcome::Done, "an empty document"},
         {"readonly.txt", Pieces(text, 1 << 20), FtpOutcome::NotStarted, "STOR refused"},
         {"a.txt\r\nDELE readme.txt", Pieces(text, 1 << 20), FtpOutcome::NotStarted,
@@ -189,7 +187,7 @@ TEST_F(FtpStepsTest, UploadsCountOnlyWhenTheServerConfirms)
     }
     // Compared as a whole, not printed.
     EXPECT_TRUE(text == ServerFile("new.txt"));
-    EXPECT_TRUE(text == ServerFile(GRUESSE));
+    EXPECT_TRUE(text == ServerFile(kGruesse));
     EXPECT_EQ("", ServerFile("empty.txt"));
     EXPECT_EQ("read only\n", ServerFile("readonly.txt"));
     EXPECT_EQ("first line\nsecond line\n", ServerFile("readme.txt"));
@@ -217,7 +215,7 @@ TEST_F(FtpStepsTest, ListingsToldApartBySize)
         {"/", FtpListOutcome::Done, loginDirectories, loginFiles, "/home/alice",
          "\"/\" after the login folder lists it"},
         {"locked", FtpListOutcome::DirectoryRefused, {}, {}, "/home/alice", "CWD refused"},
-        {"intl", FtpListOutcome::Done, {"Ordner-\xc3\xbc"}, {GRUESSE, "zzz.txt"}, "/home/alice/intl",
+        {"intl", FtpListOutcome::Done, {"Ordner-\xc3\xbc"}, {kGruesse, "zzz.txt"}, "/home/alice/intl",
          "UTF-8 names; the name with a line break left out"},
         {"..", FtpListOutcome::Done, loginDirectories, loginFiles, "/home/alice", "\"..\" goes up"},
         {"..", FtpListOutcome::Done, {"alice"}, {}, "/home", "and up"},
@@ -227,16 +225,16 @@ TEST_F(FtpStepsTest, ListingsToldApartBySize)
     };
     for (const auto& c : cases)
     {
-        FtpListing listing;
-        listing.files.push_back("stale");
+        CFtpListing listing;
+        listing.m_files.push_back("stale");
         EXPECT_EQ(int(c.outcome), int(ListFtpDirectory(ftp, c.entry, listing))) << c.why;
         EXPECT_EQ(c.directoryAfter, GetFtpDirectory(ftp)) << c.why;
         if (c.outcome == FtpListOutcome::DirectoryRefused)
             continue;
         Names directories, files;
-        for (const wxString& name : listing.directories)
+        for (const wxString& name : listing.m_directories)
             directories.push_back(name.utf8_string());
-        for (const wxString& name : listing.files)
+        for (const wxString& name : listing.m_files)
             files.push_back(name.utf8_string());
         if (c.outcome == FtpListOutcome::ListRefused)
         {
@@ -278,9 +276,9 @@ TEST_F(FtpStepsTest, PickedDownloadsUseTheAsciiTypeAndRecoverAfterAStall)
     EXPECT_EQ("/home/alice/", path);
 
     // The ASCII type left behind does not turn files into folders.
-    FtpListing listing;
+    CFtpListing listing;
     ASSERT_EQ(FtpListOutcome::Done, ListFtpDirectory(ftp, "docs", listing));
-    EXPECT_EQ(1u, listing.files.size());
+    EXPECT_EQ(1u, listing.m_files.size());
     ASSERT_EQ(FtpOutcome::Done, DownloadPickedFtpFile(ftp, server, "a.txt", path, bytes));
     EXPECT_EQ("/home/alice/docs/a.txt", path);
     EXPECT_EQ("A text\r\n", bytes);
