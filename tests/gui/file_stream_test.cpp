@@ -72,7 +72,6 @@ protected:
     TempDir m_dir;
 };
 
-const char* const kLoadError = "File couldn't be loaded.";
 const char* const kSaveError = "The text couldn't be saved.";
 
 TEST_F(FileStreamTest, UnboundStreamIsUntitled)

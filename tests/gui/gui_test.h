@@ -69,6 +69,9 @@ private:
     const char* m_title;
 };
 
+// The message box shown when a document cannot be read.
+inline constexpr const char* kLoadError = "File couldn't be loaded.";
+
 // Answers a message box and checks its text and caption.
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox>
 {

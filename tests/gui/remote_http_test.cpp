@@ -36,7 +36,7 @@ protected:
 };
 
 // The text of docs/a.txt: CR LF as one break, the Latin-1 byte kept.
-const wxString A_TEXT = wxString("Hello caf") + wxUniChar(0x1000E9) + "\nworld\n";
+const wxString kDocsAText = wxString("Hello caf") + wxUniChar(0x1000E9) + "\nworld\n";
 
 } // namespace
 
@@ -47,7 +47,7 @@ TEST_F(RemoteHttpTest, OpensThroughTheDialog)
     wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor),
                   ExpectOpenRemote::Http(m_base + "/docs/a.txt"));
     ASSERT_TRUE(ok);
-    EXPECT_EQ(A_TEXT, m_editor->GetValue());
+    EXPECT_EQ(kDocsAText, m_editor->GetValue());
     EXPECT_FALSE(m_editor->IsModified());
     EXPECT_EQ(0, m_editor->GetInsertionPoint());
     EXPECT_EQ(m_base + "/docs/a.txt", stream.GetLocation());

@@ -25,7 +25,7 @@ namespace
 
 // Every script starts with this: record() appends the repr of its value to
 // out.txt in the script's folder, where the test reads it.
-const char* const SCRIPT_PRELUDE = R"(import os as _os
+const char* const kScriptPrelude = R"(import os as _os
 import sys
 import scribbix
 def record(value):
@@ -33,7 +33,7 @@ def record(value):
         f.write(repr(value) + "\n")
 )";
 
-const char* const LOAD_FAILED = "One or more installed scripts has an error in it.\n\nThe script(s) have been disabled";
+const char* const kLoadFailed = "One or more installed scripts has an error in it.\n\nThe script(s) have been disabled";
 
 // What the process writes to standard error while this is alive.
 class StderrCapture
@@ -113,7 +113,7 @@ protected:
     std::string ScriptsFolder() const { return Home() + "/.local/share/Scribbix/scripts"; }
     void WriteScript(const std::string& script, const std::string& code)
     {
-        WriteScriptFile(script, "sx_" + script + ".py", SCRIPT_PRELUDE + code);
+        WriteScriptFile(script, "sx_" + script + ".py", kScriptPrelude + code);
     }
 
     // What the script recorded so far, one repr per line; forgotten once read.
@@ -175,7 +175,7 @@ def Init():
     }
 };
 
-std::string Utf8(const wxString& text)
+std::string ToUtf8Bytes(const wxString& text)
 {
     return text.utf8_string();
 }
@@ -224,7 +224,7 @@ Settings = "not callable"
     ASSERT_EQ(4u, Loaded().size());
     const auto byName = [&](const char* name) -> const CScriptInfo* {
         for (const auto& script : Loaded())
-            if (Utf8(script->m_name) == name)
+            if (ToUtf8Bytes(script->m_name) == name)
                 return script.get();
         ADD_FAILURE() << "no script named " << name;
         return Loaded()[0].get();
@@ -235,7 +235,7 @@ Settings = "not callable"
     const CScriptInfo* bar = byName("[Unknown]");
     EXPECT_EQ("5", foo->m_name) << "str() of what GetName returned";
     EXPECT_EQ("[Unknown]", foo->m_author);
-    EXPECT_EQ("Zählt Wörter – schnell", Utf8(foo->m_description));
+    EXPECT_EQ("Zählt Wörter – schnell", ToUtf8Bytes(foo->m_description));
     EXPECT_NE(nullptr, foo->m_module);
     EXPECT_NE(nullptr, foo->m_settings);
     EXPECT_FALSE(foo->m_removed);
@@ -280,7 +280,7 @@ TEST_F(ScriptEngineTest, FailedScriptsGiveOneMessageAndTheOthersStayLoaded)
     WriteScript("Huge", "def Init():\n    return 2 ** 80\n");
 
     StderrCapture errors;
-    wxTEST_DIALOG(MakeWindow(), ExpectMessageBox(LOAD_FAILED, "Message"));
+    wxTEST_DIALOG(MakeWindow(), ExpectMessageBox(kLoadFailed, "Message"));
     const std::string text = errors.Text();
 
     EXPECT_EQ(3u, Loaded().size()) << "non-zero integers, however large or negative, are success";
@@ -360,7 +360,7 @@ TEST_F(HostFunctionTest, DocumentFunctionsReachTheCurrentEditor)
         m_editor->ChangeValue(wxString::FromUTF8(c.text));
         m_editor->SetSelection(c.from, c.to);
         EXPECT_EQ(c.result, Probe(c.code));
-        EXPECT_EQ(c.after, Utf8(m_editor->GetValue()));
+        EXPECT_EQ(c.after, ToUtf8Bytes(m_editor->GetValue()));
         long from = -2, to = -2;
         m_editor->GetSelection(&from, &to);
         EXPECT_EQ(c.afterFrom, from);

@@ -30,7 +30,7 @@
 namespace
 {
 
-const char* const TECHNICAL_DIFFICULTIES =
+const char* const kTechnicalDifficulties =
     "The download server is experiencing technical difficulties at the moment.\n\n"
     "Please try again later.";
 
@@ -380,7 +380,7 @@ TEST_F(ScriptManagerTest, FailedPagesAndDownloadsAreReported)
         EXPECT_TRUE(std::filesystem::is_empty(ScriptFolder("SortLines")));
 
         html->SetPage("<html><body><a href='download/99'>No such script</a></body></html>");
-        ClickLinkExpecting(html, "download/99", TECHNICAL_DIFFICULTIES);
+        ClickLinkExpecting(html, "download/99", kTechnicalDifficulties);
 
         // With the server gone, the page fails the way the HTML window reports.
         SetVendorServer("127.0.0.1", static_cast<unsigned short>(UnusedPort()));
@@ -411,7 +411,7 @@ TEST_F(ScriptManagerTest, AStalledRepositoryIsGivenUpWithinTheTimeOut)
         EXPECT_NE(std::string::npos, errors.Text().find("Unable to open requested HTML document"));
 
         dialog.GetDownloadWindow()->SetPage("<html><body><a href='download/1'>x</a></body></html>");
-        ClickLinkExpecting(dialog.GetDownloadWindow(), "download/1", TECHNICAL_DIFFICULTIES);
+        ClickLinkExpecting(dialog.GetDownloadWindow(), "download/1", kTechnicalDifficulties);
         EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(),
                   (2 * GetVendorTimeout() + 10) * 1000);
     });

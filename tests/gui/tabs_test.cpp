@@ -14,8 +14,6 @@
 namespace
 {
 
-const char* const kLoadError = "File couldn't be loaded.";
-
 using TabsTest = MainWindowFixture;
 
 // A stream that opens or fails as told and says when it is deleted.

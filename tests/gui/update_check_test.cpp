@@ -16,8 +16,8 @@
 namespace
 {
 
-const char* const NO_UPDATES = "There are currently no updates for Scribbix.";
-const char* const UPDATE_QUESTION =
+const char* const kNoUpdates = "There are currently no updates for Scribbix.";
+const char* const kUpdateQuestion =
     "There is an update available for Scribbix.\n\nWould you like to download it now?";
 
 class UpdateCheckTest : public MainWindowFixture
@@ -90,7 +90,7 @@ TEST_F(UpdateCheckTest, InteractiveCheckAnswersEveryBody)
                     CheckForUpdates();
                     EXPECT_TRUE(PumpUntil([&] { return seen > 0; })) << c.body;
                 },
-                CountedMessageBox(UPDATE_QUESTION, "Update:", wxID_YES, &seen));
+                CountedMessageBox(kUpdateQuestion, "Update:", wxID_YES, &seen));
             EXPECT_EQ(std::vector<std::string>{c.opened}, m_opened) << c.body;
         }
         else
@@ -100,7 +100,7 @@ TEST_F(UpdateCheckTest, InteractiveCheckAnswersEveryBody)
                     CheckForUpdates();
                     EXPECT_TRUE(PumpUntil([&] { return seen > 0; })) << c.body;
                 },
-                CountedMessageBox(NO_UPDATES, "Message", wxID_OK, &seen));
+                CountedMessageBox(kNoUpdates, "Message", wxID_OK, &seen));
             EXPECT_TRUE(m_opened.empty()) << c.body;
         }
         EXPECT_TRUE(WaitForChecks());
@@ -128,7 +128,7 @@ TEST_F(UpdateCheckTest, StartUpCheckSpeaksOnlyOfAnUpdate)
             StartWindow({{"AutoUpdate", 1}});
             EXPECT_TRUE(PumpUntil([&] { return seen > 0; }));
         },
-        CountedMessageBox(UPDATE_QUESTION, "Update:", wxID_NO, &seen));
+        CountedMessageBox(kUpdateQuestion, "Update:", wxID_NO, &seen));
     EXPECT_TRUE(m_opened.empty());
 }
 
@@ -153,7 +153,7 @@ TEST_F(UpdateCheckTest, AServerThatIsDownMeansNoUpdate)
             CheckForUpdates();
             EXPECT_TRUE(PumpUntil([&] { return seen > 0; }));
         },
-        CountedMessageBox(NO_UPDATES, "Message", wxID_OK, &seen));
+        CountedMessageBox(kNoUpdates, "Message", wxID_OK, &seen));
 }
 
 TEST_F(UpdateCheckTest, AStalledServerIsGivenUpWithinTheTimeOut)
@@ -173,7 +173,7 @@ TEST_F(UpdateCheckTest, AStalledServerIsGivenUpWithinTheTimeOut)
             EXPECT_FALSE(m_window->IsEnabled());
             EXPECT_TRUE(PumpUntil([&] { return seen > 0; }, (GetVendorTimeout() + 10) * 1000));
         },
-        CountedMessageBox(NO_UPDATES, "Message", wxID_OK, &seen));
+        CountedMessageBox(kNoUpdates, "Message", wxID_OK, &seen));
     EXPECT_LE(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
                                                                start)
                   .count(),
