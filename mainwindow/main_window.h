@@ -127,7 +127,7 @@ private:
     void LoadIntoTab(int index, bool created, std::unique_ptr<CStream> stream,
                      const wxString& location);
     int TabForOpening(bool* created);
-    void AttachStream(int index, std::unique_ptr<CStream> stream);
+    void FinishLoad(int index, bool created, bool opened, std::unique_ptr<CStream> stream);
     void OnNew(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
     void OnOpenRemote(wxCommandEvent& event);

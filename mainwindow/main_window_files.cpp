@@ -116,16 +116,10 @@ void CMainWindow::OpenDocument(std::unique_ptr<CStream> stream)
 {
     bool created = false;
     const int index = TabForOpening(&created);
-    CDocumentTab* doc = DocumentOfPage(size_t(index));
-    if (!stream->Open(this, doc->m_editor))
-    {
-        if (created)
-            RemoveDocument(index);
-        FocusCurrentEditor();
-        return;
-    }
-    m_fileHistory.AddFileToHistory(stream->GetLocation());
-    AttachStream(index, std::move(stream));
+    const bool opened = stream->Open(this, DocumentOfPage(size_t(index))->m_editor);
+    if (opened)
+        m_fileHistory.AddFileToHistory(stream->GetLocation());
+    FinishLoad(index, created, opened, std::move(stream));
 }
 
 // Recent files and the command line. A local file is attached whatever the
@@ -136,21 +130,22 @@ void CMainWindow::OpenDocument(std::unique_ptr<CStream> stream)
 void CMainWindow::LoadIntoTab(int index, bool created, std::unique_ptr<CStream> stream,
                               const wxString& location)
 {
-    CDocumentTab* doc = DocumentOfPage(size_t(index));
-    if (!stream->OpenLocation(location, doc->m_editor))
+    const bool opened = stream->OpenLocation(location, DocumentOfPage(size_t(index))->m_editor);
+    FinishLoad(index, created, opened, std::move(stream));
+}
+
+// The loaded document's tab: the record keeps the stream, the tab shows its
+// name and the column its lines. A tab made for a load that failed goes again.
+void CMainWindow::FinishLoad(int index, bool created, bool opened,
+                             std::unique_ptr<CStream> stream)
+{
+    if (!opened)
     {
         if (created)
             RemoveDocument(index);
         FocusCurrentEditor();
         return;
     }
-    AttachStream(index, std::move(stream));
-}
-
-// The loaded document's tab: the record keeps the stream, the tab shows its
-// name and the column its lines.
-void CMainWindow::AttachStream(int index, std::unique_ptr<CStream> stream)
-{
     m_notebook->SetPageText(index, stream->GetDisplayName());
     DocumentOfPage(size_t(index))->m_stream = std::move(stream);
     UpdateLineNumbers();
