@@ -35,8 +35,8 @@ public:
     // starts afresh, the caret goes to the start and the text is unmodified.
     void ChangeValue(const wxString& value) override;
     // The same for valid UTF-8 text (a loaded document), without a detour
-    // through a wide string. False, with nothing changed, when the widget
-    // refuses the text.
+    // through a wide string. False, the widget left empty, when it refuses
+    // the text.
     bool ChangeValueUtf8(const std::string& text);
 
     void Undo() override;
@@ -87,7 +87,7 @@ private:
 };
 
 // Puts a loaded document's UTF-8 text into an editor, or into any text
-// control; false, with nothing changed, when the control refuses it.
+// control; false, the control left empty, when it refuses it.
 bool LoadTextInto(wxTextCtrl* control, const std::string& text);
 
 // Holds an undo group open for its lifetime.

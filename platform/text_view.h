@@ -57,7 +57,7 @@ void Detach(wxTextCtrl* control);
 // Replaces the whole text with UTF-8 `text` (valid, no NUL) without a change
 // event, caret at the start. Handing the widget UTF-8 directly spares the
 // toolkit's conversion of a wide string, which dominates on large documents.
-// False, with the text unchanged, when the widget refuses the text.
+// False, the widget left empty, when it refuses the text.
 bool SetTextUtf8(wxTextCtrl* control, const std::string& text);
 // Appends UTF-8 `text` without a change event and without scrolling.
 void AppendTextUtf8(wxTextCtrl* control, const std::string& text);

@@ -218,12 +218,16 @@ void Detach(wxTextCtrl* control)
 bool SetTextUtf8(wxTextCtrl* control, const std::string& text)
 {
     GtkTextView* view = View(control);
-    // The buffer silently keeps its old text when given anything else.
-    if (!view || !g_utf8_validate(text.data(), gssize(text.size()), nullptr))
+    if (!view)
         return false;
     wxEventBlocker quiet(control, wxEVT_TEXT);
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     gtk_text_buffer_set_text(buffer, text.data(), int(text.size()));
+    // The buffer checks the whole text itself and takes none of it unless it
+    // is valid UTF-8 without NUL: the old text is gone, nothing came in.
+    // (Checking beforehand as well would read a large document twice.)
+    if (!text.empty() && gtk_text_buffer_get_char_count(buffer) == 0)
+        return false;
     GtkTextIter start;
     gtk_text_buffer_get_start_iter(buffer, &start);
     gtk_text_buffer_place_cursor(buffer, &start);

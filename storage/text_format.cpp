@@ -315,7 +315,15 @@ bool IsPlainUTF8(const unsigned char* p, size_t size)
     size_t i = 0;
     while (i < size)
     {
-        // Runs of ASCII first: most text is mostly ASCII.
+        // Runs of ASCII first, eight bytes at a time: most text is mostly
+        // ASCII. A word passes when no byte has its top bit set or is zero.
+        constexpr uint64_t kLow = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+        for (uint64_t word; size - i >= 8; i += 8)
+        {
+            std::memcpy(&word, p + i, 8);
+            if ((word & kHigh) != 0 || ((word - kLow) & ~word & kHigh) != 0)
+                break;
+        }
         while (i < size && p[i] < 0x80)
         {
             if (p[i] == 0)
@@ -451,16 +459,24 @@ std::string DecodeTextToUtf8(std::string bytes)
     if ((found == TextEncoding::UTF8 || found == TextEncoding::UTF8Mark) &&
         IsPlainUTF8(p + mark, bytes.size() - mark))
     {
-        // The common case: drop the mark and fold each CR LF into LF, in place.
-        size_t out = 0;
-        const size_t size = bytes.size();
-        for (size_t i = mark; i < size; ++i)
+        // The common case: drop the mark and fold each CR LF into LF, in
+        // place, moving the runs between the CRs found by the library's scan.
+        char* const data = &bytes[0];
+        const char* const end = data + bytes.size();
+        char* out = data;
+        for (const char* from = data + mark; from < end;)
         {
-            if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
-                continue;
-            bytes[out++] = bytes[i];
+            const char* cr = static_cast<const char*>(std::memchr(from, '\r', size_t(end - from)));
+            const char* runEnd = cr ? cr : end;
+            std::memmove(out, from, size_t(runEnd - from));
+            out += runEnd - from;
+            if (!cr)
+                break;
+            if (cr + 1 == end || cr[1] != '\n')
+                *out++ = '\r';
+            from = cr + 1;
         }
-        bytes.resize(out);
+        bytes.resize(size_t(out - data));
         return bytes;
     }
     std::string text;

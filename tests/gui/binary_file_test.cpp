@@ -4,8 +4,13 @@
 
 #include <random>
 
+#include "storage/file_stream.h"
+#include "storage/text_format.h"
+
 namespace
 {
+
+using namespace std::string_literals;
 
 using BinaryFileTest = MainWindowFixture;
 
@@ -57,6 +62,26 @@ TEST_F(BinaryFileTest, OpenThenCtrlSGivesBackEveryByte)
             << "saved " << ReadFileBytes(path.utf8_string()).size() << " bytes of "
             << WithCrLf(c.bytes).size();
     }
+}
+
+// The decoder never hands the widget what it refuses; should it ever, the
+// widget is seen to refuse (it takes nothing, and says so only on standard
+// error) and the document still shows every byte.
+TEST_F(BinaryFileTest, TextTheWidgetRefusesStillShowsEveryByte)
+{
+    MakeWindow();
+    CCustomTextCtrl* editor = m_window->GetCurrentEditor();
+    ASSERT_TRUE(editor);
+    const std::string refused = "a\0b\xFF"s;
+    editor->ChangeValue("old text");
+    EXPECT_FALSE(LoadTextInto(editor, refused));
+    EXPECT_TRUE(editor->IsEmpty());
+
+    ShowLoadedText(editor, refused);
+    std::string saved;
+    const std::string shown = editor->GetValue().utf8_string();
+    AppendEncodedUtf8(saved, shown.data(), shown.size());
+    EXPECT_TRUE(saved == refused) << "saved " << saved.size() << " bytes";
 }
 
 } // namespace
