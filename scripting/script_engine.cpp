@@ -240,19 +240,8 @@ wxString CScriptEngine::GetScriptsFolder()
 void CScriptEngine::LoadScripts()
 {
     if (!Py_IsInitialized())
-    {
-        PyImport_AppendInittab("scribbix", &CreateHostModule);
         ResetScriptMenuState();
-    }
     s_scriptsMenu = FindScriptsMenu();
-    if (!Py_IsInitialized())
-    {
-        if (!StartInterpreter())
-            return;
-        s_standardPath = StandardSearchPath();
-    }
-    m_running = true;
-    ++s_interpreterUsers;
 
     const wxString dataFolder = GetUserDataFolder();
     if (!wxDirExists(dataFolder) && !wxFileName::Mkdir(dataFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
@@ -263,21 +252,47 @@ void CScriptEngine::LoadScripts()
         wxMkdir(scriptsFolder);
         return;
     }
-
     wxDir dir(scriptsFolder);
     if (!dir.IsOpened())
         return;
     // Names starting with "." are the hidden folders; wxDIR_DIRS leaves them out.
-    bool failed = false;
+    std::vector<wxString> folders;
     wxString name;
     for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
     {
-        if (!LoadScript(scriptsFolder + wxFILE_SEP_PATH + name, s_standardPath))
+        const wxString folder = scriptsFolder + wxFILE_SEP_PATH + name;
+        if (wxFileName::FileExists(folder + wxFILE_SEP_PATH + "sx_" + name + ".py"))
+            folders.push_back(folder);
+    }
+    // Nothing to run: the interpreter is not worth its start-up time.
+    if (folders.empty() || !StartRunning())
+        return;
+
+    bool failed = false;
+    for (const wxString& folder : folders)
+    {
+        if (!LoadScript(folder, s_standardPath))
             failed = true;
     }
     if (failed)
         wxMessageBox("One or more installed scripts has an error in it.\n\nThe script(s) have been disabled",
                      "Message", wxOK);
+}
+
+bool CScriptEngine::StartRunning()
+{
+    if (m_running)
+        return true;
+    if (!Py_IsInitialized())
+    {
+        // Registered before every start: a finalisation empties the table.
+        if (PyImport_AppendInittab("scribbix", &CreateHostModule) != 0 || !StartInterpreter())
+            return false;
+        s_standardPath = StandardSearchPath();
+    }
+    m_running = true;
+    ++s_interpreterUsers;
+    return true;
 }
 
 bool CScriptEngine::LoadScript(const wxString& folder, const std::vector<wxString>& base)

@@ -33,8 +33,11 @@ public:
     CScriptEngine(const CScriptEngine&) = delete;
     CScriptEngine& operator=(const CScriptEngine&) = delete;
 
-    // Starts the interpreter and imports the installed scripts.
+    // Imports the installed scripts, starting the interpreter when there is
+    // at least one.
     void LoadScripts();
+    // Starts the interpreter for this engine, once; false when it cannot start.
+    bool StartRunning();
     // False only when the folder holds its module and the script failed.
     // `base` is the search path after the script's own folder.
     bool LoadScript(const wxString& folder, const std::vector<wxString>& base);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -189,6 +190,15 @@ TEST_F(ScriptEngineTest, FirstStartCreatesTheScriptsFolderQuietly)
     EXPECT_TRUE(Loaded().empty());
     ASSERT_EQ(1u, ScriptsMenu()->GetMenuItemCount()) << "only the Script Manager command";
     EXPECT_EQ(ID_SCRIPT_MANAGER, ScriptsMenu()->FindItemByPosition(0)->GetId());
+    EXPECT_FALSE(m_window->GetScriptEngine().IsRunning()) << "no script, no interpreter";
+    CloseWindow();
+
+    // A folder without its module is no script either.
+    std::filesystem::create_directory(ScriptsFolder() + "/Notes");
+    std::ofstream(ScriptsFolder() + "/Notes/readme.txt") << "not a script";
+    MakeWindow();
+    EXPECT_TRUE(Loaded().empty());
+    EXPECT_FALSE(m_window->GetScriptEngine().IsRunning());
 }
 
 TEST_F(ScriptEngineTest, EachScriptFolderLoadsAndFillsItsRecord)
