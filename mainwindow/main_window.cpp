@@ -75,6 +75,7 @@ CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize
     : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE, "frame"),
       m_engine(std::make_unique<CScriptEngine>(this))
 {
+    BeginLoadingSpeechLibrary();
     m_fileHistory.Load(*wxConfigBase::Get());
     BuildMenuBar();
     BuildToolBar();

@@ -169,6 +169,7 @@ private:
 
     // Speech (main_window_speech.cpp).
     bool LoadSpeechLibrary();
+    void BeginLoadingSpeechLibrary();
     void OnSpeakText(wxCommandEvent& event);
     void OnStopSpeaking(wxCommandEvent& event);
 
@@ -189,6 +190,13 @@ private:
     CRecentFiles m_fileHistory;
     wxFindReplaceData m_findData;
     wxDynamicLibrary m_speechLibrary;
+    // The library being loaded beside the window's construction.
+    struct CSpeechPreload;
+    struct CSpeechPreloadEnd
+    {
+        void operator()(CSpeechPreload* preload) const;
+    };
+    std::unique_ptr<CSpeechPreload, CSpeechPreloadEnd> m_speechPreload;
     bool m_speechAvailable = false;
     int (*m_initTextToSpeech)() = nullptr;
     void (*m_textToSpeech)(void*, const char16_t*) = nullptr;

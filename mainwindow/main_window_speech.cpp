@@ -3,6 +3,7 @@
 #include "mainwindow/main_window.h"
 
 #include <string>
+#include <thread>
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -63,9 +64,39 @@ void CMainWindow::SetSpeechLibraryForTesting(const wxString& path)
     s_speechLibraryForTesting = path;
 }
 
+// Loading the library and the libraries it needs takes some 10 ms, and the
+// library then sets its engine up: both go on beside the building of the
+// window, and LoadSpeechLibrary, at its place in the start-up, finds them
+// done. Quietly: LoadSpeechLibrary's own load reports any failure.
+struct CMainWindow::CSpeechPreload
+{
+    wxDynamicLibrary m_library;
+    std::thread m_thread;
+};
+
+void CMainWindow::CSpeechPreloadEnd::operator()(CSpeechPreload* preload) const
+{
+    if (preload->m_thread.joinable())
+        preload->m_thread.join();
+    delete preload;
+}
+
+void CMainWindow::BeginLoadingSpeechLibrary()
+{
+    m_speechPreload.reset(new CSpeechPreload);
+    m_speechPreload->m_thread = std::thread(
+        [library = &m_speechPreload->m_library, path = SpeechLibraryPath()] {
+            library->Load(path, wxDL_DEFAULT | wxDL_QUIET);
+        });
+}
+
 bool CMainWindow::LoadSpeechLibrary()
 {
-    if (!m_speechLibrary.Load(SpeechLibraryPath()))
+    if (m_speechPreload)
+        m_speechPreload->m_thread.join();
+    const bool loaded = m_speechLibrary.Load(SpeechLibraryPath());
+    m_speechPreload.reset();
+    if (!loaded)
     {
         ShowSpeechMessage("There was an error loading the shared speech library. The file is "
                           "either corrupt or missing.\n\nText-to-speech functionality will be "

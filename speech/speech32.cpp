@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "speech/audio_output.h"
 #include "speech/speaker.h"
@@ -39,6 +40,20 @@ std::unique_ptr<CSpeaker> s_speaker;
 int s_sampleRate = 0;
 SpeechTestWrite s_testWrite = nullptr;
 void* s_testContext = nullptr;
+
+// Setting the engine up reads its voice data, which takes longer than the
+// rest of Init together: it begins as soon as the library is loaded, on a
+// thread of its own, so that a program which loads the library early finds
+// the engine ready (or Init waits for it). Joined at exit, never left running.
+class CEarlySetUp
+{
+public:
+    CEarlySetUp() : m_thread([] { InitSpeechEngine(); }) {}
+    ~CEarlySetUp() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+} s_earlySetUp;
 
 void ApplyTestOutput()
 {
