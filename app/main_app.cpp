@@ -10,11 +10,18 @@
 #include "app/startup.h"
 #include "mainwindow/main_window.h"
 #include "platform/desktop_identity.h"
+#include "platform/toolkit_start.h"
+
+CMainApp::CMainApp()
+{
+    BeforeToolkitStarts();
+}
 
 CMainApp::~CMainApp() = default;
 
 bool CMainApp::OnInit()
 {
+    AfterToolkitStarted();
     SetAppName("Scribbix");
     // The desktop entry names this class (StartupWMClass) and the app id, so
     // the desktop can match the running window to the entry and its icon.

@@ -6,6 +6,7 @@
 class CMainApp : public wxApp
 {
 public:
+    CMainApp();
     ~CMainApp() override;
     bool OnInit() override;
     int OnExit() override;
