@@ -2,10 +2,33 @@
 // what the in-process benchmarks build their main windows under.
 #pragma once
 
+#include <cstdio>
+
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/stdpaths.h>
+#include <wx/modalhook.h>
+
+#include "app/program_paths.h"
+
+// Answers every modal dialog at once, saying so on standard error: a
+// benchmark must never wait for a click nobody makes.
+class CAnswerDialogs : public wxModalDialogHook
+{
+public:
+    int m_shown = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ++m_shown;
+        std::fprintf(stderr, "(answered a dialog: \"%s\")\n",
+                     static_cast<const char*>(dialog->GetTitle().utf8_str()));
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
 
 class BenchApp : public wxApp
 {
@@ -14,11 +37,23 @@ public:
     {
         SetAppName("Scribbix");
         wxInitAllImageHandlers();
-        wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
         // Messages go to the terminal: a message box at exit would wait for ever.
         delete wxLog::SetActiveTarget(new wxLogStderr);
+        m_dialogs.Register();
         return true;
     }
+    int OnExit() override
+    {
+        m_dialogs.Unregister();
+        return wxApp::OnExit();
+    }
+
+    CAnswerDialogs m_dialogs;
+
+protected:
+    // The program's own folders (XDG layout, its library folder), so that the
+    // main window finds the speech library as the program does.
+    wxAppTraits* CreateTraits() override { return CreateProgramTraits(); }
 };
 
 // Starts the toolkit under a BenchApp; false when it cannot start (no display).

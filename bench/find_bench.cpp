@@ -12,7 +12,6 @@
 #include <wx/config.h>
 #include <wx/fdrepdlg.h>
 #include <wx/fileconf.h>
-#include <wx/modalhook.h>
 #include <wx/mstream.h>
 
 #include <wx/filename.h>
@@ -26,21 +25,6 @@
 namespace
 {
 
-
-// Answers every message box at once and counts them.
-class AnswerDialogs : public wxModalDialogHook
-{
-public:
-    int shown = 0;
-
-protected:
-    int Enter(wxDialog*) override
-    {
-        ++shown;
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 double CpuMilliseconds()
 {
@@ -124,7 +108,7 @@ CMainWindow* MakeWindow()
     return window;
 }
 
-void BenchFindNext(AnswerDialogs& dialogs)
+void BenchFindNext(CAnswerDialogs& dialogs)
 {
     CMainWindow* window = MakeWindow();
     CCustomTextCtrl* editor = window->GetCurrentEditor();
@@ -145,10 +129,10 @@ void BenchFindNext(AnswerDialogs& dialogs)
     Pump();
 
     editor->SetSelection(length - 100000, length - 100000);
-    dialogs.shown = 0;
+    dialogs.m_shown = 0;
     ms = Milliseconds([&] { Send(window, wxEVT_FIND_NEXT, "absent", wxFR_DOWN); }, &cpu);
     std::printf("Find Next, no match in the last 100 KB: %.1f ms, cpu %.1f ms (%d message)\n",
-                ms, cpu, dialogs.shown);
+                ms, cpu, dialogs.m_shown);
 
     editor->SetSelection(length - 1000, length - 1000);
     ms = Milliseconds([&] { Send(window, wxEVT_FIND_NEXT, "WORD", 0); }, &cpu);
@@ -205,7 +189,7 @@ void BenchFindNext(AnswerDialogs& dialogs)
     Pump();
 }
 
-void BenchReplaceAll(AnswerDialogs& dialogs)
+void BenchReplaceAll(CAnswerDialogs& dialogs)
 {
     WriteSwitch(*wxConfigBase::Get(), kLineNumberingKey, true);
     CMainWindow* window = MakeWindow();
@@ -221,12 +205,12 @@ void BenchReplaceAll(AnswerDialogs& dialogs)
     for (int i = 0; i < 3; ++i)
     {
         editor->SetSelection(0, 0);
-        dialogs.shown = 0;
+        dialogs.m_shown = 0;
         double cpu = 0;
         const double ms = Milliseconds(
             [&] { Send(window, wxEVT_FIND_REPLACE_ALL, "needle", wxFR_DOWN, "pin"); }, &cpu);
         std::printf("Replace All of 100,000 matches: %.0f ms, cpu %.0f ms (%d message, %ld "
-                    "characters after)\n", ms, cpu, dialogs.shown, editor->GetLastPosition());
+                    "characters after)\n", ms, cpu, dialogs.m_shown, editor->GetLastPosition());
         if (ms < best)
             best = ms, bestCpu = cpu;
         const double undo = Milliseconds([&] { editor->Undo(); }, &cpu);
@@ -251,8 +235,7 @@ int main(int argc, char** argv)
         return 1;
     wxMemoryInputStream empty("", 0);
     wxConfigBase::Set(new wxFileConfig(empty));
-    AnswerDialogs dialogs;
-    dialogs.Register();
+    CAnswerDialogs& dialogs = static_cast<BenchApp*>(wxTheApp)->m_dialogs;
 
     // "find" or "replace" runs only that part (for a profiler).
     const std::string only = argc > 1 ? argv[1] : "";
@@ -262,7 +245,6 @@ int main(int argc, char** argv)
         BenchReplaceAll(dialogs);
     PrintResults();
 
-    dialogs.Unregister();
     delete wxConfigBase::Set(nullptr);
     wxTheApp->OnExit();
     wxEntryCleanup();
