@@ -166,6 +166,16 @@ void Add(Figures& f, const Run& run, const std::string& from)
     f.mem.push_back(run.peakMiB);
 }
 
+std::string Spread(std::vector<double> values)
+{
+    if (values.empty())
+        return "-";
+    std::sort(values.begin(), values.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f-%.2f s", values.front(), values.back());
+    return text;
+}
+
 std::string Verdict(double ratio, double target)
 {
     if (target <= 0)
@@ -280,6 +290,10 @@ int main(int argc, char** argv)
                     row.memoryTarget > 0 ? Verdict(rm, row.memoryTarget).c_str() : "-");
         std::printf("%-38s | %9s %9s %9s | editor: paint %.2f s, idle %.2f s, %.0f MiB\n", "", "", "",
                     "", ep, ei, em);
+        // The spread of the runs beside the medians: on a shared machine it
+        // says how far a ratio can be trusted.
+        std::printf("%-38s | %9s %9s %9s | idle runs: floor %s, editor %s\n", "", "", "", "",
+                    Spread(floors[i].idle).c_str(), Spread(editors[i].idle).c_str());
     }
     std::printf("\ntyping while the %s file is laid out (ms, median of the runs' figures)\n",
                 size.c_str());
