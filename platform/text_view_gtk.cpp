@@ -57,6 +57,45 @@ CHooks* HooksOf(wxTextCtrl* control)
     return hooks;
 }
 
+// While the program itself puts a large text into the buffer: the toolkit's
+// own handlers of each insertion stay out. One follows the input method's
+// keys, and nothing here comes from a key. The other counts the inserted
+// characters and walks back over them to apply the control's default style
+// and find links, though there is neither: on a 50 MB load that walk is a
+// tenth of the buffer's own work. Left in place whenever the control has a
+// default style or link finding.
+class CToolkitInsertHandlersBlocked
+{
+public:
+    CToolkitInsertHandlersBlocked(wxTextCtrl* control, GtkTextBuffer* buffer)
+        : m_control(control), m_buffer(buffer)
+    {
+        if (control->HasFlag(wxTE_AUTO_URL) || !control->GetDefaultStyle().IsDefault())
+            return;
+        m_blocked = g_signal_handlers_block_matched(buffer, Match(), Signal(), 0, nullptr,
+                                                    nullptr, control) > 0;
+    }
+    ~CToolkitInsertHandlersBlocked()
+    {
+        if (m_blocked)
+            g_signal_handlers_unblock_matched(m_buffer, Match(), Signal(), 0, nullptr, nullptr,
+                                              m_control);
+    }
+    CToolkitInsertHandlersBlocked(const CToolkitInsertHandlersBlocked&) = delete;
+    CToolkitInsertHandlersBlocked& operator=(const CToolkitInsertHandlersBlocked&) = delete;
+
+private:
+    static GSignalMatchType Match()
+    {
+        return GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA);
+    }
+    static guint Signal() { return g_signal_lookup("insert-text", GTK_TYPE_TEXT_BUFFER); }
+
+    wxTextCtrl* m_control;
+    GtkTextBuffer* m_buffer;
+    bool m_blocked = false;
+};
+
 // Appends the widget's UTF-8, which is always valid, decoded to a wide
 // string a piece at a time: the general converter checks it and builds its
 // result in two passes, which costs seconds on a large document.
@@ -222,7 +261,10 @@ bool SetTextUtf8(wxTextCtrl* control, const std::string& text)
         return false;
     wxEventBlocker quiet(control, wxEVT_TEXT);
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
-    gtk_text_buffer_set_text(buffer, text.data(), int(text.size()));
+    {
+        CToolkitInsertHandlersBlocked blocked(control, buffer);
+        gtk_text_buffer_set_text(buffer, text.data(), int(text.size()));
+    }
     // The buffer checks the whole text itself and takes none of it unless it
     // is valid UTF-8 without NUL: the old text is gone, nothing came in.
     // (Checking beforehand as well would read a large document twice.)
@@ -243,6 +285,7 @@ void AppendTextUtf8(wxTextCtrl* control, const std::string& text)
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(buffer, &end);
+    CToolkitInsertHandlersBlocked blocked(control, buffer);
     gtk_text_buffer_insert(buffer, &end, text.data(), int(text.size()));
 }
 
