@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "storage/atomic_file.h"
 
 namespace
@@ -315,8 +319,29 @@ bool IsPlainUTF8(const unsigned char* p, size_t size)
     size_t i = 0;
     while (i < size)
     {
-        // Runs of ASCII first, eight bytes at a time: most text is mostly
-        // ASCII. A word passes when no byte has its top bit set or is zero.
+#ifdef __SSE2__
+        // Runs of ASCII first, sixteen bytes at a time: most text is mostly
+        // ASCII. A block with a byte that has its top bit set ends the run
+        // right at that byte; a zero byte before it means the text is not plain.
+        while (size - i >= 16)
+        {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const unsigned high = unsigned(_mm_movemask_epi8(block));
+            const unsigned zero =
+                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+            if ((high | zero) == 0)
+            {
+                i += 16;
+                continue;
+            }
+            if (zero != 0 && (high == 0 || __builtin_ctz(zero) < __builtin_ctz(high)))
+                return false;
+            i += size_t(__builtin_ctz(high));
+            break;
+        }
+#endif
+        // Then (or without SSE2) eight bytes at a time: a word passes when no
+        // byte has its top bit set or is zero.
         constexpr uint64_t kLow = 0x0101010101010101u, kHigh = 0x8080808080808080u;
         for (uint64_t word; size - i >= 8; i += 8)
         {

@@ -182,18 +182,19 @@ void ExpectRoundTrip(const std::string& bytes, const std::string& what)
     EXPECT_TRUE(EncodeText(DecodeText(bytes)) == expected) << what << ": the wide path changed the bytes";
 }
 
-// The fast path reads plain text eight bytes at a time and folds line breaks
-// between the CRs it finds: a fault or a break at any place in or across
-// those words must come out as the character-by-character decoder has it.
+// The fast path reads plain text sixteen and eight bytes at a time and folds
+// line breaks between the CRs it finds: a fault or a break at any place in or
+// across those blocks must come out as the character-by-character decoder
+// has it.
 TEST(TextFormat, FaultsAtEveryPlaceOfALongAsciiRun)
 {
     const std::string faults[] = {"\0"s, "\x80"s, "\xC3\xA9"s, "\xF4\x80\x80\x80"s,
                                   "\r\n"s, "\r"s, "\r\r\n"s, "\n"s};
     for (const std::string& fault : faults)
     {
-        for (size_t at = 0; at <= 24; ++at)
+        for (size_t at = 0; at <= 40; ++at)
         {
-            std::string bytes(24, 'x');
+            std::string bytes(40, 'x');
             bytes.insert(at, fault);
             const std::string utf8 = DecodeTextToUtf8(bytes);
             EXPECT_EQ(Hex(DecodeText(bytes).utf8_string()), Hex(utf8))
