@@ -120,6 +120,17 @@ std::vector<wxString> StandardSearchPath()
 // interpreter keeps once imported; forgetting them after the script is
 // loaded lets the next script import its own module of the same name
 // instead of this one's. The script keeps the modules it already holds.
+// A script's module is named after its folder: "sx_" + the folder's name.
+wxString ScriptModuleName(const wxString& folder)
+{
+    return "sx_" + folder.AfterLast(wxFILE_SEP_PATH);
+}
+
+bool HasScriptModule(const wxString& folder)
+{
+    return wxFileName::FileExists(folder + wxFILE_SEP_PATH + ScriptModuleName(folder) + ".py");
+}
+
 void ForgetHelperModules(const wxString& folder, const wxString& scriptModule)
 {
     PyObject* modules = PyImport_GetModuleDict(); // borrowed
@@ -261,7 +272,7 @@ void CScriptEngine::LoadScripts()
     for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
     {
         const wxString folder = scriptsFolder + wxFILE_SEP_PATH + name;
-        if (wxFileName::FileExists(folder + wxFILE_SEP_PATH + "sx_" + name + ".py"))
+        if (HasScriptModule(folder))
             folders.push_back(folder);
     }
     // Nothing to run: the interpreter is not worth its start-up time.
@@ -297,10 +308,9 @@ bool CScriptEngine::StartRunning()
 
 bool CScriptEngine::LoadScript(const wxString& folder, const std::vector<wxString>& base)
 {
-    const wxString name = folder.AfterLast(wxFILE_SEP_PATH);
-    const wxString moduleName = "sx_" + name;
-    if (!wxFileName::FileExists(folder + wxFILE_SEP_PATH + moduleName + ".py"))
+    if (!HasScriptModule(folder))
         return true;
+    const wxString moduleName = ScriptModuleName(folder);
 
     // During the import the path holds the script's own folder, then the
     // standard library and the site folders. Not the current directory: a
