@@ -20,6 +20,7 @@
 #include "bench/bench_app.h"
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/main_window.h"
+#include "platform/text_view.h"
 #include "storage/file_stream.h"
 
 namespace
@@ -61,8 +62,16 @@ void PrintResults()
                 "clock: the steadier figure on a shared machine)\n");
     std::printf("%-52s | %8s %8s | %8s | %s\n", "", "wall", "cpu", "target", "");
     for (const Result& r : s_results)
+    {
+        if (r.target <= 0)
+        {
+            std::printf("%-52s | %8.0f %8.0f | %8s | the floor of any search\n", r.name.c_str(),
+                        r.wall, r.cpu, "-");
+            continue;
+        }
         std::printf("%-52s | %8.0f %8.0f | %8.0f | %s\n", r.name.c_str(), r.wall, r.cpu, r.target,
                     r.wall < r.target ? "met" : r.cpu < r.target ? "met in cpu time" : "MISSED");
+    }
 }
 
 void Pump()
@@ -140,8 +149,27 @@ void BenchFindNext(CAnswerDialogs& dialogs)
                 ms, cpu);
     Pump();
 
-    // The best of three: the figure the machine allows, with other work beside it.
+    // Only reading the whole text out of the widget, in the pieces a search
+    // reads: no search can cost less.
     double best = 1e9, bestCpu = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        size_t bytes = 0;
+        ms = Milliseconds(
+            [&] {
+                TextView::ReadUtf8(editor, 0, 64 * 1024, [&](long, const char*, size_t size) {
+                    bytes += size;
+                    return true;
+                });
+            },
+            &cpu);
+        if (ms < best)
+            best = ms, bestCpu = cpu;
+    }
+    s_results.push_back({"reading the 50 MB out of the widget, no search", best, bestCpu, 0});
+
+    // The best of three: the figure the machine allows, with other work beside it.
+    best = 1e9;
     for (int i = 0; i < 3; ++i)
     {
         editor->SetSelection(0, 0);
