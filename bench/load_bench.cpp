@@ -3,9 +3,11 @@
 // file), each program started afresh, the two kinds of run interleaved, the
 // median of the runs compared. Run under X (make bench uses Xvfb).
 //
-//   load_bench [runs] [lines] [typing]   (3 runs of 1,000,000 lines, about
-//                               50 MB, when not given; fewer lines for a quicker
-//                               look; "typing" for the typing rows alone)
+//   load_bench [runs] [lines] [typing|word]   (3 runs of 1,000,000 lines,
+//                               about 50 MB, when not given; fewer lines for a
+//                               quicker look; "typing" for the typing rows
+//                               alone; any other word for the rows whose name
+//                               holds it, without typing, e.g. "Open")
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -220,12 +222,19 @@ int main(int argc, char** argv)
         {"start-up, no file (wxWidgets frame)", {wxFloor}, {probe}, off, "", 1.1, 1.1, 0},
     };
 
-    const bool typingOnly = argc > 3 && std::string(argv[3]) == "typing";
+    const std::string only = argc > 3 ? argv[3] : "";
+    const bool typingOnly = only == "typing";
+    const bool typingToo = only.empty() || typingOnly;
+    auto chosen = [&](size_t i) {
+        return !typingOnly && rows[i].name.find(only) != std::string::npos;
+    };
     std::vector<Figures> floors(rows.size()), editors(rows.size());
     for (int r = 0; r < runs && !typingOnly; ++r)
     {
         for (size_t i = 0; i < rows.size(); ++i)
         {
+            if (!chosen(i))
+                continue;
             std::fprintf(stderr, "run %d/%d: %s\n", r + 1, runs, rows[i].name.c_str());
             // Alternating which goes first, so neither always runs on a warmer machine.
             if (r % 2 == 0)
@@ -260,7 +269,7 @@ int main(int argc, char** argv)
     // The keys are sent as the display's own key events (typing_probe.h),
     // which the toolkit takes only from its plain, not its extended, input.
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
-    for (int r = 0; r < runs; ++r)
+    for (int r = 0; r < runs && typingToo; ++r)
     {
         std::fprintf(stderr, "run %d/%d: typing during layout\n", r + 1, runs);
         const Run floorRun = Start({floor, "--typing", big}, "");
@@ -276,8 +285,10 @@ int main(int argc, char** argv)
                 "idle", "memory", "targets");
     std::printf("%-38s | %9s %9s %9s | %7s %7s %7s | %s\n", "", "paint s", "idle s", "MiB", "x floor",
                 "x floor", "x floor", "");
-    for (size_t i = 0; i < rows.size() && !typingOnly; ++i)
+    for (size_t i = 0; i < rows.size(); ++i)
     {
+        if (!chosen(i))
+            continue;
         const Row& row = rows[i];
         const double fp = Median(floors[i].paint), fi = Median(floors[i].idle),
                      fm = Median(floors[i].mem);
@@ -295,23 +306,27 @@ int main(int argc, char** argv)
         std::printf("%-38s | %9s %9s %9s | idle runs: floor %s, editor %s\n", "", "", "", "",
                     Spread(floors[i].idle).c_str(), Spread(editors[i].idle).c_str());
     }
-    std::printf("\ntyping while the %s file is laid out (ms, median of the runs' figures)\n",
-                size.c_str());
-    std::printf("%-38s | %9s %9s | %9s %9s | %s\n", "", "floor", "editor", "x floor", "target", "");
-    const double fk = Median(floorKeys), ek = Median(editorKeys);
-    const double fs = Median(floorScroll), es = Median(editorScroll);
-    std::printf("%-38s | %9.1f %9.1f | %9.2f %9s | %s\n", "key to frame, p99 of 200 keys", fk, ek,
-                fk > 0 ? ek / fk : 0, "16 ms", ek <= 16 ? "met" : "MISSED");
-    std::printf("%-38s | %9.1f %9.1f | %9.2f %9s | %s\n", "Ctrl+End / Ctrl+Home to frame, max", fs,
-                es, fs > 0 ? es / fs : 0, "50 ms", es <= 50 ? "met" : "MISSED");
-    auto joined = [](const std::vector<std::string>& v) {
-        std::string out;
-        for (const std::string& s : v)
-            out += s;
-        return out;
-    };
-    std::printf("  (laid out before the last key, per run: floor %s, editor %s)\n",
-                joined(floorLaidOut).c_str(), joined(editorLaidOut).c_str());
+    if (typingToo)
+    {
+        std::printf("\ntyping while the %s file is laid out (ms, median of the runs' figures)\n",
+                    size.c_str());
+        std::printf("%-38s | %9s %9s | %9s %9s | %s\n", "", "floor", "editor", "x floor", "target",
+                    "");
+        const double fk = Median(floorKeys), ek = Median(editorKeys);
+        const double fs = Median(floorScroll), es = Median(editorScroll);
+        std::printf("%-38s | %9.1f %9.1f | %9.2f %9s | %s\n", "key to frame, p99 of 200 keys", fk,
+                    ek, fk > 0 ? ek / fk : 0, "16 ms", ek <= 16 ? "met" : "MISSED");
+        std::printf("%-38s | %9.1f %9.1f | %9.2f %9s | %s\n", "Ctrl+End / Ctrl+Home to frame, max",
+                    fs, es, fs > 0 ? es / fs : 0, "50 ms", es <= 50 ? "met" : "MISSED");
+        auto joined = [](const std::vector<std::string>& v) {
+            std::string out;
+            for (const std::string& s : v)
+                out += s;
+            return out;
+        };
+        std::printf("  (laid out before the last key, per run: floor %s, editor %s)\n",
+                    joined(floorLaidOut).c_str(), joined(editorLaidOut).c_str());
+    }
 
     std::string cleanup = "rm -rf '" + s_work + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
