@@ -40,6 +40,8 @@ struct Run
     std::map<std::string, double> at;
     std::vector<std::string> lines;
     double peakMiB = 0;
+    // Processor time, user and system, from start to exit (just after idle).
+    double cpuSeconds = 0;
     bool ok = false;
 };
 
@@ -93,6 +95,8 @@ Run Start(const std::vector<std::string>& args, const std::string& home)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.at.count("idle");
     if (!run.ok)
         std::fprintf(stderr, "  %s did not finish (status %d)\n", args[0].c_str(), status);
@@ -155,7 +159,7 @@ struct Row
 
 struct Figures
 {
-    std::vector<double> paint, idle, mem;
+    std::vector<double> paint, idle, mem, cpu;
 };
 
 void Add(Figures& f, const Run& run, const std::string& from)
@@ -166,6 +170,7 @@ void Add(Figures& f, const Run& run, const std::string& from)
     f.paint.push_back(run.at.count("painted") ? run.at.at("painted") - zero : 0);
     f.idle.push_back(run.at.at("idle") - zero);
     f.mem.push_back(run.peakMiB);
+    f.cpu.push_back(run.cpuSeconds);
 }
 
 std::string Spread(std::vector<double> values)
@@ -305,6 +310,11 @@ int main(int argc, char** argv)
         // says how far a ratio can be trusted.
         std::printf("%-38s | %9s %9s %9s | idle runs: floor %s, editor %s\n", "", "", "", "",
                     Spread(floors[i].idle).c_str(), Spread(editors[i].idle).c_str());
+        // The work done, whatever else the machine runs: processor time to
+        // idle (from the process start, also for the rows timed from the open).
+        const double fc = Median(floors[i].cpu), ec = Median(editors[i].cpu);
+        std::printf("%-38s | %9s %9s %9s | processor time: floor %.2f s, editor %.2f s, x %.2f\n",
+                    "", "", "", "", fc, ec, fc > 0 ? ec / fc : 0);
     }
     if (typingToo)
     {
