@@ -23,3 +23,8 @@ bool WriteFileAtomically(const wxString& path, const void* data, size_t size,
 // Reads the whole file at `path` into `bytes`. On failure `bytes` is left
 // empty, `error` (when given) says why, and the result is false.
 bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error = nullptr);
+
+// Makes room in `bytes` for `size` bytes of a whole file's text. Large ones
+// ask the system for large pages where it has them: taking a 50 MB buffer's
+// pages one at a time costs more than reading the file into it.
+void ReserveWholeFileBuffer(std::string& bytes, size_t size);

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -282,7 +284,7 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error)
             *error = wxString::Format("Cannot read \"%s\": not a regular file", path);
         return false;
     }
-    bytes.reserve(static_cast<size_t>(st.st_size));
+    ReserveWholeFileBuffer(bytes, static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;)
     {
@@ -301,4 +303,19 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error)
     }
     close(fd);
     return true;
+}
+
+void ReserveWholeFileBuffer(std::string& bytes, size_t size)
+{
+    bytes.reserve(size);
+#ifdef MADV_HUGEPAGE
+    // Only whole large pages can be large; the advice is all it is, and a
+    // system without them ignores it.
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<uintptr_t>(bytes.data());
+    const uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t to = (start + bytes.capacity()) & ~(kLargePage - 1);
+    if (to >= from + 2 * kLargePage)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
 }

@@ -110,7 +110,8 @@ bool CFileStream::Write(wxTextCtrl* control)
     // the whole text. Pieces of 64K characters read fastest: larger ones
     // cost the widget more in growing its copy than they save in calls.
     std::string bytes;
-    bytes.reserve(size_t(control->GetLastPosition()) + size_t(control->GetNumberOfLines()));
+    ReserveWholeFileBuffer(bytes,
+                           size_t(control->GetLastPosition()) + size_t(control->GetNumberOfLines()));
     TextView::ReadUtf8(control, 0, 64 * 1024, [&bytes](long, const char* piece, size_t size) {
         AppendEncodedUtf8(bytes, piece, size);
         return true;

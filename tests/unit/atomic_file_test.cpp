@@ -292,11 +292,18 @@ TEST(AtomicFile, PermissionCasesAsAnUnprivilegedUser)
 TEST(AtomicFile, ReadWholeFile)
 {
     TempDir dir;
-    const std::string bytes("a\0b\xFF", 4);
-    WriteFileBytes(dir.File("f"), bytes);
+    // A large file goes through a buffer that asks for large pages.
+    std::string large(9 << 20, '\0');
+    unsigned seed = 1;
+    for (char& c : large)
+        c = char((seed = seed * 1103515245 + 12345) >> 16);
     std::string read;
-    ASSERT_TRUE(ReadWholeFile(dir.File("f"), read));
-    EXPECT_EQ(bytes, read);
+    for (const std::string& bytes : {std::string("a\0b\xFF", 4), large})
+    {
+        WriteFileBytes(dir.File("f"), bytes);
+        ASSERT_TRUE(ReadWholeFile(dir.File("f"), read));
+        EXPECT_TRUE(bytes == read) << bytes.size() << " bytes";
+    }
     wxString error;
     EXPECT_FALSE(ReadWholeFile(dir.File("none"), read, &error));
     EXPECT_TRUE(read.empty());
