@@ -16,6 +16,12 @@ CLineNumberColumn::CLineNumberColumn(wxWindow* parent, CCustomTextCtrl* editor)
     SetForegroundColour(wxColour(150, 150, 150));
     // Same font in both, so their lines line up.
     SetFont(editor->GetFont());
+    // These looks stay the widget's own. As the control's default style too
+    // they would go on every number as text tags, and the toolkit would look
+    // them up on each of a million lines it lays out. The first number is
+    // put back without them.
+    SetDefaultStyle(wxTextAttr());
+    TextView::SetTextUtf8(this, CLineNumberText::InitialText());
     TextView::MakeExternallyScrolled(this);
     // The column moves on its own too: the widget scrolls to the end after an
     // append, and its height grows in steps while its lines are laid out. Put
