@@ -173,14 +173,30 @@ void Add(Figures& f, const Run& run, const std::string& from)
     f.cpu.push_back(run.cpuSeconds);
 }
 
-std::string Spread(std::vector<double> values)
+// Each run's figure, in the order they ran.
+std::string Runs(const std::vector<double>& values)
 {
-    if (values.empty())
-        return "-";
-    std::sort(values.begin(), values.end());
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f-%.2f s", values.front(), values.back());
-    return text;
+    std::string text;
+    for (double value : values)
+    {
+        char one[32];
+        std::snprintf(one, sizeof one, "%s%.2f", text.empty() ? "" : " ", value);
+        text += one;
+    }
+    return text.empty() ? "-" : text + " s";
+}
+
+// The median of each run's editor/floor ratio: the two ran one after the
+// other, so a slow spell of the machine weighs on both sides of a pair.
+double MedianOfPairs(const std::vector<double>& floor, const std::vector<double>& editor)
+{
+    if (floor.size() != editor.size())
+        return 0;
+    std::vector<double> ratios;
+    for (size_t k = 0; k < floor.size(); ++k)
+        if (floor[k] > 0)
+            ratios.push_back(editor[k] / floor[k]);
+    return Median(ratios);
 }
 
 std::string Verdict(double ratio, double target)
@@ -308,8 +324,9 @@ int main(int argc, char** argv)
                     "", ep, ei, em);
         // The spread of the runs beside the medians: on a shared machine it
         // says how far a ratio can be trusted.
-        std::printf("%-38s | %9s %9s %9s | idle runs: floor %s, editor %s\n", "", "", "", "",
-                    Spread(floors[i].idle).c_str(), Spread(editors[i].idle).c_str());
+        std::printf("%-38s | %9s %9s %9s | idle runs: floor %s, editor %s; pairs' median x %.2f\n",
+                    "", "", "", "", Runs(floors[i].idle).c_str(), Runs(editors[i].idle).c_str(),
+                    MedianOfPairs(floors[i].idle, editors[i].idle));
         // The work done, whatever else the machine runs: processor time to
         // idle (from the process start, also for the rows timed from the open).
         const double fc = Median(floors[i].cpu), ec = Median(editors[i].cpu);
