@@ -9,6 +9,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include "app/program_paths.h"
 
@@ -23,8 +24,11 @@ protected:
     int Enter(wxDialog* dialog) override
     {
         ++m_shown;
+        wxString text = dialog->GetTitle();
+        if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog))
+            text += ": " + message->GetMessage();
         std::fprintf(stderr, "(answered a dialog: \"%s\")\n",
-                     static_cast<const char*>(dialog->GetTitle().utf8_str()));
+                     static_cast<const char*>(text.utf8_str()));
         return wxID_OK;
     }
     void Exit(wxDialog*) override {}
