@@ -199,11 +199,15 @@ double MedianOfPairs(const std::vector<double>& floor, const std::vector<double>
     return Median(ratios);
 }
 
-std::string Verdict(double ratio, double target)
+// The target's own measure decides; when it misses, the median of the
+// runs' own ratios says whether a slow spell of the machine did it.
+std::string Verdict(double ratio, double target, double pairs = 0)
 {
     if (target <= 0)
         return "";
-    return ratio <= target ? "met" : "MISSED";
+    if (ratio <= target)
+        return "met";
+    return pairs > 0 && pairs <= target ? "MISSED (the runs' own ratios: met)" : "MISSED";
 }
 
 } // namespace
@@ -318,7 +322,10 @@ int main(int argc, char** argv)
         const double rp = fp > 0 ? ep / fp : 0, ri = fi > 0 ? ei / fi : 0, rm = fm > 0 ? em / fm : 0;
         std::printf("%-38s | %9.2f %9.2f %9.0f | %7.2f %7.2f %7.2f | paint %s, idle %s, memory %s\n",
                     row.name.c_str(), fp, fi, fm, rp, ri, rm,
-                    Verdict(rp, row.paintTarget).c_str(), Verdict(ri, row.idleTarget).c_str(),
+                    Verdict(rp, row.paintTarget, MedianOfPairs(floors[i].paint, editors[i].paint))
+                        .c_str(),
+                    Verdict(ri, row.idleTarget, MedianOfPairs(floors[i].idle, editors[i].idle))
+                        .c_str(),
                     row.memoryTarget > 0 ? Verdict(rm, row.memoryTarget).c_str() : "-");
         std::printf("%-38s | %9s %9s %9s | editor: paint %.2f s, idle %.2f s, %.0f MiB\n", "", "", "",
                     "", ep, ei, em);
