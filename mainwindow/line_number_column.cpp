@@ -1,6 +1,8 @@
 // The line-number column: its looks, its text and its scroll position.
 #include "mainwindow/line_number_column.h"
 
+#include <string>
+
 #include <wx/settings.h>
 
 #include "editor/custom_text_ctrl.h"
@@ -50,6 +52,22 @@ void CLineNumberColumn::UpdateNumbers()
         Remove(change.m_cutAt, -1);
     if (!change.m_append.empty())
         TextView::AppendTextUtf8(this, change.m_append);
+    FitLargestNumber();
+}
+
+void CLineNumberColumn::FitLargestNumber()
+{
+    const size_t digits = std::to_string(m_text.GetShownLines()).size();
+    if (digits <= m_digits)
+        return;
+    m_digits = digits;
+    // The number, its space, and a space's width for the widget's margins.
+    const int needed = GetTextExtent(wxString('0', digits) + "  ").x;
+    const wxSize least = GetMinSize();
+    if (needed <= least.x)
+        return;
+    SetMinSize(wxSize(needed, least.y));
+    GetParent()->Layout();
 }
 
 void CLineNumberColumn::FollowEditor()

@@ -25,6 +25,13 @@ public:
     int GetShownLines() const { return m_text.GetShownLines(); }
 
 private:
+    // Widens the column, never below its minimum, when the largest number
+    // gains a digit: a number wider than the column would lose its first
+    // digits. It never narrows again, so a count going up and down across a
+    // power of ten does not lay the editor out anew each time.
+    void FitLargestNumber();
+
     CCustomTextCtrl* m_editor;
     CLineNumberText m_text;
+    size_t m_digits = 1;
 };

@@ -162,6 +162,27 @@ TEST_F(LineNumbersTest, EachTabKeepsItsOwnCount)
     EXPECT_EQ(Numbers(2), Doc(1).m_lineNumbers->GetValue());
 }
 
+TEST_F(LineNumbersTest, ColumnWidensForItsLargestNumberOnly)
+{
+    MakeWindow();
+    OpenFile(File("ten.txt", Lines(10)));
+    PumpEvents(50);
+    EXPECT_EQ(50, Column()->GetSize().x);
+
+    // Six digits do not fit in the least width: the column grows to show them
+    // whole, and the editor gives up the room.
+    OpenFile(File("many.txt", Lines(100000)));
+    PumpEvents(50);
+    const int wide = Column()->GetSize().x;
+    EXPECT_GE(wide, Column()->GetTextExtent("100000 ").x);
+    EXPECT_GE(Editor()->GetPosition().x, Column()->GetPosition().x + wide);
+    // The other tab's column keeps its width; a count falling back keeps it too.
+    EXPECT_EQ(50, Doc(0).m_lineNumbers->GetSize().x);
+    Editor()->SetValue("a\nb");
+    PumpEvents(50);
+    EXPECT_EQ(wide, Column()->GetSize().x);
+}
+
 TEST_F(LineNumbersTest, HiddenColumnCatchesUpWhenShown)
 {
     InstallSettings({});
