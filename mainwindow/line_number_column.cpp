@@ -50,9 +50,12 @@ void CLineNumberColumn::UpdateNumbers()
     const CLineNumberText::CChange change = m_text.Resize(m_editor->GetNumberOfLines());
     if (change.m_cutAt >= 0)
         Remove(change.m_cutAt, -1);
+    // Only a growing count can need a wider column.
     if (!change.m_append.empty())
+    {
         TextView::AppendTextUtf8(this, change.m_append);
-    FitLargestNumber();
+        FitLargestNumber();
+    }
 }
 
 void CLineNumberColumn::FitLargestNumber()

@@ -116,10 +116,6 @@ std::vector<wxString> StandardSearchPath()
     return path;
 }
 
-// A script's helper modules are found by plain names ("helper"), which the
-// interpreter keeps once imported; forgetting them after the script is
-// loaded lets the next script import its own module of the same name
-// instead of this one's. The script keeps the modules it already holds.
 // A script's module is named after its folder: "sx_" + the folder's name.
 wxString ScriptModuleName(const wxString& folder)
 {
@@ -131,6 +127,10 @@ bool HasScriptModule(const wxString& folder)
     return wxFileName::FileExists(folder + wxFILE_SEP_PATH + ScriptModuleName(folder) + ".py");
 }
 
+// A script's helper modules are found by plain names ("helper"), which the
+// interpreter keeps once imported; forgetting them after the script is
+// loaded lets the next script import its own module of the same name
+// instead of this one's. The script keeps the modules it already holds.
 void ForgetHelperModules(const wxString& folder, const wxString& scriptModule)
 {
     PyObject* modules = PyImport_GetModuleDict(); // borrowed
