@@ -5,7 +5,7 @@ PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libxtst-dev \
             python3-dev libgtest-dev googletest \
             libespeak-ng-dev espeak-ng-data libpulse-dev \
             xvfb xauth x11-xkb-utils xkb-data xfonts-base fonts-dejavu-core \
-            python3 python3-pyftpdlib \
+            python3 python3-pyftpdlib gunicorn \
             librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file xdotool
 BUILD_DIR ?= build
 # The reference vendor web service answers where the build looks by default.

@@ -181,6 +181,13 @@ protected:
     }
 };
 
+// The repository's pages and downloads under each web server.
+class ScriptManagerServerTest : public ScriptManagerTest,
+                                public ::testing::WithParamInterface<VendorServer>
+{
+};
+INSTANTIATE_TEST_SUITE_P(, ScriptManagerServerTest, kVendorServers);
+
 int Count(const std::vector<std::string>& lines, const std::string& part)
 {
     int n = 0;
@@ -264,11 +271,11 @@ TEST_F(ScriptManagerTest, InstalledScriptsOfferSettingsAndRemoval)
     });
 }
 
-TEST_F(ScriptManagerTest, DownloadPageLoadsTheRepositoryAndSearches)
+TEST_P(ScriptManagerServerTest, DownloadPageLoadsTheRepositoryAndSearches)
 {
     TempDir logs;
     const std::string log = logs.File("requests");
-    VendorTestServer server({"--request-log", log});
+    VendorTestServer server({"--request-log", log}, GetParam());
     UseServer(server);
     MakeWindow();
     WithManager([&](CScriptDialog& dialog) {
@@ -330,9 +337,9 @@ TEST_F(ScriptManagerTest, DownloadPageLoadsTheRepositoryAndSearches)
     });
 }
 
-TEST_F(ScriptManagerTest, AnInstalledCatalogueScriptRunsAtTheNextStart)
+TEST_P(ScriptManagerServerTest, AnInstalledCatalogueScriptRunsAtTheNextStart)
 {
-    VendorTestServer server;
+    VendorTestServer server({}, GetParam());
     UseServer(server);
     MakeWindow();
     WithManager([&](CScriptDialog& dialog) {
@@ -365,9 +372,9 @@ TEST_F(ScriptManagerTest, AnInstalledCatalogueScriptRunsAtTheNextStart)
     EXPECT_EQ("Hello World", editor->GetValue());
 }
 
-TEST_F(ScriptManagerTest, FailedPagesAndDownloadsAreReported)
+TEST_P(ScriptManagerServerTest, FailedPagesAndDownloadsAreReported)
 {
-    VendorTestServer server({"--cut-archive"});
+    VendorTestServer server({"--cut-archive"}, GetParam());
     UseServer(server);
     MakeWindow();
     WithManager([&](CScriptDialog& dialog) {

@@ -59,9 +59,16 @@ protected:
     std::vector<std::string> m_opened;
 };
 
+// The answers as each web server sends them.
+class UpdateCheckServerTest : public UpdateCheckTest,
+                              public ::testing::WithParamInterface<VendorServer>
+{
+};
+INSTANTIATE_TEST_SUITE_P(, UpdateCheckServerTest, kVendorServers);
+
 } // namespace
 
-TEST_F(UpdateCheckTest, InteractiveCheckAnswersEveryBody)
+TEST_P(UpdateCheckServerTest, InteractiveCheckAnswersEveryBody)
 {
     const struct
     {
@@ -79,7 +86,7 @@ TEST_F(UpdateCheckTest, InteractiveCheckAnswersEveryBody)
     StartWindow({{"AutoUpdate", 0}});
     for (const auto& c : cases)
     {
-        VendorTestServer server({"--update-answer", c.body});
+        VendorTestServer server({"--update-answer", c.body}, GetParam());
         UseServer(server.Port());
         m_opened.clear();
         int seen = 0;
@@ -108,10 +115,10 @@ TEST_F(UpdateCheckTest, InteractiveCheckAnswersEveryBody)
     }
 }
 
-TEST_F(UpdateCheckTest, StartUpCheckSpeaksOnlyOfAnUpdate)
+TEST_P(UpdateCheckServerTest, StartUpCheckSpeaksOnlyOfAnUpdate)
 {
     {
-        VendorTestServer server({"--update-answer", "<NOUPDATE>"});
+        VendorTestServer server({"--update-answer", "<NOUPDATE>"}, GetParam());
         UseServer(server.Port());
         StartWindow({}); // AutoUpdate absent: on
         EXPECT_TRUE(CUpdateManager::IsAnyCheckRunning());
@@ -120,7 +127,7 @@ TEST_F(UpdateCheckTest, StartUpCheckSpeaksOnlyOfAnUpdate)
         m_window->Destroy();
         PumpEvents(20);
     }
-    VendorTestServer server({"--update-answer", "http://downloads.example/new"});
+    VendorTestServer server({"--update-answer", "http://downloads.example/new"}, GetParam());
     UseServer(server.Port());
     int seen = 0;
     wxTEST_DIALOG(

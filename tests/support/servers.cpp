@@ -141,13 +141,20 @@ HttpTestServer::HttpTestServer(const std::string& root)
 {
 }
 
-VendorTestServer::VendorTestServer(const std::vector<std::string>& args)
+VendorTestServer::VendorTestServer(const std::vector<std::string>& args, VendorServer server)
     : TestServer(SX_VENDOR_SERVICE, [&] {
           std::vector<std::string> all{"--port", "0", "--quiet"};
+          if (server == VendorServer::Gunicorn)
+              all.insert(all.end(), {"--server", "gunicorn", "--workers", "2"});
           all.insert(all.end(), args.begin(), args.end());
           return all;
       }())
 {
+}
+
+void PrintTo(VendorServer server, std::ostream* out)
+{
+    *out << (server == VendorServer::Embedded ? "Embedded" : "Gunicorn");
 }
 
 int UnusedPort()

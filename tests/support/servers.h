@@ -2,8 +2,11 @@
 // of the fixtures folder, run as child processes on free ports.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 // A fixture script run with /usr/bin/python3; it prints its port on stdout.
 // The process is stopped when the object goes, and dies with the test run.
@@ -58,13 +61,27 @@ public:
     explicit HttpTestServer(const std::string& root);
 };
 
+// The web servers the reference vendor service runs under: the standard
+// library's, and gunicorn with two worker processes.
+enum class VendorServer
+{
+    Embedded,
+    Gunicorn
+};
+
 // The reference vendor web service of service/, with its options (such as
 // "--update-answer", "<NOUPDATE>").
 class VendorTestServer : public TestServer
 {
 public:
-    explicit VendorTestServer(const std::vector<std::string>& args = {});
+    explicit VendorTestServer(const std::vector<std::string>& args = {},
+                              VendorServer server = VendorServer::Embedded);
 };
+
+// Both servers, for INSTANTIATE_TEST_SUITE_P over a suite whose parameter is
+// a VendorServer: its cases are then named "Suite.Case/Gunicorn" and so on.
+inline const auto kVendorServers = ::testing::Values(VendorServer::Embedded, VendorServer::Gunicorn);
+void PrintTo(VendorServer server, std::ostream* out);
 
 // A port on 127.0.0.1 that nothing listens on.
 int UnusedPort();

@@ -233,9 +233,16 @@ protected:
     }
 };
 
-TEST_F(ScriptDownloadTest, InstallsACatalogueScriptIntoItsFolderTwice)
+// Downloads from the service under each web server.
+class ScriptDownloadServerTest : public ScriptDownloadTest,
+                                 public ::testing::WithParamInterface<VendorServer>
 {
-    VendorTestServer server;
+};
+INSTANTIATE_TEST_SUITE_P(, ScriptDownloadServerTest, kVendorServers);
+
+TEST_P(ScriptDownloadServerTest, InstallsACatalogueScriptIntoItsFolderTwice)
+{
+    VendorTestServer server({}, GetParam());
     for (int round = 0; round < 2; ++round)
     {
         const CScriptInstallResult result = Download(server, 2);
@@ -279,9 +286,9 @@ TEST_F(ScriptDownloadTest, AHostileArchiveFromTheServerStaysInsideTheFolder)
     EXPECT_FALSE(FileExists("/tmp/sx_absolute_evil.py"));
 }
 
-TEST_F(ScriptDownloadTest, ACutShortDownloadIsAFailureAndWritesNothing)
+TEST_P(ScriptDownloadServerTest, ACutShortDownloadIsAFailureAndWritesNothing)
 {
-    VendorTestServer server({"--cut-archive"});
+    VendorTestServer server({"--cut-archive"}, GetParam());
     const CScriptInstallResult result = Download(server, 3);
     EXPECT_EQ(ScriptInstall::Damaged, result.m_outcome);
     EXPECT_FALSE(ScriptInstallMessage(result).Contains("successfully"));
@@ -289,14 +296,14 @@ TEST_F(ScriptDownloadTest, ACutShortDownloadIsAFailureAndWritesNothing)
     EXPECT_EQ(Names{}, Listing(Target("SortLines")));
 }
 
-TEST_F(ScriptDownloadTest, ReportsAServerThatIsDownOrAnswersBadly)
+TEST_P(ScriptDownloadServerTest, ReportsAServerThatIsDownOrAnswersBadly)
 {
     SetVendorServer("127.0.0.1", static_cast<unsigned short>(UnusedPort()));
     const CScriptInstallResult down = DownloadAndInstallScript(1, m_scripts);
     EXPECT_EQ(ScriptInstall::NoConnection, down.m_outcome);
     EXPECT_EQ("There was an error connecting to the download server.", ScriptInstallMessage(down));
 
-    VendorTestServer server;
+    VendorTestServer server({}, GetParam());
     const CScriptInstallResult unknown = Download(server, 99); // getname answers 404
     EXPECT_EQ(ScriptInstall::ServerTrouble, unknown.m_outcome);
     EXPECT_EQ("The download server is experiencing technical difficulties at the moment.\n\n"
