@@ -39,7 +39,7 @@ DEFAULT_CATEGORY = "Miscellaneous"
 UPDATE_PATH = "/software/scribbix/update.php"
 SCRIPT_API_PATH = "/software/scribbix/script_api.php"
 # Far more than the editor ever sends: a longer query is refused unread.
-MAX_QUERY = 4096
+MAX_QUERY = 2048
 SCRIPT_ID = re.compile(r"[0-9]{1,9}\Z")
 # A cache in front may keep an archive this long before asking again; the
 # other answers change without notice and are revalidated every time.
