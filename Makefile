@@ -42,9 +42,13 @@ test: build
 	cd $(BUILD_DIR) && NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# The standard library's server; service/vendor_service.py --server gunicorn
+# --workers 4 runs the same application under gunicorn.
 vendor-service:
 	/usr/bin/python3 service/vendor_service.py --host 127.0.0.1 --port $(VENDOR_PORT)
 
+# The vendor service's benchmark drives it with wrk.
+bench: PACKAGES += wrk
 bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	cd $(BUILD_DIR) && for b in bin/*_bench; do \

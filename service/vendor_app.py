@@ -10,7 +10,7 @@ from the environment:
     SCRIBBIX_UPDATE_FILE    a file holding it instead, read again when it changes
     SCRIBBIX_RESCAN_SECONDS how often the folder and file are looked at (1)
 
-    gunicorn --workers 4 --bind 127.0.0.1:8080 --chdir service 'vendor_app:create_app()'
+    gunicorn --workers 4 --preload --bind 127.0.0.1:8080 --chdir service 'vendor_app:create_app()'
 
 Requests (GET or HEAD):
   /software/scribbix/update.php?os=..&bc=..&cv=..   the update answer
