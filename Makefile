@@ -10,6 +10,8 @@ PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libxtst-dev \
 BUILD_DIR ?= build
 # The reference vendor web service answers where the build looks by default.
 VENDOR_PORT ?= 8080
+VENDOR_SERVER ?= embedded
+VENDOR_WORKERS ?= 4
 # make install PREFIX=/opt/scribbix (or CMAKE_INSTALL_PREFIX=...) DESTDIR=/tmp/stage
 CMAKE_INSTALL_PREFIX ?= /usr/local
 PREFIX ?= $(CMAKE_INSTALL_PREFIX)
@@ -42,10 +44,11 @@ test: build
 	cd $(BUILD_DIR) && NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# The standard library's server; service/vendor_service.py --server gunicorn
-# --workers 4 runs the same application under gunicorn.
+# Under the standard library's server; make vendor-service VENDOR_SERVER=gunicorn
+# runs the same application under gunicorn with VENDOR_WORKERS processes.
 vendor-service:
-	/usr/bin/python3 service/vendor_service.py --host 127.0.0.1 --port $(VENDOR_PORT)
+	/usr/bin/python3 service/vendor_service.py --host 127.0.0.1 --port $(VENDOR_PORT) \
+	  --server $(VENDOR_SERVER) --workers $(VENDOR_WORKERS)
 
 # The vendor service's benchmark drives it with wrk.
 bench: PACKAGES += wrk

@@ -156,7 +156,8 @@ def read_index(folder):
         words = line.split("#", 1)[0].split()
         if not words:
             continue
-        if len(words) != 3 or not SCRIPT_ID.match(words[0]) or int(words[0]) == 0:
+        if (len(words) != 3 or not SCRIPT_ID.match(words[0]) or int(words[0]) == 0
+                or not is_folder_name(words[1])):
             warn("%s line %d: expected 'number folder category'" % (INDEX_NAME, line_number))
             continue
         listed.append((int(words[0]), words[1], words[2]))
@@ -165,6 +166,11 @@ def read_index(folder):
 
 def warn(text):
     print("vendor service: %s" % text, file=sys.stderr, flush=True)
+
+
+def is_folder_name(name):
+    """One folder of the catalogue, as the editor accepts a folder name."""
+    return name not in (".", "..") and not any(c in name for c in "/\\:")
 
 
 def is_script_folder(catalogue, folder):
