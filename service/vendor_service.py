@@ -37,6 +37,9 @@ def run_embedded(app, host, port, quiet):
     handler = QuietHandler if quiet else wsgiref.simple_server.WSGIRequestHandler
     server = wsgiref.simple_server.make_server(host, port, app, ThreadingWSGIServer, handler)
     print(server.server_address[1], flush=True)
+    if not quiet:
+        print("Serving on http://%s:%d/" % (host, server.server_address[1]), file=sys.stderr,
+              flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
