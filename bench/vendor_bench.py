@@ -1,13 +1,16 @@
 """Load on the reference vendor service: requests per second and 99th
 percentile latency of the update answer, the repository's home page and a
 script archive, under the embedded server and under gunicorn with 2 and 4
-workers, measured one after the other with wrk on this machine.
+workers, measured one after the other with wrk on this machine. Each figure
+is the median of three runs: other work on a shared machine shows mostly in
+the latency's tail.
 
-    vendor_bench [seconds per run] [connections]
+    vendor_bench [seconds per run] [connections] [runs]
 """
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import time
@@ -67,24 +70,30 @@ def load(url, seconds, connections):
 
 
 def main():
-    seconds = int(sys.argv[1]) if len(sys.argv) > 1 else 5
+    seconds = int(sys.argv[1]) if len(sys.argv) > 1 else 3
     connections = int(sys.argv[2]) if len(sys.argv) > 2 else 16
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     if not shutil.which("wrk"):
         sys.exit("vendor_bench: needs wrk (make bench installs it)")
     results = {}
+    load_before = os.getloadavg()[0]
     for server, args in SERVERS:
         process, port = start(args)
         try:
             for name, path in REQUESTS:
                 url = "http://127.0.0.1:%d%s" % (port, path)
                 load(url, 1, connections)  # warm-up
-                results[server, name] = load(url, seconds, connections)
+                measured = [load(url, seconds, connections) for _ in range(runs)]
+                results[server, name] = tuple(statistics.median(figures)
+                                              for figures in zip(*measured))
         finally:
             process.terminate()
             process.wait()
 
-    print("\nvendor_bench: %d s of wrk per cell, %d connections, one server at a time; "
-          "requests/s and p99 latency in ms" % (seconds, connections))
+    print("\nvendor_bench: median of %d runs of %d s of wrk, %d connections, one server at a "
+          "time; requests/s and p99 latency in ms (load average %.1f before, %.1f after, "
+          "on %d cores)" % (runs, seconds, connections, load_before, os.getloadavg()[0],
+                            os.cpu_count()))
     print("%-14s" % "" + "".join(" | %-19s" % server for server, _ in SERVERS))
     print("%-14s" % "" + " | %9s %9s" % ("req/s", "p99") * len(SERVERS))
     for name, _ in REQUESTS:
@@ -93,7 +102,7 @@ def main():
             rate, p99, failed = results[server, name]
             row += " | %9.0f %9.1f" % (rate, p99)
             if failed:
-                row += " (%d failed)" % failed
+                row += " (%.0f failed)" % failed
         print(row)
     for server, _ in SERVERS[1:]:
         rate, p99, failed = results[server, "update answer"]
