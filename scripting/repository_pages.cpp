@@ -11,6 +11,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "scripting/script_repository.h"
 #include "update/vendor_server.h"
 
 namespace
@@ -20,6 +21,12 @@ namespace
 const size_t kPageLimit = 4 * 1024 * 1024;
 
 } // namespace
+
+wxHtmlOpeningStatus CRepositoryHtmlWindow::OnOpeningURL(wxHtmlURLType, const wxString&,
+                                                         wxString*) const
+{
+    return wxHTML_BLOCK;
+}
 
 bool LoadRepositoryPage(wxHtmlWindow* html, const wxString& address)
 {
@@ -31,11 +38,13 @@ bool LoadRepositoryPage(wxHtmlWindow* html, const wxString& address)
         wxBusyCursor busy;
         fetched = FetchVendorAddress(address, body, kPageLimit);
     }
-    if (fetched != VendorFetch::Ok)
+    wxString page;
+    if (fetched != VendorFetch::Ok ||
+        !PrepareRepositoryPage(wxString::FromUTF8(body.data(), body.size()), page))
     {
         wxLogError(_("Unable to open requested HTML document: %s"), address);
         return false;
     }
-    html->SetPage(wxString::FromUTF8(body.data(), body.size()));
+    html->SetPage(page);
     return true;
 }

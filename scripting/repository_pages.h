@@ -1,12 +1,24 @@
-// Loading the repository's pages into an HTML window with the vendor
-// time-out instead of the toolkit's own minutes-long wait.
+// The Script Manager's window for the repository's pages: loaded with the
+// vendor time-out instead of the toolkit's own minutes-long wait, checked
+// before the toolkit parses them, and shown without reaching anything else.
 #pragma once
 
-#include <wx/string.h>
+#include <wx/html/htmlwin.h>
 
-class wxHtmlWindow;
+// An HTML window that opens nothing itself: a repository page comes from
+// the vendor's server, and what it names (pictures, other pages) could read
+// the user's files or reach other hosts.
+class CRepositoryHtmlWindow : public wxHtmlWindow
+{
+public:
+    using wxHtmlWindow::wxHtmlWindow;
+
+    wxHtmlOpeningStatus OnOpeningURL(wxHtmlURLType type, const wxString& url,
+                                     wxString* redirect) const override;
+};
 
 // Shows the page at `address` in `html`. A page that cannot be fetched
-// within the time-out is reported as the HTML window reports a page it
-// cannot open, and the page shown before stays.
+// within the time-out, is larger than a page can be or nests deeper than the
+// toolkit can parse is reported as the HTML window reports a page it cannot
+// open, and the page shown before stays.
 bool LoadRepositoryPage(wxHtmlWindow* html, const wxString& address);

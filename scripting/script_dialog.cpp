@@ -97,9 +97,10 @@ CScriptDialog::CScriptDialog(wxWindow* parent)
     searchGroup->Add(m_searchButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     row->Add(searchGroup, 1, wxALIGN_CENTER_VERTICAL, 0);
     downloadSizer->Add(row, 0, wxEXPAND, 0);
-    m_downloadHtml = new wxHtmlWindow(downloadPanel, ID_HTMLWINDOW2, wxDefaultPosition,
-                                      wxSize(466, 55), wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER,
-                                      "ID_HTMLWINDOW2");
+    m_downloadHtml = new CRepositoryHtmlWindow(downloadPanel, ID_HTMLWINDOW2, wxDefaultPosition,
+                                               wxSize(466, 55),
+                                               wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER,
+                                               "ID_HTMLWINDOW2");
     m_downloadHtml->SetPage(kWaitingPage);
     downloadSizer->Add(m_downloadHtml, 1, wxALL | wxEXPAND, 5);
     downloadPanel->SetSizer(downloadSizer);

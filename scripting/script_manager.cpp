@@ -92,7 +92,8 @@ void CScriptEngine::RemoveScript(int index)
     if (!folder.empty())
         RemoveScriptFiles(folder);
     script.m_removed = true;
-    wxMessageBox(script.m_name + " will be removed when you exit Scribbix.", "Message", wxOK);
+    wxMessageBox(ShownName(script.m_name) + " will be removed when you exit Scribbix.", "Message",
+                 wxOK);
 }
 
 void CScriptEngine::DownloadScript(int number)

@@ -1,7 +1,11 @@
 // Repository requests and the safe install of a downloaded script.
 #include "scripting/script_repository.h"
 
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
+#include <system_error>
 #include <vector>
 
 #include <wx/dir.h>
@@ -45,15 +49,15 @@ bool HasEndRecord(const std::string& archive)
     return archive.rfind(signature) != std::string::npos && archive.rfind(signature) >= from;
 }
 
-// A new folder beside `target` whose name the script engine never loads.
+// A new folder beside `target` whose name the script engine never loads and
+// whose length does not grow with the target's.
 wxString MakeStagingFolder(const wxString& target)
 {
-    const wxFileName name(target);
+    const wxString parent = wxFileName(target).GetPath();
     for (int attempt = 0; attempt < 1000; ++attempt)
     {
-        wxString candidate = name.GetPathWithSep() + "." + name.GetFullName() + ".installing";
-        if (attempt > 0)
-            candidate << "-" << attempt;
+        const wxString candidate =
+            wxFileName(parent, wxString::Format(".installing-%d", attempt)).GetFullPath();
         if (!wxFileName::Exists(candidate) && wxFileName::Mkdir(candidate, wxS_DIR_DEFAULT, 0))
             return candidate;
     }
@@ -109,6 +113,8 @@ Unpack UnpackArchive(const std::string& archive, const wxString& folder,
     wxMemoryInputStream input(archive.data(), archive.size());
     wxZipInputStream zip(input, wxConvUTF8);
     size_t written = 0;
+    // A name met twice would leave one entry's data under the other's name.
+    std::set<wxString> seen;
     while (true)
     {
         std::unique_ptr<wxZipEntry> entry;
@@ -121,6 +127,8 @@ Unpack UnpackArchive(const std::string& archive, const wxString& folder,
         const wxString name = entry->GetInternalName();
         if (entry->IsDir() || !IsSafeArchiveEntryName(name))
             continue;
+        if (!seen.insert(name).second)
+            return Unpack::Damaged;
         const Unpack copied =
             CopyEntry(zip, wxFileName(folder, name).GetFullPath(), written);
         if (copied != Unpack::Ok)
@@ -131,15 +139,74 @@ Unpack UnpackArchive(const std::string& archive, const wxString& folder,
     return zip.GetLastError() == wxSTREAM_EOF ? Unpack::Ok : Unpack::Damaged;
 }
 
-wxString Printable(const wxString& text)
+std::filesystem::path PathOf(const wxString& folder, const wxString& name)
 {
-    wxString shown;
-    for (const wxUniChar c : text)
-        shown += IsControl(c.GetValue()) ? wxUniChar('?') : c;
-    if (shown.length() > 60)
-        shown = shown.Left(60) + "...";
-    return shown;
+    return std::filesystem::path(wxFileName(folder, name).GetFullPath().utf8_string());
 }
+
+bool Occupied(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() !=
+           std::filesystem::file_type::not_found;
+}
+
+// Moves the unpacked `files` from `staging` into `target`, putting files they
+// replace aside in `staging` first, so that a move that fails half-way can be
+// undone and `target` is left as it was (or absent, if it was).
+bool MoveIntoTarget(const wxString& staging, const std::vector<wxString>& files,
+                    const wxString& target)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // A folder of the target's own under an entry's name cannot be replaced
+    // by a file; nothing is moved then.
+    for (const wxString& name : files)
+        if (fs::is_directory(fs::symlink_status(PathOf(target, name), error)))
+            return false;
+    const bool created = !wxFileName::DirExists(target);
+    if (created && !wxFileName::Mkdir(target, wxS_DIR_DEFAULT, 0))
+        return false;
+    const wxString aside = wxFileName(staging, ".replaced").GetFullPath();
+    if (!wxFileName::Mkdir(aside, wxS_DIR_DEFAULT, 0))
+        return false;
+
+    std::vector<wxString> replaced, moved;
+    bool ok = true;
+    for (const wxString& name : files)
+    {
+        const fs::path to = PathOf(target, name);
+        if (Occupied(to))
+        {
+            fs::rename(to, PathOf(aside, name), error);
+            if (error)
+            {
+                ok = false;
+                break;
+            }
+            replaced.push_back(name);
+        }
+        fs::rename(PathOf(staging, name), to, error);
+        if (error)
+        {
+            ok = false;
+            break;
+        }
+        moved.push_back(name);
+    }
+    if (ok)
+        return true;
+    for (const wxString& name : moved)
+        fs::remove(PathOf(target, name), error);
+    for (const wxString& name : replaced)
+        fs::rename(PathOf(aside, name), PathOf(target, name), error);
+    if (created)
+        wxFileName::Rmdir(target);
+    return false;
+}
+
+// A name longer than this shows its start and end around "...".
+const size_t kShownNameLength = 40;
 
 } // namespace
 
@@ -171,6 +238,298 @@ wxString RepositorySearchAddress(const wxString& category, const wxString& text)
                          EscapeSearchText(text));
 }
 
+namespace
+{
+
+// The name the HTML window's tag scanner gives the tag opening at `at`: up
+// to 255 characters before a ">" or white space, in upper case; an end tag's
+// starts with "/".
+std::wstring TagName(const std::wstring& text, size_t at)
+{
+    std::wstring name;
+    for (size_t i = at + 1; i < text.size() && name.size() < 255 && text[i] != L'>' &&
+                            !wxIsspace(text[i]);
+         ++i)
+        name += static_cast<wchar_t>(wxToupper(text[i]));
+    return name;
+}
+
+// Whether the name the tag scanner gives the tag at `at` begins with
+// `prefix` (in upper case).
+bool TagNameStartsWith(const std::wstring& text, size_t at, const wchar_t* prefix)
+{
+    for (size_t k = 0; prefix[k]; ++k)
+    {
+        const size_t i = at + 1 + k;
+        if (i >= text.size() || text[i] == L'>' || wxIsspace(text[i]) ||
+            static_cast<wchar_t>(wxToupper(text[i])) != prefix[k])
+            return false;
+    }
+    return true;
+}
+
+// The first `c` at or after a position, for positions that only grow: each
+// search goes on from the last, so a page of many "<" is read once.
+class NextOf
+{
+public:
+    NextOf(const std::wstring& text, wchar_t c) : m_text(text), m_c(c) {}
+
+    size_t From(size_t at)
+    {
+        if (!m_searched || (m_found != std::wstring::npos && m_found < at))
+            m_found = m_text.find(m_c, at);
+        m_searched = true;
+        return m_found;
+    }
+
+private:
+    const std::wstring& m_text;
+    wchar_t m_c;
+    bool m_searched = false;
+    size_t m_found = std::wstring::npos;
+};
+
+// Where the script or style sheet element opening at `at` ends (just after
+// the ">" of its end tag), or npos when it is never closed. `closeTag` is
+// "/SCRIPT" or "/STYLE".
+size_t EndOfRawElement(const std::wstring& text, size_t at, const wchar_t* closeTag,
+                       NextOf& nextClose)
+{
+    for (size_t i = text.find(L"</", at + 1); i != std::wstring::npos;
+         i = text.find(L"</", i + 1))
+    {
+        if (TagNameStartsWith(text, i, closeTag))
+        {
+            const size_t close = nextClose.From(i);
+            return close == std::wstring::npos ? close : close + 1;
+        }
+    }
+    return std::wstring::npos;
+}
+
+bool IsTagSpace(wchar_t c)
+{
+    return c == L' ' || c == L'\r' || c == L'\n' || c == L'\t';
+}
+
+// Copies the start tag opening at `at` into `out` and returns where it ends,
+// reading it as the toolkit reads a tag's name and attributes, where a
+// quoted value may hold ">". In `out` those values hold "&gt;" and "&lt;"
+// instead (the toolkit decodes them in values), so the tag ends at its first
+// ">" for the toolkit's tag scanner too, and the two never disagree on where
+// a tag is.
+size_t CopyStartTag(const std::wstring& text, size_t at, std::wstring& out)
+{
+    size_t i = at + 1;
+    wchar_t c = 0;
+    out += L'<';
+    while (i < text.size())
+    {
+        c = text[i++];
+        out += c;
+        if (IsTagSpace(c) || c == L'>' || c == L'/')
+            break;
+    }
+    if (c == L'>')
+        return i;
+    enum
+    {
+        BeforeName,
+        Name,
+        BeforeEquals,
+        BeforeValue,
+        Value
+    } state = BeforeName;
+    wchar_t quote = 0;
+    while (i < text.size())
+    {
+        c = text[i++];
+        const bool quoted = state == Value && quote != 0;
+        if (c == L'>' && !quoted)
+        {
+            out += c;
+            break;
+        }
+        if (quoted && (c == L'>' || c == L'<'))
+            out += c == L'>' ? L"&gt;" : L"&lt;";
+        else
+            out += c;
+        switch (state)
+        {
+        case BeforeName:
+            if (!IsTagSpace(c))
+                state = Name;
+            break;
+        case Name:
+            if (IsTagSpace(c))
+                state = BeforeEquals;
+            else if (c == L'=')
+                state = BeforeValue;
+            break;
+        case BeforeEquals:
+            if (c == L'=')
+                state = BeforeValue;
+            else if (!IsTagSpace(c))
+                state = Name;
+            break;
+        case BeforeValue:
+            if (!IsTagSpace(c))
+            {
+                quote = c == L'"' || c == L'\'' ? c : 0;
+                state = Value;
+            }
+            break;
+        case Value:
+            if ((quote != 0 && c == quote) || (quote == 0 && IsTagSpace(c)))
+                state = BeforeName;
+            break;
+        }
+    }
+    return i;
+}
+
+} // namespace
+
+bool PrepareRepositoryPage(const wxString& body, wxString& page)
+{
+    page.clear();
+    const std::wstring source = body.ToStdWstring();
+    // Comments first: the toolkit skips them by rules of its own, so none is
+    // left for it. A space stands for each, so no new "<!--" forms.
+    std::wstring text;
+    text.reserve(source.size());
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        if (source.compare(i, 4, L"<!--") != 0)
+        {
+            text += source[i];
+            continue;
+        }
+        const size_t close = source.find(L"-->", i + 4);
+        if (close == std::wstring::npos)
+        {
+            text += L"&lt;";
+            continue;
+        }
+        text += L' ';
+        i = close + 2;
+    }
+
+    std::wstring prepared;
+    prepared.reserve(text.size());
+    // Positions only grow for each of these three searches.
+    NextOf nextClose(text, L'>'), scriptClose(text, L'>'), styleClose(text, L'>');
+    // Once an element of a kind is found never closed, none after it is.
+    bool scriptsClosed = true, stylesClosed = true;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != L'<')
+        {
+            prepared += text[i];
+            continue;
+        }
+        const size_t close = nextClose.From(i);
+        const bool script = TagNameStartsWith(text, i, L"SCRIPT");
+        const bool style = !script && TagNameStartsWith(text, i, L"STYLE");
+        size_t end = std::wstring::npos;
+        if (script && scriptsClosed)
+            scriptsClosed = (end = EndOfRawElement(text, i, L"/SCRIPT", scriptClose)) !=
+                            std::wstring::npos;
+        else if (style && stylesClosed)
+            stylesClosed = (end = EndOfRawElement(text, i, L"/STYLE", styleClose)) !=
+                           std::wstring::npos;
+
+        if (close == std::wstring::npos || ((script || style) && end == std::wstring::npos))
+        {
+            prepared += L"&lt;";
+        }
+        else if (script || style)
+        {
+            // Their text is skipped by rules of the toolkit's own: the
+            // element goes, a space in its place.
+            prepared += L' ';
+            i = end - 1;
+        }
+        else if (text[i + 1] == L'/')
+        {
+            prepared.append(text, i, close + 1 - i);
+            i = close;
+        }
+        else
+        {
+            i = CopyStartTag(text, i, prepared) - 1;
+        }
+    }
+    // A "<" after the last ">" opens no tag; the toolkit's versions differ
+    // in what they make of it.
+    const size_t last = prepared.rfind(L'>');
+    const size_t from = last == std::wstring::npos ? 0 : last + 1;
+    std::wstring tail;
+    for (size_t i = from; i < prepared.size(); ++i)
+        tail += prepared[i] == L'<' ? std::wstring(L"&lt;") : std::wstring(1, prepared[i]);
+    prepared.resize(from);
+    prepared += tail;
+
+    const wxString result(prepared);
+    if (RepositoryPageDepth(result) > kRepositoryPageDepthLimit)
+        return false;
+    page = result;
+    return true;
+}
+
+size_t RepositoryPageDepth(const wxString& page)
+{
+    const std::wstring text = page.ToStdWstring();
+    // For each tag as the toolkit's scanner lists them: +1 for a start tag
+    // that gets its end tag, -1 for that end tag, 0 for the others.
+    std::vector<int> tags;
+    std::map<std::wstring, std::vector<size_t>> unclosed;
+    for (size_t i = text.find(L'<'); i != std::wstring::npos;)
+    {
+        const std::wstring name = TagName(text, i);
+        if (i + 1 < text.size() && text[i + 1] == L'/')
+        {
+            auto open = unclosed.find(name.substr(1));
+            const bool matched = open != unclosed.end() && !open->second.empty();
+            if (matched)
+            {
+                tags[open->second.back()] = 1;
+                open->second.pop_back();
+            }
+            tags.push_back(matched ? -1 : 0);
+        }
+        else
+        {
+            unclosed[name].push_back(tags.size());
+            tags.push_back(0);
+        }
+        // The scanner goes on after the tag's first ">".
+        const size_t close = text.find(L'>', i);
+        i = close == std::wstring::npos ? close : text.find(L'<', close + 1);
+    }
+    size_t depth = 0, deepest = 0;
+    for (const int tag : tags)
+    {
+        if (tag > 0)
+            deepest = std::max(deepest, ++depth);
+        else if (tag < 0)
+            --depth;
+    }
+    return deepest;
+}
+
+wxString ShownName(const wxString& name)
+{
+    wxString shown;
+    for (const wxUniChar c : name)
+        shown += IsControl(c.GetValue()) ? wxUniChar('?') : c;
+    if (shown.length() <= kShownNameLength)
+        return shown;
+    const size_t head = (kShownNameLength - 3 + 1) / 2;
+    return shown.Left(head) + "..." + shown.Right(kShownNameLength - 3 - head);
+}
+
 bool IsSafeScriptFolderName(const wxString& name)
 {
     return !name.empty() && !name.StartsWith(".") && name.find_first_of("/\\:") == wxString::npos &&
@@ -185,14 +544,21 @@ bool IsSafeArchiveEntryName(const wxString& name)
 
 ScriptInstall InstallScriptArchive(const std::string& archive, const wxString& target)
 {
+    // Every failure is told in one message of our own; the toolkit's boxes
+    // would repeat it, under a path as wide as the folder name is long.
+    wxLogNull quiet;
     if (!HasEndRecord(archive))
         return ScriptInstall::Damaged;
+    const wxString scripts = wxFileName(target).GetPath();
+    if (!wxFileName::DirExists(scripts))
+        wxFileName::Mkdir(scripts, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     const wxString staging = MakeStagingFolder(target);
     if (staging.empty())
         return ScriptInstall::WriteFailed;
 
     std::vector<wxString> files;
     const Unpack unpacked = UnpackArchive(archive, staging, files);
+    const wxString module = "sx_" + wxFileName(target).GetFullName() + ".py";
     ScriptInstall outcome = ScriptInstall::Installed;
     if (unpacked == Unpack::Damaged)
         outcome = ScriptInstall::Damaged;
@@ -200,15 +566,10 @@ ScriptInstall InstallScriptArchive(const std::string& archive, const wxString& t
         outcome = ScriptInstall::TooLarge;
     else if (unpacked == Unpack::WriteFailed)
         outcome = ScriptInstall::WriteFailed;
-    else
-    {
-        for (const wxString& name : files)
-        {
-            if (!wxRenameFile(wxFileName(staging, name).GetFullPath(),
-                              wxFileName(target, name).GetFullPath(), true))
-                outcome = ScriptInstall::WriteFailed;
-        }
-    }
+    else if (std::find(files.begin(), files.end(), module) == files.end())
+        outcome = ScriptInstall::NoModule;
+    else if (!MoveIntoTarget(staging, files, target))
+        outcome = ScriptInstall::WriteFailed;
     RemoveFolder(staging);
     return outcome;
 }
@@ -237,10 +598,8 @@ CScriptInstallResult DownloadAndInstallScript(int number, const wxString& script
     if (!isUtf8 || !IsSafeScriptFolderName(name))
         return {ScriptInstall::NameRefused, name};
 
+    // The folder is made only when the script is sound.
     const wxString folder = wxFileName(scriptsFolder, name).GetFullPath();
-    if (!wxFileName::DirExists(folder))
-        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-
     std::string archive;
     if (FetchVendorAddress(VendorAddress(ScriptApiPath() + "&action=download&id=" + id), archive,
                            kScriptArchiveLimit) != VendorFetch::Ok)
@@ -250,6 +609,7 @@ CScriptInstallResult DownloadAndInstallScript(int number, const wxString& script
 
 wxString ScriptInstallMessage(const CScriptInstallResult& result)
 {
+    const wxString folder = ShownName(result.m_folderName);
     switch (result.m_outcome)
     {
     case ScriptInstall::Installed:
@@ -261,7 +621,7 @@ wxString ScriptInstallMessage(const CScriptInstallResult& result)
                "Please try again later.";
     case ScriptInstall::NameRefused:
         return "The script was not installed: the download server gave it the folder name \"" +
-               Printable(result.m_folderName) + "\", which is not a single folder name.";
+               folder + "\", which is not a single folder name.";
     case ScriptInstall::Damaged:
         return "The script was not installed: the downloaded archive is damaged or "
                "incomplete.\n\nPlease try again later.";
@@ -269,8 +629,12 @@ wxString ScriptInstallMessage(const CScriptInstallResult& result)
         return wxString::Format("The script was not installed: it would write more than %d MB.",
                                 static_cast<int>(kScriptInstallLimit / (1024 * 1024)));
     case ScriptInstall::WriteFailed:
-        return "The script could not be written into its folder \"" + result.m_folderName +
+        return "The script could not be written into its folder \"" + folder +
                "\" in the scripts folder.";
+    case ScriptInstall::NoModule:
+        return "The script was not installed: the folder \"" + folder + "\" needs the file \"" +
+               ShownName("sx_" + result.m_folderName + ".py") +
+               "\", which the downloaded archive does not hold at its top level.";
     }
     return wxString();
 }

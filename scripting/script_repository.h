@@ -1,6 +1,7 @@
 // The script repository client's window-free half: request addresses, the
-// search escaping, the folder-name and archive-entry rules, and installing a
-// downloaded script archive into its folder.
+// search escaping, the checks a repository page passes before it is shown,
+// the folder-name and archive-entry rules, and installing a downloaded script
+// archive into its folder.
 #pragma once
 
 #include <string>
@@ -19,6 +20,27 @@ wxString EscapeSearchText(const wxString& text);
 wxString RepositoryHomeAddress();
 wxString RepositorySearchAddress(const wxString& category, const wxString& text);
 
+// The HTML window's parser and layout recurse once per nested element, so a
+// page nested some ten thousand levels deep exhausts the stack; a real page
+// nests a few dozen.
+constexpr size_t kRepositoryPageDepthLimit = 500;
+
+// The page as the HTML window may be given it: comments, scripts and style
+// sheets taken out and any "<" that opens no tag escaped, so that every "<"
+// left opens a tag the toolkit reads exactly as RepositoryPageDepth does.
+// False, `page` empty, when the page nests deeper than the limit.
+bool PrepareRepositoryPage(const wxString& body, wxString& page);
+// How deeply the HTML window's parser nests the elements of a prepared
+// page: at most the number of tags, each paired with the nearest earlier
+// unclosed tag of its name as the toolkit pairs them, that enclose one
+// place of the page.
+size_t RepositoryPageDepth(const wxString& page);
+
+// Names from the server or a script as a message shows them: control
+// characters as "?", and a long name cut in its middle, so a message box
+// never grows wider than the screen.
+wxString ShownName(const wxString& name);
+
 // A folder name from the server names exactly one new folder inside the
 // scripts folder: not empty, no separator, colon, "..", control character
 // or leading dot.
@@ -33,9 +55,10 @@ enum class ScriptInstall
     NoConnection,  // the server could not be reached
     ServerTrouble, // the server answered badly or not at all
     NameRefused,   // the folder name was not one safe folder name
-    Damaged,       // the archive is damaged or cut short
+    Damaged,       // the archive is damaged, cut short or names a file twice
     TooLarge,      // the archive unpacks to more than the cap
     WriteFailed,   // the files could not be put into the folder
+    NoModule,      // the archive holds no "sx_" + folder name + ".py" at its top level
 };
 
 struct CScriptInstallResult
@@ -45,8 +68,10 @@ struct CScriptInstallResult
 };
 
 // Unpacks `archive` into a fresh folder beside `target` and then moves its
-// files into `target`, so a failed install leaves no half-written file.
-// Files of the same names are replaced, other files stay.
+// files into `target`, creating it. Installed only when the archive holds the
+// script's module for the folder's name; any failure leaves `target` as it
+// was, or absent when it was. Files of the same names are replaced, other
+// files stay.
 ScriptInstall InstallScriptArchive(const std::string& archive, const wxString& target);
 
 // Fetches script `number`'s folder name and archive from the vendor web

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include <wx/arrstr.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 
@@ -136,6 +137,136 @@ TEST(ScriptRepository, AcceptsOnlyTopLevelEntryNames)
         EXPECT_EQ(c.safe, IsSafeArchiveEntryName(c.name)) << c.name;
 }
 
+TEST(ScriptRepository, ShortensLongNamesInTheirMiddle)
+{
+    const std::string start(150, 'a'), end(150, 'z');
+    const struct
+    {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"WordCount", "WordCount"},
+        {std::string(40, 'x'), std::string(40, 'x')},
+        {start + end, std::string(19, 'a') + "..." + std::string(18, 'z')},
+        {"two\nlines\x7f", "two?lines?"},
+        {"Gr\xc3\xb6\xc3\x9f" "e " + std::string(60, '-') + " Ende",
+         "Gr\xc3\xb6\xc3\x9f" "e " + std::string(13, '-') + "..." + std::string(13, '-') + " Ende"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown, ShownName(wxString::FromUTF8(c.name)).utf8_string()) << c.name;
+
+    // A message box wraps its text between words, so no word may be long.
+    for (const ScriptInstall outcome : {ScriptInstall::NameRefused, ScriptInstall::WriteFailed,
+                                        ScriptInstall::NoModule})
+    {
+        const wxString message = ScriptInstallMessage({outcome, start + end});
+        EXPECT_TRUE(message.Contains("aaa...zzz")) << message;
+        size_t longest = 0;
+        for (const wxString& word : wxSplit(message, ' '))
+            longest = std::max(longest, word.length());
+        EXPECT_LE(longest, 50u) << message;
+    }
+}
+
+// Nesting as the HTML window's parser would meet it: each tag pairs with the
+// nearest earlier unclosed tag of its name, whatever lies between.
+TEST(ScriptRepository, MeasuresHowDeeplyAPageNests)
+{
+    auto repeat = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const struct
+    {
+        const char* what;
+        std::string page;
+        size_t depth;
+    } cases[] = {
+        {"flat text", "no tags at all", 0},
+        {"nested", "<html><body><div><b>x</b></div></body></html>", 4},
+        {"siblings", repeat("<tr><td>x</td></tr>", 1000), 2},
+        {"never closed", repeat("<p>a<br><li>", 1000), 0},
+        {"closed out of order", "<b><i>x</b></i>", 2},
+        {"case and attributes", "<DIV class='a'><div>x</Div></div>", 2},
+        {"30,000 levels", repeat("<div>", 30000) + repeat("</div>", 30000), 30000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.depth, RepositoryPageDepth(wxString::FromUTF8(c.page))) << c.what;
+}
+
+TEST(ScriptRepository, APageNestedTooDeeplyIsNotShown)
+{
+    auto nested = [](size_t levels, const std::string& open, const std::string& close) {
+        std::string text = "<html><body>";
+        for (size_t i = 0; i < levels; ++i)
+            text += open;
+        text += "deep";
+        for (size_t i = 0; i < levels; ++i)
+            text += close;
+        return text + "</body></html>";
+    };
+    const size_t over = kRepositoryPageDepthLimit;
+    const struct
+    {
+        const char* what;
+        std::string page;
+        bool shown;
+    } cases[] = {
+        {"at the limit", nested(kRepositoryPageDepthLimit - 2, "<div>", "</div>"), true},
+        {"past the limit", nested(over, "<div>", "</div>"), false},
+        {"30,000 divisions", nested(30000, "<div>", "</div>"), false},
+        {"20,000 tables", nested(20000, "<table><tr><td>", "</td></tr></table>"), false},
+        // The toolkit skips comments, scripts and style sheets by rules of
+        // its own: end tags hidden in them must not hide the nesting.
+        {"end tags in comments", nested(over, "<div><!-- </div> -->", "</div>"), false},
+        {"end tags in scripts", nested(over, "<div><script></div></script>", "</div>"), false},
+        {"end tags in style sheets", nested(over, "<div><style></div></style>", "</div>"), false},
+        // A quoted ">" ends a tag for the tag scanner but not for the parser.
+        {"quoted '>'", nested(over, "<div title='>'>", "</div>"), false},
+        {"quoted '>' hiding tags", nested(over, "<b title='>  <b>  '>", "</b>"), false},
+    };
+    for (const auto& c : cases)
+    {
+        wxString page;
+        EXPECT_EQ(c.shown, PrepareRepositoryPage(wxString::FromUTF8(c.page), page)) << c.what;
+        EXPECT_EQ(c.shown, !page.empty()) << c.what;
+        if (!page.empty())
+        {
+            EXPECT_LE(RepositoryPageDepth(page), kRepositoryPageDepthLimit) << c.what;
+        }
+    }
+}
+
+TEST(ScriptRepository, APreparedPageShowsWhatTheOriginalShows)
+{
+    const struct
+    {
+        const char* page;
+        const char* prepared;
+    } cases[] = {
+        {"<html><body><table width='100%'><tr><td><a href='download/1'>Get</a></td></tr>"
+         "</table></body></html>",
+         "<html><body><table width='100%'><tr><td><a href='download/1'>Get</a></td></tr>"
+         "</table></body></html>"},
+        {"a<!-- note -->b", "a b"},
+        {"<p>x<script type='text/javascript'>if (a < b) go();</script>y</p>", "<p>x y</p>"},
+        {"<style>p { color: red }</STYLE>text", " text"},
+        {"<img alt=\"a > b\" src=x.png>", "<img alt=\"a &gt; b\" src=x.png>"},
+        {"1 < 2 and 3 > 2", "1 < 2 and 3 > 2"},
+        {"x > 1 and y < 2", "x > 1 and y &lt; 2"},
+        {"unclosed <!-- comment", "unclosed &lt;!-- comment"},
+        {"<script>never closed", "&lt;script>never closed"},
+    };
+    for (const auto& c : cases)
+    {
+        wxString page;
+        EXPECT_TRUE(PrepareRepositoryPage(c.page, page)) << c.page;
+        EXPECT_EQ(c.prepared, page.utf8_string()) << c.page;
+    }
+}
+
 TEST_F(ScriptsFolderTest, HostileEntriesWriteNothingOutsideTheFolder)
 {
     const std::string target = Target("Good");
@@ -169,14 +300,57 @@ TEST_F(ScriptsFolderTest, ReinstallReplacesFilesOfTheSameNameAndKeepsTheOthers)
     EXPECT_EQ(Names{"Good"}, Listing(m_scripts));
 }
 
-TEST_F(ScriptsFolderTest, FolderEntriesInstallNothingButSucceed)
+TEST_F(ScriptsFolderTest, AnArchiveWithoutTheFoldersModuleInstallsNothing)
 {
-    const std::string target = Target("Nested");
-    wxFileName::Mkdir(target, wxS_DIR_DEFAULT, 0);
-    EXPECT_EQ(ScriptInstall::Installed,
-              InstallScriptArchive(MakeRawZip({{"Nested/", ""}, {"Nested/sx_Nested.py", "x"}}),
-                                   target));
-    EXPECT_EQ(Names{}, Listing(target));
+    const std::string module = "def Init():\n    return 1\n";
+    const struct
+    {
+        const char* what;
+        const char* folder;
+        std::string archive;
+    } cases[] = {
+        {"another script's module", "Other", MakeRawZip({{"sx_WordCount.py", module}})},
+        {"a trailing space", "WordCount ", MakeRawZip({{"sx_WordCount.py", module}})},
+        {"a different case", "wordcount", MakeRawZip({{"sx_WordCount.py", module}})},
+        {"the module inside a folder", "WordCount",
+         MakeRawZip({{"WordCount/", ""}, {"WordCount/sx_WordCount.py", module}})},
+        {"only an end record", "WordCount", MakeRawZip({})},
+        {"only other files", "WordCount", MakeRawZip({{"readme.txt", "hello"}})},
+    };
+    for (const auto& c : cases)
+    {
+        // A new folder is not made; a folder there already keeps its files.
+        EXPECT_EQ(ScriptInstall::NoModule, InstallScriptArchive(c.archive, Target(c.folder)))
+            << c.what;
+        EXPECT_EQ(Names{}, Listing(m_scripts)) << c.what;
+
+        wxFileName::Mkdir(Target(c.folder), wxS_DIR_DEFAULT, 0);
+        WriteFileBytes(Target(c.folder) + "/readme.txt", "old");
+        EXPECT_EQ(ScriptInstall::NoModule, InstallScriptArchive(c.archive, Target(c.folder)))
+            << c.what;
+        EXPECT_EQ(Names{c.folder}, Listing(m_scripts)) << c.what;
+        EXPECT_EQ(Names{"readme.txt"}, Listing(Target(c.folder))) << c.what;
+        EXPECT_EQ("old", ReadFileBytes(Target(c.folder) + "/readme.txt")) << c.what;
+        wxFileName::Rmdir(Target(c.folder), wxPATH_RMDIR_RECURSIVE);
+    }
+}
+
+TEST_F(ScriptsFolderTest, AnEntryNamedLikeAFolderOfTheTargetInstallsNothing)
+{
+    const std::string target = Target("Good");
+    wxFileName::Mkdir(target + "/data", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    WriteFileBytes(target + "/data/kept.txt", "the script's own");
+    WriteFileBytes(target + "/sx_Good.py", "old");
+    const CScriptInstallResult result{
+        InstallScriptArchive(MakeRawZip({{"sx_Good.py", "new"}, {"data", "a file"}}), target),
+        "Good"};
+    EXPECT_EQ(ScriptInstall::WriteFailed, result.m_outcome);
+    EXPECT_EQ("The script could not be written into its folder \"Good\" in the scripts folder.",
+              ScriptInstallMessage(result));
+    EXPECT_EQ("old", ReadFileBytes(target + "/sx_Good.py"));
+    EXPECT_EQ((Names{"data", "sx_Good.py"}), Listing(target));
+    EXPECT_EQ(Names{"kept.txt"}, Listing(target + "/data"));
+    EXPECT_EQ(Names{"Good"}, Listing(m_scripts));
 }
 
 TEST_F(ScriptsFolderTest, ADamagedArchiveIsAFailureAndLeavesTheFolderAsItWas)
@@ -196,6 +370,7 @@ TEST_F(ScriptsFolderTest, ADamagedArchiveIsAFailureAndLeavesTheFolderAsItWas)
         {"data changed", flipped},
         {"not an archive", "<html>Server error</html>"},
         {"empty", ""},
+        {"a name twice", MakeRawZip({{"sx_Good.py", "first"}, {"sx_Good.py", "second"}})},
     };
     const std::string target = Target("Good");
     wxFileName::Mkdir(target, wxS_DIR_DEFAULT, 0);
@@ -292,8 +467,7 @@ TEST_P(ScriptDownloadServerTest, ACutShortDownloadIsAFailureAndWritesNothing)
     const CScriptInstallResult result = Download(server, 3);
     EXPECT_EQ(ScriptInstall::Damaged, result.m_outcome);
     EXPECT_FALSE(ScriptInstallMessage(result).Contains("successfully"));
-    EXPECT_EQ(Names{"SortLines"}, Listing(m_scripts));
-    EXPECT_EQ(Names{}, Listing(Target("SortLines")));
+    EXPECT_EQ(Names{}, Listing(m_scripts)); // not even an empty folder
 }
 
 TEST_P(ScriptDownloadServerTest, ReportsAServerThatIsDownOrAnswersBadly)
