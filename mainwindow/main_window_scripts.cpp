@@ -59,8 +59,17 @@ void CMainWindow::GetSelection(long* start, long* end)
 
 void CMainWindow::SetSelection(long start, long end)
 {
-    if (CCustomTextCtrl* editor = GetCurrentEditor())
-        editor->SetSelection(start, end);
+    CCustomTextCtrl* editor = GetCurrentEditor();
+    if (!editor)
+        return;
+    editor->SetSelection(start, end);
+    if (start == -1 && end == -1)
+        return; // everything selected: the view stays, as for Select All
+    // The control does not scroll by itself: the caret (the range's end) a
+    // script moves to a far line is brought into view, as Find does.
+    long from = 0, to = 0;
+    editor->GetSelection(&from, &to);
+    editor->ShowPosition(to);
 }
 
 void CMainWindow::OnScriptMenu(wxCommandEvent& event)

@@ -107,14 +107,15 @@ Unpack CopyEntry(wxZipInputStream& zip, const wxString& path, size_t& written)
     return file.Close() ? Unpack::Ok : Unpack::WriteFailed;
 }
 
+// Writes the archive's top-level files into `folder`: `files` lists those
+// written, `seen` every name that could be (an entry the file system refuses
+// to create is skipped).
 Unpack UnpackArchive(const std::string& archive, const wxString& folder,
-                     std::vector<wxString>& files)
+                     std::vector<wxString>& files, std::set<wxString>& seen)
 {
     wxMemoryInputStream input(archive.data(), archive.size());
     wxZipInputStream zip(input, wxConvUTF8);
     size_t written = 0;
-    // A name met twice would leave one entry's data under the other's name.
-    std::set<wxString> seen;
     while (true)
     {
         std::unique_ptr<wxZipEntry> entry;
@@ -127,6 +128,7 @@ Unpack UnpackArchive(const std::string& archive, const wxString& folder,
         const wxString name = entry->GetInternalName();
         if (entry->IsDir() || !IsSafeArchiveEntryName(name))
             continue;
+        // A name met twice would leave one entry's data under the other's name.
         if (!seen.insert(name).second)
             return Unpack::Damaged;
         const Unpack copied =
@@ -557,7 +559,8 @@ ScriptInstall InstallScriptArchive(const std::string& archive, const wxString& t
         return ScriptInstall::WriteFailed;
 
     std::vector<wxString> files;
-    const Unpack unpacked = UnpackArchive(archive, staging, files);
+    std::set<wxString> seen;
+    const Unpack unpacked = UnpackArchive(archive, staging, files, seen);
     const wxString module = "sx_" + wxFileName(target).GetFullName() + ".py";
     ScriptInstall outcome = ScriptInstall::Installed;
     if (unpacked == Unpack::Damaged)
@@ -567,7 +570,7 @@ ScriptInstall InstallScriptArchive(const std::string& archive, const wxString& t
     else if (unpacked == Unpack::WriteFailed)
         outcome = ScriptInstall::WriteFailed;
     else if (std::find(files.begin(), files.end(), module) == files.end())
-        outcome = ScriptInstall::NoModule;
+        outcome = seen.count(module) ? ScriptInstall::WriteFailed : ScriptInstall::NoModule;
     else if (!MoveIntoTarget(staging, files, target))
         outcome = ScriptInstall::WriteFailed;
     RemoveFolder(staging);

@@ -6,35 +6,12 @@
 #include <regex>
 
 #include <wx/menu.h>
-#include <wx/textdlg.h>
 
 #include "scripting/host_module.h"
 #include "scripting/script_engine.h"
 
 namespace
 {
-
-// Answers a script's text prompt with `answer`, or cancels it.
-class AnswerPrompt : public wxExpectModalBase<wxTextEntryDialog, AnswerPrompt>
-{
-public:
-    explicit AnswerPrompt(const char* answer, int button = wxID_OK)
-        : m_answer(answer), m_button(button)
-    {
-    }
-
-protected:
-    int OnInvoked(wxTextEntryDialog* dlg) const override
-    {
-        EXPECT_EQ("Script Prompt:", dlg->GetTitle().utf8_string());
-        dlg->SetValue(wxString::FromUTF8(m_answer));
-        return m_button;
-    }
-
-private:
-    const char* m_answer;
-    int m_button;
-};
 
 ExpectMessageBox ScriptMessage(const char* text)
 {
@@ -80,9 +57,9 @@ TEST_F(CatalogueScriptsTest, EveryScriptLoadsWithItsOwnDescription)
         EXPECT_NE("[Unknown]", script->m_description);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ((std::vector<std::string>{"Change Case", "Find All Lines Containing",
-                                        "Insert Date and Time", "Remove Trailing Blanks",
-                                        "Sort Lines", "Word Count"}),
+    EXPECT_EQ((std::vector<std::string>{"Change Case", "Find All Lines Containing", "Go to Line",
+                                        "Insert Date and Time", "Line and Column",
+                                        "Remove Trailing Blanks", "Sort Lines", "Word Count"}),
               names);
 }
 
@@ -152,4 +129,79 @@ TEST_F(CatalogueScriptsTest, ScriptsThatAskAndTell)
     SetDocument("", 0, 0);
     Choose("Insert Date and Time");
     EXPECT_EQ("[" + year + "]", Document());
+}
+
+TEST_F(CatalogueScriptsTest, GoToLineMovesTheCaretAndLineAndColumnTellsWhereItIs)
+{
+    const char* const text = "first\nsecond line\n\tthird\n\nlast";
+    const struct
+    {
+        const char* answer;
+        long caret; // -1: the caret stays where it was
+        const char* message;
+    } cases[] = {
+        {"2", 6, nullptr},
+        {"2:4", 9, nullptr},
+        {" 3 : 2 ", 19, nullptr},       // spaces are allowed; a tab is one column
+        {"2:99", 17, nullptr},          // a column past the end is the line's end
+        {"4", 25, nullptr},             // an empty line
+        {"5:5", 30, nullptr},           // the end of the text
+        {"6", -1, "There is no line 6: the document has 5 lines."},
+        {"0", -1, "'0' is not a line number.\n\nType a line number, or a line and a column "
+                  "such as 12:5."},
+        {"2:0", -1, "'2:0' is not a line number.\n\nType a line number, or a line and a "
+                    "column such as 12:5."},
+        {"x", -1, "'x' is not a line number.\n\nType a line number, or a line and a column "
+                  "such as 12:5."},
+        {"1:2:3", -1, "'1:2:3' is not a line number.\n\nType a line number, or a line and a "
+                      "column such as 12:5."},
+    };
+    for (const auto& c : cases)
+    {
+        SetDocument(text, 3, 3);
+        if (c.message)
+        {
+            wxTEST_DIALOG(Choose("Go to Line..."), AnswerPrompt(c.answer),
+                          ScriptMessage(c.message));
+        }
+        else
+        {
+            wxTEST_DIALOG(Choose("Go to Line..."), AnswerPrompt(c.answer));
+        }
+        const long caret = c.caret < 0 ? 3 : c.caret;
+        EXPECT_EQ(std::make_pair(caret, caret), Selection()) << c.answer;
+        EXPECT_FALSE(m_editor->IsModified()) << c.answer;
+    }
+    SetDocument(text, 3, 3);
+    wxTEST_DIALOG(Choose("Go to Line..."), AnswerPrompt("", wxID_CANCEL));
+    EXPECT_EQ(std::make_pair(3L, 3L), Selection());
+
+    // Where Go to Line put the caret is what Line and Column tells.
+    wxTEST_DIALOG(Choose("Go to Line..."), AnswerPrompt("3:3"));
+    wxTEST_DIALOG(Choose("Line and Column"),
+                  ScriptMessage("Line 3, column 3\n\nThe document has 5 lines."));
+    SetDocument(text, 2, 21);
+    wxTEST_DIALOG(Choose("Line and Column"),
+                  ScriptMessage("The selection runs from line 1, column 3 to line 3, column 4 "
+                                "(19 characters)\n\nThe document has 5 lines."));
+    SetDocument("", 0, 0);
+    wxTEST_DIALOG(Choose("Line and Column"),
+                  ScriptMessage("Line 1, column 1\n\nThe document has 1 line."));
+}
+
+TEST_F(CatalogueScriptsTest, GoToLineBringsAFarLineIntoView)
+{
+    std::string text;
+    for (int line = 1; line <= 3000; ++line)
+        text += "line " + std::to_string(line) + "\n";
+    SetDocument(wxString::FromUTF8(text), 0, 0);
+    PumpEvents(100);
+    wxTEST_DIALOG(Choose("Go to Line..."), AnswerPrompt("2500"));
+    const long caret = m_editor->XYToPosition(0, 2499);
+    EXPECT_EQ(std::make_pair(caret, caret), Selection());
+    // The user sees the caret's line.
+    EXPECT_TRUE(PumpUntil([&] {
+        const wxPoint at = m_editor->PositionToCoords(caret);
+        return at != wxDefaultPosition && wxRect(m_editor->GetClientSize()).Contains(at);
+    })) << m_editor->PositionToCoords(caret).y;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 #include <wx/testing.h>
 
 class wxWindow;
@@ -119,6 +120,28 @@ protected:
 
 private:
     int* m_seen;
+};
+
+// Answers a script's text prompt with `answer`, or cancels it.
+class AnswerPrompt : public wxExpectModalBase<wxTextEntryDialog, AnswerPrompt>
+{
+public:
+    explicit AnswerPrompt(const char* answer, int button = wxID_OK)
+        : m_answer(answer), m_button(button)
+    {
+    }
+
+protected:
+    int OnInvoked(wxTextEntryDialog* dlg) const override
+    {
+        EXPECT_EQ("Script Prompt:", dlg->GetTitle().utf8_string());
+        dlg->SetValue(wxString::FromUTF8(m_answer));
+        return m_button;
+    }
+
+private:
+    const char* m_answer;
+    int m_button;
 };
 
 // Installs a fresh, empty settings store and a fresh HOME and XDG folders.

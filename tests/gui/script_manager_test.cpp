@@ -14,6 +14,7 @@
 #include <wx/choice.h>
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -22,6 +23,8 @@
 #include "scripting/script_dialog.h"
 #include "scripting/script_engine.h"
 #include "scripting/script_repository.h"
+#include "support/hostile_repository.h"
+#include "support/raw_zip.h"
 #include "support/servers.h"
 #include "support/short_timeout.h"
 #include "support/temp_dir.h"
@@ -187,6 +190,62 @@ class ScriptManagerServerTest : public ScriptManagerTest,
 {
 };
 INSTANTIATE_TEST_SUITE_P(, ScriptManagerServerTest, kVendorServers);
+
+// Whether a cell of the page is `size` large: a picture the page loaded.
+bool HasCellOfSize(const wxHtmlCell* cell, const wxSize& size)
+{
+    for (; cell; cell = cell->GetNext())
+        if (wxSize(cell->GetWidth(), cell->GetHeight()) == size ||
+            HasCellOfSize(cell->GetFirstChild(), size))
+            return true;
+    return false;
+}
+
+// The download link that follows `name` on the page, as the user finds it
+// by reading: the first one after text holding the name.
+void FindDownloadLink(const wxHtmlCell* cell, const wxString& name, wxString& text, wxString* link)
+{
+    for (; cell && link->empty(); cell = cell->GetNext())
+    {
+        if (cell->GetFirstChild())
+        {
+            FindDownloadLink(cell->GetFirstChild(), name, text, link);
+            continue;
+        }
+        const wxHtmlLinkInfo* info = cell->GetLink();
+        if (info && info->GetHref().StartsWith("download/"))
+        {
+            // Words are cells of their own, spaces in them or not.
+            wxString words = name;
+            words.Replace(" ", "");
+            text.Replace(" ", "");
+            if (text.Contains(words))
+                *link = info->GetHref();
+            text.clear();
+        }
+        else
+        {
+            text += cell->ConvertToText(nullptr);
+        }
+    }
+}
+
+wxString DownloadLinkOf(wxHtmlWindow* html, const wxString& name)
+{
+    wxString text, link;
+    FindDownloadLink(html->GetInternalRepresentation(), name, text, &link);
+    return link;
+}
+
+std::vector<std::string> ScriptFolders()
+{
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(CScriptEngine::GetScriptsFolder().utf8_string()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 int Count(const std::vector<std::string>& lines, const std::string& part)
 {
@@ -422,4 +481,145 @@ TEST_F(ScriptManagerTest, AStalledRepositoryIsGivenUpWithinTheTimeOut)
         EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(),
                   (2 * GetVendorTimeout() + 10) * 1000);
     });
+}
+
+TEST_F(ScriptManagerTest, AHostilePageIsRefusedOrShownWithoutReachingFilesOrHosts)
+{
+    TempDir served;
+    const std::string log = served.File("requests");
+    HostileRepository server(served.Path(), log);
+    UseServer(server);
+    // Some 330 KB of 30,000 nested divisions: parsed, they exhaust the stack.
+    std::string deep = "<html><body>";
+    for (int i = 0; i < 30000; ++i)
+        deep += "<div>";
+    deep += "deep";
+    for (int i = 0; i < 30000; ++i)
+        deep += "</div>";
+    server.SetPage(deep + "</body></html>");
+    const std::string picture = served.File("probe.bmp");
+    ASSERT_TRUE(wxImage(123, 77).SaveFile(picture, wxBITMAP_TYPE_BMP));
+    MakeWindow();
+    WithManager([&](CScriptDialog& dialog) {
+        wxHtmlWindow* html = dialog.GetDownloadWindow();
+        {
+            LogCapture errors;
+            ClickTab(dialog.GetNotebook(), 1);
+            EXPECT_TRUE(PumpUntil([&] { return !errors.Text().empty(); }));
+            EXPECT_NE(std::string::npos,
+                      errors.Text().find("Unable to open requested HTML document"))
+                << errors.Text();
+        }
+        EXPECT_TRUE(html->ToText().Contains("Downloading list of scripts..."));
+        EXPECT_TRUE(dialog.IsModal());
+
+        // Pictures from this machine's files and from another server.
+        server.SetPage("<html><body><img src='file://" + picture + "'><img src='" + picture +
+                       "'><img src='http://127.0.0.1:" + std::to_string(server.Port()) +
+                       "/probe.bmp'><a href='download/1'>Download</a></body></html>");
+        ClickTab(dialog.GetNotebook(), 0);
+        ClickTab(dialog.GetNotebook(), 1);
+        EXPECT_TRUE(PumpUntil([&] { return HasLink(html, "download/1"); }));
+        EXPECT_FALSE(HasCellOfSize(html->GetInternalRepresentation(), wxSize(123, 77)));
+        EXPECT_EQ(0, Count(ReadFileLines(log), "probe"));
+    });
+}
+
+TEST_F(ScriptManagerTest, AnArchiveWithoutAUsableScriptInstallsNothingAndSaysWhy)
+{
+    const std::string module = "def Init():\n    return 1\n";
+    const std::string longName = std::string(150, 'a') + std::string(150, 'z');
+    const auto notInstalled = [](const std::string& folder) {
+        return "The script was not installed: the folder \"" + folder +
+               "\" needs the file \"sx_" + folder +
+               ".py\", which the downloaded archive does not hold at its top level.";
+    };
+    const auto notWritten = [](const std::string& folder) {
+        return "The script could not be written into its folder \"" + folder +
+               "\" in the scripts folder.";
+    };
+    const struct
+    {
+        const char* what;
+        std::string folder;
+        std::string archive;
+        std::string message;
+    } cases[] = {
+        {"another script's module", "Other", MakeRawZip({{"sx_WordCount.py", module}}),
+         notInstalled("Other")},
+        {"a trailing space", "WordCount ", MakeRawZip({{"sx_WordCount.py", module}}),
+         notInstalled("WordCount ")},
+        {"the module inside a folder", "Nested",
+         MakeRawZip({{"Nested/", ""}, {"Nested/sx_Nested.py", module}}), notInstalled("Nested")},
+        {"only an end record", "Empty", MakeRawZip({}), notInstalled("Empty")},
+        {"a name twice", "Twice", MakeRawZip({{"sx_Twice.py", module}, {"sx_Twice.py", "x"}}),
+         "The script was not installed: the downloaded archive is damaged or incomplete.\n\n"
+         "Please try again later."},
+        {"an entry named like a folder of the script's", "Kept",
+         MakeRawZip({{"sx_Kept.py", module + "# new\n"}, {"data", "a file"}}),
+         notWritten("Kept")},
+        // Too long for the file system; the message shows its two ends.
+        {"a 300-character name", longName, MakeRawZip({{"sx_" + longName + ".py", module}}),
+         notWritten(std::string(19, 'a') + "..." + std::string(18, 'z'))},
+    };
+    TempDir served;
+    HostileRepository server(served.Path());
+    UseServer(server);
+    std::string page = "<html><body>";
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        server.SetScript(int(i) + 1, cases[i].folder, cases[i].archive);
+        page += wxString::Format("<a href='download/%zu'>%s</a><br>", i + 1, cases[i].what);
+    }
+    server.SetPage(page + "</body></html>");
+    WriteScriptFile("Kept", "sx_Kept.py", module + "# old\n");
+    WriteScriptFile("Kept/data", "settings.txt", "the script's own");
+    MakeWindow();
+    WithManager([&](CScriptDialog& dialog) {
+        wxHtmlWindow* html = dialog.GetDownloadWindow();
+        ClickTab(dialog.GetNotebook(), 1);
+        EXPECT_TRUE(PumpUntil([&] { return HasLink(html, "download/1"); }));
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            SCOPED_TRACE(cases[i].what);
+            ClickLinkExpecting(html, wxString::Format("download/%zu", i + 1),
+                               wxString::FromUTF8(cases[i].message));
+            EXPECT_TRUE(dialog.IsModal());
+        }
+    });
+    EXPECT_EQ(std::vector<std::string>{"Kept"}, ScriptFolders());
+    EXPECT_EQ(module + "# old\n", ReadFileBytes(ScriptFolder("Kept") + "/sx_Kept.py"));
+    EXPECT_EQ("the script's own", ReadFileBytes(ScriptFolder("Kept") + "/data/settings.txt"));
+}
+
+TEST_F(ScriptManagerTest, TheLineScriptsInstallFromTheCatalogueAndRun)
+{
+    VendorTestServer server;
+    UseServer(server);
+    MakeWindow();
+    WithManager([&](CScriptDialog& dialog) {
+        wxHtmlWindow* html = dialog.GetDownloadWindow();
+        ClickTab(dialog.GetNotebook(), 1);
+        EXPECT_TRUE(PumpUntil([&] { return HasLink(html, "download/1"); }));
+        for (const char* name : {"Go to Line", "Line and Column"})
+        {
+            const wxString link = DownloadLinkOf(html, name);
+            ASSERT_FALSE(link.empty()) << name;
+            ClickLinkExpecting(html, link, "The script has been successfully installed.");
+        }
+    });
+    CloseWindow();
+    MakeWindow();
+    wxMenuBar* bar = m_window->GetMenuBar();
+    wxMenu* scripts = bar->GetMenu(size_t(bar->FindMenu("Scripts")));
+    const int goTo = scripts->FindItem("Go to Line...");
+    const int where = scripts->FindItem("Line and Column");
+    ASSERT_NE(wxNOT_FOUND, goTo);
+    ASSERT_NE(wxNOT_FOUND, where);
+
+    SetDocument("one\ntwo\nthree", 0, 0);
+    wxTEST_DIALOG(Command(goTo), AnswerPrompt("3:2"));
+    EXPECT_EQ(std::make_pair(9L, 9L), Selection());
+    wxTEST_DIALOG(Command(where), ExpectMessageBox("Line 3, column 2\n\nThe document has 3 lines.",
+                                                   "Script Message:"));
 }
