@@ -443,7 +443,7 @@ TEST_P(ScriptManagerServerTest, FailedPagesAndDownloadsAreReported)
 
         ClickLinkExpecting(html, "download/3",
                            ScriptInstallMessage({ScriptInstall::Damaged, "SortLines"}));
-        EXPECT_TRUE(std::filesystem::is_empty(ScriptFolder("SortLines")));
+        EXPECT_FALSE(std::filesystem::exists(ScriptFolder("SortLines"))); // not even empty
 
         html->SetPage("<html><body><a href='download/99'>No such script</a></body></html>");
         ClickLinkExpecting(html, "download/99", kTechnicalDifficulties);
