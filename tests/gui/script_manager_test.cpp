@@ -592,9 +592,9 @@ TEST_F(ScriptManagerTest, AnArchiveWithoutAUsableScriptInstallsNothingAndSaysWhy
     EXPECT_EQ("the script's own", ReadFileBytes(ScriptFolder("Kept") + "/data/settings.txt"));
 }
 
-TEST_F(ScriptManagerTest, TheLineScriptsInstallFromTheCatalogueAndRun)
+TEST_P(ScriptManagerServerTest, TheLineScriptsInstallFromTheCatalogueAndRun)
 {
-    VendorTestServer server;
+    VendorTestServer server({}, GetParam());
     UseServer(server);
     MakeWindow();
     WithManager([&](CScriptDialog& dialog) {
