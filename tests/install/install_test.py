@@ -5,6 +5,9 @@ running under X, and the Debian package `make package` builds.
 
 Run as: install_test.py BUILD_DIR TestClass.test_name
 """
+import email.utils
+import gzip
+import io
 import os
 import re
 import shutil
@@ -12,13 +15,14 @@ import signal
 import struct
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 import unittest
 import urllib.parse
+import xml.etree.ElementTree as ET
 
 BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
-APP_ID = "example.scribbix.Scribbix"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
@@ -57,6 +61,20 @@ def wait_for(condition, seconds, what):
             return value
         time.sleep(0.05)
     raise AssertionError("timed out waiting for " + what)
+
+
+def cache_entry(name):
+    with open(BUILD + "/CMakeCache.txt", encoding="utf-8") as f:
+        return re.search(r"(?m)^%s:\w+=(.*)$" % name, f.read()).group(1)
+
+
+APP_ID = cache_entry("SCRIBBIX_APP_ID")
+
+
+def homepage():
+    """The vendor's page for the program on the host the build names."""
+    host, port = cache_entry("SCRIBBIX_VENDOR_HOST"), cache_entry("SCRIBBIX_VENDOR_PORT")
+    return "http://%s%s/software/scribbix/" % (host, "" if port == "80" else ":" + port)
 
 
 def desktop_entry(path):
@@ -121,10 +139,16 @@ class InstallTest(unittest.TestCase):
         result = run(["desktop-file-validate", desktop])
         self.assertEqual((0, ""), (result.returncode, result.stdout + result.stderr))
 
-        result = run(["appstreamcli", "validate", "--no-net",
+        # Pedantic: no error or warning, and no hint but those the reference
+        # build's placeholders earn (an id under no real domain, with capitals;
+        # the local vendor service's plain http address).
+        result = run(["appstreamcli", "validate", "--no-net", "--pedantic",
                       "%s/share/metainfo/%s.metainfo.xml" % (p, APP_ID)])
         self.assertEqual(0, result.returncode, result.stdout + result.stderr)
         self.assertNotRegex(result.stdout, r"(?m)^[EW]:")
+        hints = set(re.findall(r"(?m)^[IP]: \S+ (\S+)", result.stdout))
+        self.assertLessEqual(hints, {"cid-maybe-not-rdns", "cid-contains-uppercase-letter",
+                                     "url-not-secure"}, result.stdout)
 
         env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
         result = run(["man", "--warnings", "-l", p + "/share/man/man1/scribbix.1.gz"], env=env)
@@ -140,10 +164,46 @@ class InstallTest(unittest.TestCase):
         self.assertEqual("Text Editor", entry["GenericName"])
         self.assertEqual("false", entry["Terminal"])
         self.assertEqual(["Utility", "TextEditor"], entry["Categories"].strip(";").split(";"))
-        self.assertIn("text/plain", entry["MimeType"].split(";"))
+        # Plain text and what is plain text by nature, never program sources
+        # or scripts: every save writes CR LF line ends, which a shell script
+        # or a Makefile cannot take.
+        self.assertEqual(["text/plain", "text/x-log", "text/csv", "text/tab-separated-values"],
+                         entry["MimeType"].strip(";").split(";"))
         self.assertTrue(os.path.isfile(
             "%s/share/icons/hicolor/scalable/apps/%s.svg" % (self.prefix, entry["Icon"])))
         self.assertEqual("Scribbix", entry["StartupWMClass"])
+
+    def test_licence_changelog_and_release(self):
+        doc = self.prefix + "/share/doc/scribbix"
+        paragraphs = [dict(re.findall(r"(?m)^([\w-]+):[ ]?(.*)$", block))
+                      for block in read(doc + "/copyright").split("\n\n")]
+        self.assertTrue(paragraphs[0]["Format"].startswith("https://www.debian.org/doc/packaging-manuals/copyright-format/1.0"))
+        files = [p for p in paragraphs if "Files" in p]
+        self.assertEqual(("*", "GPL-3+"), (files[0]["Files"], files[0]["License"]))
+        # Every licence the files name has its text; ours points at Debian's copy.
+        texts = {p["License"]: block for p, block in zip(paragraphs, read(doc + "/copyright").split("\n\n"))
+                 if "License" in p and "Files" not in p}
+        self.assertEqual({p["License"] for p in files}, set(texts))
+        self.assertIn("/usr/share/common-licenses/GPL-3", texts["GPL-3+"])
+
+        with gzip.open(doc + "/changelog.gz", "rt", encoding="utf-8") as f:
+            changelog = f.read()
+        head = re.match(r"scribbix \(([^)]+)\) unstable; urgency=\w+\n", changelog)
+        self.assertIsNotNone(head, changelog)
+        self.assertEqual("1.2.0.0", head.group(1))
+        signed = re.search(r"(?m)^ -- (.+ <.+>)  (\w{3}, \d\d \w{3} \d{4} [\d:]{8} [+-]\d{4})$", changelog)
+        self.assertIsNotNone(signed, changelog)
+
+        # The AppStream release, licences and home page: the changelog's date,
+        # the vendor host this build was configured with.
+        metainfo = ET.parse("%s/share/metainfo/%s.metainfo.xml" % (self.prefix, APP_ID)).getroot()
+        release = metainfo.find("releases/release")
+        self.assertEqual("1.2.0.0", release.get("version"))
+        self.assertEqual(email.utils.parsedate_to_datetime(signed.group(2)).date().isoformat(),
+                         release.get("date"))
+        self.assertEqual("GPL-3.0-or-later", metainfo.findtext("project_license"))
+        self.assertEqual("CC0-1.0", metainfo.findtext("metadata_license"))
+        self.assertEqual(homepage(), metainfo.findtext("url[@type='homepage']"))
 
     def test_help_and_version_need_no_display(self):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -266,6 +326,14 @@ class PackageTest(unittest.TestCase):
             for library in ("libc6", "libwxgtk3.2-1", "libgtk-3-0"):
                 self.assertIn(library, depends)
             self.assertRegex(info, r"Description: plain-text editor")
+            self.assertEqual(homepage(), fields["Homepage"])
+            # No maintainer scripts: the speech library's folder is the
+            # program's own, not one the system's loader searches.
+            control = subprocess.run(["dpkg-deb", "--ctrl-tarfile", deb], capture_output=True,
+                                     check=True, timeout=60).stdout
+            with tarfile.open(fileobj=io.BytesIO(control)) as tar:
+                self.assertEqual({"./control", "./md5sums"},
+                                 {m.name for m in tar.getmembers() if m.isfile()})
             self.assertRegex(info, r"(?m)^  Scribbix is a desktop editor")
 
             contents = run(["dpkg-deb", "--contents", deb]).stdout
@@ -280,9 +348,17 @@ class PackageTest(unittest.TestCase):
             self.assertFalse([f for f in files if "/usr/local" in f])
             if os.path.isfile(BUILD + "/share/scribbix/doc/contents.html"):
                 self.assertIn("./usr/share/scribbix/doc/contents.html", files)
+            for path in ("./usr/share/doc/scribbix/copyright", "./usr/share/doc/scribbix/changelog.gz"):
+                self.assertIn(path, files)
             if os.path.isfile(BUILD + "/bin/libspeech32.so"):
                 self.assertIn("./usr/lib/scribbix/libspeech32.so", files)
                 self.assertIn("libespeak-ng1", depends, "the speech library's own dependencies")
+
+            # What a distribution's archive would say of it: nothing, down to
+            # warnings. Tags of information or experiments are left to the reader.
+            result = run(["lintian", "--no-cfg", "--display-level", ">=warning", deb])
+            self.assertEqual("", result.stdout, result.stderr)
+            self.assertEqual(0, result.returncode, result.stderr)
 
 
 if __name__ == "__main__":

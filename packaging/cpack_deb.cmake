@@ -1,0 +1,18 @@
+# Read by cpack as it packages (CPACK_PROJECT_CONFIG_FILE): the Debian
+# package's dependencies, found by dpkg-shlibdeps from the libraries the
+# built program and speech library link.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  find_program(dpkg_shlibdeps dpkg-shlibdeps REQUIRED)
+  # dpkg-shlibdeps wants a source package's debian/control where it runs.
+  string(RANDOM LENGTH 8 tag)
+  set(dir "${CMAKE_CURRENT_LIST_DIR}/shlibdeps-${tag}")
+  file(WRITE "${dir}/debian/control" "Source: scribbix\n\nPackage: scribbix\nArchitecture: any\n")
+  execute_process(COMMAND ${dpkg_shlibdeps} -O ${CPACK_SCRIBBIX_BINARIES}
+    WORKING_DIRECTORY "${dir}" OUTPUT_VARIABLE substvars ERROR_VARIABLE errors
+    RESULT_VARIABLE result)
+  file(REMOVE_RECURSE "${dir}")
+  if(NOT result EQUAL 0 OR NOT substvars MATCHES "shlibs:Depends=([^\n]+)")
+    message(FATAL_ERROR "dpkg-shlibdeps failed: ${errors}")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
+endif()
