@@ -9,6 +9,7 @@
 #include "app/program_paths.h"
 #include "app/startup.h"
 #include "mainwindow/main_window.h"
+#include "platform/accessibility.h"
 #include "platform/desktop_identity.h"
 #include "platform/toolkit_start.h"
 
@@ -28,6 +29,8 @@ bool CMainApp::OnInit()
     SetVendorName("Scribbix");
     SetClassName("Scribbix");
     SetDesktopIdentity(SCRIBBIX_APP_ID, GetClassName());
+    // Screen readers say this name, not the desktop's longer app id.
+    Accessibility::SetApplicationName(GetAppName());
     wxInitAllImageHandlers();
 
     // The main window opens its first argument: hand it the document with a

@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 
 #include "editor/custom_text_ctrl.h"
+#include "platform/accessibility.h"
 #include "platform/text_view.h"
 
 CLineNumberColumn::CLineNumberColumn(wxWindow* parent, CCustomTextCtrl* editor)
@@ -18,6 +19,9 @@ CLineNumberColumn::CLineNumberColumn(wxWindow* parent, CCustomTextCtrl* editor)
     SetForegroundColour(wxColour(150, 150, 150));
     // Same font in both, so their lines line up.
     SetFont(editor->GetFont());
+    // A view of the editor, not a place to type: Tab and Ctrl+Tab pass it by.
+    DisableFocusFromKeyboard();
+    Accessibility::SetName(this, "Line numbers");
     // These looks stay the widget's own. As the control's default style too
     // they would go on every number as text tags, and the toolkit would look
     // them up on each of a million lines it lays out. The first number is

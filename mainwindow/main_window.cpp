@@ -82,6 +82,7 @@ CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize
     BuildNotebook();
     BuildLayout();
     CreateStatusBar();
+    BuildAccessibility();
     ApplySettings();
     m_engine->LoadScripts();
     m_speechAvailable = LoadSpeechLibrary();

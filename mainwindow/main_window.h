@@ -108,6 +108,13 @@ private:
     void BuildToolBar();
     void BuildNotebook();
     void BuildLayout();
+    void BuildAccessibility();
+
+    // Accessibility (main_window_accessibility.cpp): each editor is named
+    // after its tab and says whether it holds unsaved changes; the tab strip
+    // lists its tabs.
+    void UpdateAccessibleTabs();
+    void UpdateAccessibleState(CDocumentTab& doc);
 
     // Tabs (main_window_tabs.cpp). A page and its record come and go
     // together, through these two only.

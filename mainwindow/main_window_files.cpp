@@ -49,7 +49,10 @@ bool CMainWindow::SaveDocument()
         return SaveDocumentAs(std::make_unique<CFileStream>());
     const bool saved = doc->m_stream->Save(this, doc->m_editor);
     if (saved)
+    {
         doc->m_editor->DiscardEdits();
+        UpdateAccessibleState(*doc);
+    }
     FocusCurrentEditor();
     return saved;
 }
@@ -65,6 +68,7 @@ bool CMainWindow::SaveDocumentAs(std::unique_ptr<CStream> stream)
         doc->m_stream = std::move(stream);
         doc->m_editor->DiscardEdits();
         m_notebook->SetPageText(m_notebook->GetSelection(), doc->m_stream->GetDisplayName());
+        UpdateAccessibleTabs();
         m_fileHistory.AddFileToHistory(doc->m_stream->GetLocation());
     }
     FocusCurrentEditor();
@@ -148,6 +152,7 @@ void CMainWindow::FinishLoad(int index, bool created, bool opened,
     }
     m_notebook->SetPageText(index, stream->GetDisplayName());
     DocumentOfPage(size_t(index))->m_stream = std::move(stream);
+    UpdateAccessibleTabs();
     UpdateLineNumbers();
     SyncLineNumbers();
     FocusCurrentEditor();

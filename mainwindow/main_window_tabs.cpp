@@ -38,6 +38,7 @@ int CMainWindow::AddDocument(wxWindow* page, std::unique_ptr<CDocumentTab> doc)
     // whatever that wakes finds the page's record in place.
     m_documents.push_back(std::move(doc));
     m_notebook->AddPage(page, "[Untitled]", true);
+    UpdateAccessibleTabs();
     return m_notebook->GetPageIndex(page);
 }
 
@@ -48,6 +49,7 @@ void CMainWindow::RemoveDocument(int index)
                                      [doc](const auto& each) { return each.get() == doc; }),
                       m_documents.end());
     m_notebook->DeletePage(size_t(index));
+    UpdateAccessibleTabs();
 }
 
 // The notebook moves a dragged tab's page to its new index, so a record is
@@ -71,6 +73,7 @@ void CMainWindow::OnTabDragDone(wxAuiNotebookEvent& event)
     };
     std::stable_sort(m_documents.begin(), m_documents.end(),
                      [&](const auto& a, const auto& b) { return pageOf(a) < pageOf(b); });
+    UpdateAccessibleTabs();
     FocusCurrentEditor();
     event.Skip();
 }
@@ -90,6 +93,7 @@ void CMainWindow::FocusCurrentEditor()
 // to its editor once it is shown.
 void CMainWindow::OnPageChanged(wxAuiNotebookEvent& event)
 {
+    UpdateAccessibleTabs();
     CallAfter(&CMainWindow::FocusCurrentEditor);
     event.Skip();
 }
@@ -135,7 +139,10 @@ void CMainWindow::OnTextUpdated(wxCommandEvent& event)
     if (!GetCurrentEditor())
         return;
     if (event.GetEventObject() != GetCurrentDocument()->m_lineNumbers)
+    {
         UpdateLineNumbers();
+        UpdateAccessibleState(*GetCurrentDocument());
+    }
     event.Skip();
 }
 

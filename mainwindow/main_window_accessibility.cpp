@@ -1,0 +1,135 @@
+// What assistive technology learns about the main window: the documents'
+// names and unsaved state, the tabs and tools the toolkit draws itself, the
+// status bar.
+#include "mainwindow/main_window.h"
+
+#include <vector>
+
+#include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/statusbr.h>
+
+#include "editor/custom_text_ctrl.h"
+#include "platform/accessibility.h"
+
+namespace
+{
+
+// The tabs as the strip shows them, left to right.
+class CTabStripItems : public Accessibility::CItemSource
+{
+public:
+    CTabStripItems(wxAuiNotebook* notebook, wxAuiTabCtrl* strip) : m_notebook(notebook), m_strip(strip) {}
+
+    size_t GetCount() const override { return m_strip->GetPageCount(); }
+
+    Accessibility::CItem GetItem(size_t index) const override
+    {
+        const wxAuiNotebookPage& page = m_strip->GetPage(index);
+        Accessibility::CItem item;
+        item.m_name = page.caption;
+        item.m_rect = page.rect;
+        item.m_selected = page.active;
+        return item;
+    }
+
+    void Activate(size_t index) override
+    {
+        if (index >= GetCount())
+            return;
+        const int page = m_notebook->GetPageIndex(m_strip->GetPage(index).window);
+        if (page != wxNOT_FOUND)
+            m_notebook->SetSelection(size_t(page));
+    }
+
+private:
+    wxAuiNotebook* m_notebook;
+    wxAuiTabCtrl* m_strip;
+};
+
+// The toolbar's tools, without its separators: the label names a tool, the
+// rest of its tooltip describes it.
+class CToolBarItems : public Accessibility::CItemSource
+{
+public:
+    explicit CToolBarItems(wxAuiToolBar* toolBar) : m_toolBar(toolBar)
+    {
+        for (size_t i = 0; i < toolBar->GetToolCount(); ++i)
+        {
+            const wxAuiToolBarItem* tool = toolBar->FindToolByIndex(int(i));
+            if (tool->GetKind() == wxITEM_NORMAL || tool->GetKind() == wxITEM_CHECK ||
+                tool->GetKind() == wxITEM_RADIO)
+                m_ids.push_back(tool->GetId());
+        }
+    }
+
+    size_t GetCount() const override { return m_ids.size(); }
+
+    Accessibility::CItem GetItem(size_t index) const override
+    {
+        const wxAuiToolBarItem* tool = m_toolBar->FindTool(m_ids[index]);
+        Accessibility::CItem item;
+        item.m_name = tool->GetLabel();
+        item.m_description = tool->GetShortHelp().AfterFirst('\n').Strip(wxString::both);
+        item.m_rect = m_toolBar->GetToolRect(tool->GetId());
+        item.m_enabled = m_toolBar->GetToolEnabled(tool->GetId());
+        item.m_pressed = (tool->GetState() & (wxAUI_BUTTON_STATE_PRESSED | wxAUI_BUTTON_STATE_CHECKED)) != 0;
+        return item;
+    }
+
+    // What a click on the tool sends.
+    void Activate(size_t index) override
+    {
+        wxCommandEvent event(wxEVT_MENU, m_ids[index]);
+        event.SetEventObject(m_toolBar);
+        m_toolBar->ProcessWindowEvent(event);
+    }
+
+private:
+    wxAuiToolBar* m_toolBar;
+    std::vector<int> m_ids;
+};
+
+} // namespace
+
+void CMainWindow::BuildAccessibility()
+{
+    Accessibility::ExposeItems(m_toolBar, Accessibility::ItemKind::Tool,
+                               std::make_unique<CToolBarItems>(m_toolBar));
+    // A held-down tool reads as pressed.
+    auto toolStates = [this](wxMouseEvent& event) {
+        CallAfter([this] { Accessibility::ItemsChanged(m_toolBar); });
+        event.Skip();
+    };
+    m_toolBar->Bind(wxEVT_LEFT_DOWN, toolStates);
+    m_toolBar->Bind(wxEVT_LEFT_UP, toolStates);
+    m_toolBar->Bind(wxEVT_LEAVE_WINDOW, toolStates);
+    Accessibility::SetStatusBarRole(GetStatusBar());
+}
+
+void CMainWindow::UpdateAccessibleTabs()
+{
+    if (m_notebook->GetPageCount() == 0)
+        return;
+    for (size_t page = 0; page < m_notebook->GetPageCount(); ++page)
+        if (CDocumentTab* doc = DocumentOfPage(page))
+        {
+            Accessibility::SetName(doc->m_editor, m_notebook->GetPageText(page));
+            UpdateAccessibleState(*doc);
+        }
+    // The strip holding the pages; the notebook makes it with the first page.
+    wxAuiTabCtrl* strip = nullptr;
+    int index = 0;
+    if (!m_notebook->FindTab(m_notebook->GetPage(0), &strip, &index) || !strip)
+        return;
+    if (Accessibility::IsExposed(strip))
+        Accessibility::ItemsChanged(strip);
+    else
+        Accessibility::ExposeItems(strip, Accessibility::ItemKind::Tab,
+                                   std::make_unique<CTabStripItems>(m_notebook, strip));
+}
+
+void CMainWindow::UpdateAccessibleState(CDocumentTab& doc)
+{
+    Accessibility::SetDescription(doc.m_editor, doc.m_editor->IsModified() ? "Unsaved changes" : "");
+}
