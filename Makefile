@@ -6,7 +6,8 @@ PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libxtst-dev \
             libespeak-ng-dev espeak-ng-data libpulse-dev \
             xvfb xauth x11-xkb-utils xkb-data xfonts-base fonts-dejavu-core \
             python3 python3-pyftpdlib gunicorn \
-            librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file xdotool lintian
+            librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file xdotool lintian \
+            python3-pyatspi at-spi2-core dbus-daemon libglib2.0-bin
 BUILD_DIR ?= build
 # The reference vendor web service answers where the build looks by default.
 VENDOR_PORT ?= 8080

@@ -123,10 +123,24 @@ void CMainWindow::UpdateAccessibleTabs()
     if (!m_notebook->FindTab(m_notebook->GetPage(0), &strip, &index) || !strip)
         return;
     if (Accessibility::IsExposed(strip))
+    {
         Accessibility::ItemsChanged(strip);
+    }
     else
+    {
         Accessibility::ExposeItems(strip, Accessibility::ItemKind::Tab,
                                    std::make_unique<CTabStripItems>(m_notebook, strip));
+        // With the keys on the strip (Ctrl+Tab), the shown tab is the one
+        // a screen reader names.
+        auto focusChanged = [this, strip](wxFocusEvent& event) {
+            CallAfter([this] { UpdateAccessibleTabs(); });
+            event.Skip();
+        };
+        strip->Bind(wxEVT_SET_FOCUS, focusChanged);
+        strip->Bind(wxEVT_KILL_FOCUS, focusChanged);
+    }
+    Accessibility::SetFocusedItem(strip, wxWindow::FindFocus() == strip ? size_t(strip->GetActivePage())
+                                                                        : SIZE_MAX);
 }
 
 void CMainWindow::UpdateAccessibleState(CDocumentTab& doc)

@@ -50,8 +50,10 @@ COptionsDialog::COptionsDialog(wxWindow* parent)
     m_textLabelsCheck = AddCheck(this, content, ID_TEXT_LABELS, "Show labels under toolbar",
                                  "The toolbar will display text labels under the icons", kTextLabelsKey);
 
-    buttons->Add(new wxButton(this, wxID_OK, "", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button"),
-                 0, wxALL, 12);
+    auto* ok = new wxButton(this, wxID_OK, "", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    // Return on a check box presses OK instead of ticking the box.
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALL, 12);
     buttons->Add(new wxButton(this, wxID_CANCEL, "", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                               "button"),
                  0, wxALL, 12);

@@ -303,12 +303,10 @@ void sx_item_accessible_class_init(SxItemAccessibleClass* klass)
             if (item.m_selected)
                 atk_state_set_add_state(states, ATK_STATE_SELECTED);
         }
-        if (owner->GetKind() == Accessibility::ItemKind::Link)
-        {
+        if (owner->GetKind() != Accessibility::ItemKind::Tool)
             atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
-            if (owner->GetFocused() == index)
-                atk_state_set_add_state(states, ATK_STATE_FOCUSED);
-        }
+        if (owner->GetFocused() == index)
+            atk_state_set_add_state(states, ATK_STATE_FOCUSED);
         if (item.m_pressed)
             atk_state_set_add_state(states, ATK_STATE_PRESSED);
         return states;

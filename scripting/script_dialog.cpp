@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "scripting/page_links.h"
 #include "scripting/repository_pages.h"
 #include "scripting/host_module.h"
 #include "scripting/script_repository.h"
@@ -104,6 +105,9 @@ CScriptDialog::CScriptDialog(wxWindow* parent)
     m_downloadHtml->SetPage(kWaitingPage);
     downloadSizer->Add(m_downloadHtml, 1, wxALL | wxEXPAND, 5);
     downloadPanel->SetSizer(downloadSizer);
+
+    EnableLinkKeys(m_installedHtml);
+    EnableLinkKeys(m_downloadHtml);
 
     m_notebook->AddPage(installedPanel, "Installed Scripts", false);
     m_notebook->AddPage(downloadPanel, "Download Scripts", false);

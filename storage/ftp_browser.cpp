@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "platform/accessibility.h"
 #include "storage/ftp_operations.h"
 #include "storage/remote_messages.h"
 #include "storage/text_format.h"
@@ -37,13 +38,17 @@ CFTPBrowser::CFTPBrowser(wxWindow* parent, wxFTP* ftp)
     top->Add(new wxStaticText(this, wxID_ANY, "Please select a file:"), 0, wxALL, 10);
 
     auto* labels = new wxBoxSizer(wxHORIZONTAL);
-    labels->Add(new wxStaticText(this, wxID_ANY, "Directories:"), 1, wxALL | wxEXPAND, 10);
-    labels->Add(new wxStaticText(this, wxID_ANY, "Files:"), 1, wxALL | wxEXPAND, 10);
+    auto* dirLabel = new wxStaticText(this, wxID_ANY, "Directories:");
+    auto* fileLabel = new wxStaticText(this, wxID_ANY, "Files:");
+    labels->Add(dirLabel, 1, wxALL | wxEXPAND, 10);
+    labels->Add(fileLabel, 1, wxALL | wxEXPAND, 10);
     top->Add(labels, 0, wxEXPAND);
 
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     m_dirList = MakeList(this, ID_DIRECTORIES);
     m_fileList = MakeList(this, ID_FILES);
+    Accessibility::SetLabelledBy(m_dirList, dirLabel);
+    Accessibility::SetLabelledBy(m_fileList, fileLabel);
     lists->Add(m_dirList, 0, wxALL, 10);
     lists->Add(m_fileList, 0, wxALL, 10);
     top->Add(lists, 0, wxALIGN_CENTER);
@@ -52,7 +57,11 @@ CFTPBrowser::CFTPBrowser(wxWindow* parent, wxFTP* ftp)
     top->Add(m_status, 0, wxALL, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK), 0, wxALL, 12);
+    auto* ok = new wxButton(this, wxID_OK);
+    // Return presses OK wherever the keys are, as in the dialogs of the
+    // system the program comes from.
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALL, 12);
     buttons->Add(new wxButton(this, wxID_CANCEL), 0, wxALL, 12);
     top->Add(buttons, 0, wxALIGN_CENTER);
 

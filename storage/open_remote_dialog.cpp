@@ -57,7 +57,10 @@ COpenRemoteDialog::COpenRemoteDialog(wxWindow* parent)
     top->Add(m_notebook, 0, wxALL, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK), 0, wxALL, 12);
+    auto* ok = new wxButton(this, wxID_OK);
+    // Return in a field presses OK.
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALL, 12);
     buttons->Add(new wxButton(this, wxID_CANCEL), 0, wxALL, 12);
     top->Add(buttons, 0);
 
