@@ -1,6 +1,7 @@
 // CMainApp: names the application and runs the start-up and shut-down steps.
 #include "app/main_app.h"
 
+#include <cstdio>
 #include <vector>
 
 #include <wx/image.h>
@@ -57,6 +58,18 @@ int CMainApp::OnExit()
 {
     ShutDown();
     return 0;
+}
+
+void CMainApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func,
+                               const wxChar* cond, const wxChar* msg)
+{
+    wxString text = wxString::Format("%s(%d): assert \"%s\" failed", file, line, cond);
+    if (func && *func)
+        text += wxString::Format(" in %s()", func);
+    if (msg && *msg)
+        text += wxString(": ") + msg;
+    std::fprintf(stderr, "%s\n", text.utf8_str().data());
+    std::fflush(stderr);
 }
 
 wxAppTraits* CMainApp::CreateTraits()

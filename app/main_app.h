@@ -10,6 +10,10 @@ public:
     ~CMainApp() override;
     bool OnInit() override;
     int OnExit() override;
+    // A failed toolkit check is written to standard error and the program
+    // goes on: the toolkit's own box offers to stop it, unsaved work and all.
+    void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                         const wxChar* msg) override;
 
 protected:
     wxAppTraits* CreateTraits() override;

@@ -10,6 +10,7 @@
 
 #include "app/settings_file.h"
 #include "mainwindow/main_window.h"
+#include "platform/message_box_titles.h"
 
 namespace
 {
@@ -22,6 +23,7 @@ bool s_settingsReadable = true;
 
 CMainWindow* StartUp(int argc, wchar_t** argv)
 {
+    KeepMessageBoxTitles();
     const wxString path = GetSettingsPath();
     if (!wxFileExists(path))
         wxFileOutputStream create(path);

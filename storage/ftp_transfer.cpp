@@ -151,6 +151,11 @@ bool ConnectFtp(wxFTP& ftp, const wxString& host, unsigned short port, const wxS
     ftp.SetUser(user);
     ftp.SetPassword(password);
     ftp.SetTimeout(GetRemoteTimeout());
+    // No server has an empty name or one with a "/" in it (an address typed
+    // whole, scheme and all): the toolkit would assert on the first and look
+    // the second up as it stands.
+    if (host.empty() || host.find('/') != wxString::npos)
+        return false;
     if (ftp.Connect(host, port) && PrepareConnection(ftp))
         return true;
     // A refused login may leave the connection open; nothing may use it.

@@ -34,7 +34,8 @@ HttpFetch FetchHttpAddress(const wxString& address, std::string& bytes, int time
     bytes.clear();
     // Only HTTP addresses: the URL class would also fetch other schemes.
     wxURL url(address);
-    if (url.GetError() != wxURL_NOERR || url.GetScheme().Lower() != "http")
+    if (url.GetError() != wxURL_NOERR || url.GetScheme().Lower() != "http" ||
+        url.GetServer().empty())
         return HttpFetch::NoAnswer;
     url.GetProtocol().SetTimeout(timeoutSeconds);
     std::unique_ptr<wxInputStream> stream(url.GetInputStream());

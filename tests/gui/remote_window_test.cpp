@@ -1,10 +1,12 @@
 // Remote documents through the main window: Open Remote File, the recent
 // entry it leaves, reopening it after a restart, the password kept out of
-// every file the program writes, and failed opens that leave no tab bound to
-// the server's file.
+// every file the program writes, failed opens that leave no tab bound to
+// the server's file, and the message boxes of unusable addresses.
 #include "gui/main_window_fixture.h"
 #include "gui/remote_test_support.h"
 
+#include <wx/app.h>
+#include <wx/timer.h>
 #include <wx/aui/auibook.h>
 #include <wx/config.h>
 #include <wx/dir.h>
@@ -15,6 +17,10 @@
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "storage/stream.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
 
 namespace
 {
@@ -178,4 +184,160 @@ TEST_F(RemoteWindowTest, FailedRemoteOpensLeaveNoTabBoundToTheirLocation)
     EXPECT_EQ(missing, window->GetFileHistory().GetHistoryFile(1));
     EXPECT_EQ("hidden\n", ReadFileBytes(m_root.Path() + "/home/alice/secret.txt"));
     Exit();
+}
+
+namespace
+{
+
+// What a message box shows on the display: the title its window carries
+// (as a window manager or a screen reader reads it) and its text.
+struct ShownBox
+{
+    std::string title;
+    std::string text;
+};
+
+std::string WindowTitle(GtkWidget* window)
+{
+    GdkWindow* gdk = gtk_widget_get_window(window);
+    Display* display = GDK_WINDOW_XDISPLAY(gdk);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, GDK_WINDOW_XID(gdk), XInternAtom(display, "_NET_WM_NAME", False),
+                           0, 4096, False, XInternAtom(display, "UTF8_STRING", False), &type,
+                           &format, &count, &after, &data) == Success &&
+        data)
+        title.assign(reinterpret_cast<char*>(data), count);
+    if (data)
+        XFree(data);
+    return title;
+}
+
+GtkWidget* ShownMessageDialog()
+{
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+            found = GTK_WIDGET(w->data);
+    g_list_free(windows);
+    return found;
+}
+
+// Reads the message box the program shows next, once it is on the display,
+// and clicks its OK button. The box runs its own loop, so the reading
+// happens from a timer.
+class CMessageBoxReader : public wxTimer
+{
+public:
+    CMessageBoxReader() { Start(50); }
+    bool Done() const { return m_clickedAt != 0; }
+    ShownBox m_box;
+
+private:
+    void Notify() override
+    {
+        GtkWidget* dialog = ShownMessageDialog();
+        if (!dialog)
+            return;
+        if (m_clickedAt != 0)
+        {
+            // The box ends its loop once this tick returns; one still up
+            // after a while did not take the click.
+            if (wxGetLocalTimeMillis() - m_clickedAt > 3000)
+            {
+                ADD_FAILURE() << "OK did not close the message box";
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+            }
+            return;
+        }
+        // Drawn and placed before it is read and clicked.
+        PumpEvents(300);
+        m_box.title = WindowTitle(dialog);
+        gchar* text = nullptr;
+        g_object_get(dialog, "text", &text, nullptr);
+        m_box.text = text ? text : "";
+        g_free(text);
+        gdk_window_raise(gtk_widget_get_window(dialog));
+        PumpEvents(20);
+        m_clickedAt = wxGetLocalTimeMillis();
+        if (GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK))
+        {
+            GtkAllocation area;
+            gtk_widget_get_allocation(ok, &area);
+            int x = 0, y = 0;
+            gdk_window_get_origin(gtk_widget_get_window(ok), &x, &y);
+            ClickMouse(wxPoint(x + area.x + area.width / 2, y + area.y + area.height / 2));
+        }
+    }
+
+    wxLongLong m_clickedAt = 0;
+};
+
+} // namespace
+
+// OK pressed on the dialog as it opens (or with an address typed whole, scheme
+// and all) ends in the message the program gives, titled as given, and never
+// in a toolkit assertion, which the harness turns into a failure.
+TEST_F(RemoteWindowTest, OkOnAnUnusableAddressShowsTheMessageBoxWithItsTitle)
+{
+    const std::string typed = "ftp://" + m_server->Address();
+    const struct
+    {
+        bool ftpPage;
+        std::string address; // typed into the page's empty field; "" types nothing
+        std::string message;
+    } cases[] = {
+        {false, "", "There was an error retrieving "}, // "http://" as it opens: no host
+        {true, "", "There was an error accessing .\n\nThe server is either busy or unavailable."},
+        // The address is taken whole as the host name, and names the server.
+        {true, typed, "There was an error accessing " + typed +
+                          ".\n\nThe server is either busy or unavailable."},
+    };
+
+    CMainWindow* window = StartProgram();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.address);
+        AllowModalDialog allowDialog("Open Remote File");
+        AllowModalDialog allowBox("Message");
+        CMessageBoxReader reader;
+        wxTheApp->CallAfter([&] {
+            COpenRemoteDialog* dialog = nullptr;
+            ASSERT_TRUE(PumpUntil([&] {
+                for (wxWindow* w : wxTopLevelWindows)
+                    if (auto* d = dynamic_cast<COpenRemoteDialog*>(w); d && d->IsShownOnScreen())
+                        dialog = d;
+                return dialog != nullptr;
+            }));
+            // No window manager keeps the dialog above its parent here.
+            PumpEvents(100);
+            dialog->Raise();
+            PumpEvents(20);
+            ActivateWindow(dialog);
+            if (c.ftpPage)
+            {
+                Keyboard keys;
+                keys.Key(WXK_PAGEDOWN, wxMOD_CONTROL);
+                ASSERT_TRUE(PumpUntil([&] { return dialog->GetNotebook()->GetSelection() == 1; }));
+                wxTextCtrl* field = dialog->GetFtpAddressField();
+                PumpUntil([&] { return field->IsShownOnScreen(); });
+                ClickMouse(field->GetScreenRect().GetLeftTop() + wxPoint(10, 8));
+                // The simulated keyboard types ':' as the unshifted key.
+                for (char ch : c.address)
+                    ch == ':' ? keys.Key(';', wxMOD_SHIFT) : keys.Key(ch);
+            }
+            wxWindow* ok = dialog->FindWindow(wxID_OK);
+            ClickMouse(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        });
+        Command(ID_OPEN_REMOTE);
+        ASSERT_TRUE(reader.Done()) << "no message box came up";
+        EXPECT_EQ(nullptr, ShownMessageDialog());
+        EXPECT_EQ("Message", reader.m_box.title);
+        EXPECT_EQ(c.message, reader.m_box.text);
+        EXPECT_EQ(1u, window->GetNotebook()->GetPageCount());
+    }
 }
