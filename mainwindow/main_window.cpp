@@ -4,6 +4,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/config.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "app/settings_keys.h"
@@ -15,6 +16,35 @@
 #include "update/update_manager.h"
 
 wxDEFINE_EVENT(EVT_SYNC_LINE_NUMBERS, wxCommandEvent);
+
+namespace
+{
+
+// The toolkit's tab look, with close boxes of twice the pixels on double-size
+// screens; at scale 1 they stay the toolkit's own.
+class CTabArt : public wxAuiGenericTabArt
+{
+public:
+    CTabArt() { UseOurCloseBoxes(); }
+    wxAuiTabArt* Clone() override { return new CTabArt(*this); }
+    void UpdateColoursFromSystem() override
+    {
+        wxAuiGenericTabArt::UpdateColoursFromSystem();
+        UseOurCloseBoxes();
+    }
+
+private:
+    void UseOurCloseBoxes()
+    {
+        const wxSize size = m_activeCloseBmp.GetDefaultSize();
+        m_activeCloseBmp = GetTabCloseBundle(m_activeCloseBmp.GetBitmap(size),
+                                             wxSystemSettings::GetColour(wxSYS_COLOUR_CAPTIONTEXT));
+        m_disabledCloseBmp = GetTabCloseBundle(
+            m_disabledCloseBmp.GetBitmap(size), wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTIONTEXT));
+    }
+};
+
+} // namespace
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CMainWindow, wxFrame)
@@ -110,6 +140,7 @@ void CMainWindow::BuildNotebook()
     m_notebook = new wxAuiNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize,
                                    wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
                                        wxAUI_NB_CLOSE_ON_ALL_TABS);
+    m_notebook->SetArtProvider(new CTabArt);
 }
 
 void CMainWindow::BuildLayout()

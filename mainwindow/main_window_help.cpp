@@ -46,7 +46,8 @@ void CMainWindow::OnAbout(wxCommandEvent&)
     const wxString site = VendorSiteAddress("/software/scribbix/");
     info.SetWebSite(site, site);
     wxIcon icon;
-    icon.CopyFromBitmap(GetPicture(Picture::AboutIcon));
+    // The box takes one bitmap: the one drawn for this window's scale.
+    icon.CopyFromBitmap(GetPictureBundle(Picture::AboutIcon).GetBitmapFor(this));
     info.SetIcon(icon);
     // The toolkit's generic About dialog, shown modally: wxAboutBox would pick
     // the desktop's own box, which GTK shows without waiting for it.

@@ -152,7 +152,8 @@ void CMainWindow::BuildToolBar()
         if (tool.m_id == 0)
             m_toolBar->AddSeparator();
         else
-            m_toolBar->AddTool(tool.m_id, tool.m_label, GetPicture(tool.m_picture), tool.m_tooltip);
+            m_toolBar->AddTool(tool.m_id, tool.m_label, GetPictureBundle(tool.m_picture),
+                               tool.m_tooltip);
     }
     m_toolBar->Realize();
 }

@@ -1,10 +1,15 @@
 // The built-in pictures: XPM data by picture, and the bitmaps made from it,
-// each made once so menu items and tools share one image.
+// each made once so menu items and tools share one image; the double-size
+// drawings, compiled in as PNG data, beside them.
 #include "resources/pictures.h"
 
+#include <cstring>
+
 #include <wx/filefn.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/module.h>
+#include <wx/mstream.h>
 #include <wx/stdpaths.h>
 
 #include "resources/xpm/about_icon.xpm.h"
@@ -29,11 +34,68 @@
 namespace
 {
 
+struct CDoubleSizePicture
+{
+    const char* m_name;
+    const unsigned char* m_png;
+    size_t m_size;
+};
+
+#include "resources/pictures_2x.inc"
+
 constexpr size_t kPictureCount = static_cast<size_t>(Picture::AboutIcon) + 1;
 
-// Bitmaps made so far; emptied by the module below while the toolkit is still
-// up, rather than by static destruction after it has gone.
+// Bitmaps and bundles made so far; emptied by the module below while the
+// toolkit is still up, rather than by static destruction after it has gone.
 wxBitmap s_bitmaps[kPictureCount];
+wxBitmapBundle s_bundles[kPictureCount];
+
+// The drawing's name in resources/svg.
+const char* DrawingName(Picture picture)
+{
+    switch (picture)
+    {
+    case Picture::New: return "new";
+    case Picture::Open: return "open";
+    case Picture::OpenRemote: return "open_remote";
+    case Picture::Save: return "save";
+    case Picture::SaveAll: return "save_all";
+    case Picture::Print: return "print";
+    case Picture::Undo: return "undo";
+    case Picture::Redo: return "redo";
+    case Picture::Cut: return "cut";
+    case Picture::Copy: return "copy";
+    case Picture::Paste: return "paste";
+    case Picture::Find: return "find";
+    case Picture::Indent: return "indent";
+    case Picture::Unindent: return "unindent";
+    case Picture::Speak: return "speak";
+    case Picture::StopSpeaking: return "stop_speaking";
+    case Picture::AboutIcon: return "about_icon";
+    case Picture::WindowIcon: break;
+    }
+    return "";
+}
+
+wxImage DoubleSizeImage(const char* name)
+{
+    for (const CDoubleSizePicture& picture : kDoubleSizePictures)
+    {
+        if (std::strcmp(picture.m_name, name) != 0)
+            continue;
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxMemoryInputStream data(picture.m_png, picture.m_size);
+        return wxImage(data, wxBITMAP_TYPE_PNG);
+    }
+    return wxImage();
+}
+
+// A bitmap of twice the pixels that the toolkit draws at the logical size.
+wxBitmap DoubleSizeBitmap(const wxImage& image)
+{
+    return image.IsOk() ? wxBitmap(image, -1, 2.0) : wxNullBitmap;
+}
 
 class CPictureCacheModule : public wxModule
 {
@@ -43,6 +105,8 @@ public:
     {
         for (wxBitmap& bitmap : s_bitmaps)
             bitmap = wxNullBitmap;
+        for (wxBitmapBundle& bundle : s_bundles)
+            bundle = wxBitmapBundle();
     }
 
 private:
@@ -85,6 +149,41 @@ wxBitmap GetPicture(Picture picture)
     if (!bitmap.IsOk())
         bitmap = wxBitmap(GetPictureXpm(picture));
     return bitmap;
+}
+
+wxBitmap GetDoubleSizePicture(Picture picture)
+{
+    return DoubleSizeBitmap(DoubleSizeImage(DrawingName(picture)));
+}
+
+wxBitmapBundle GetPictureBundle(Picture picture)
+{
+    wxBitmapBundle& bundle = s_bundles[static_cast<size_t>(picture)];
+    if (!bundle.IsOk())
+    {
+        wxVector<wxBitmap> bitmaps(1, GetPicture(picture));
+        const wxBitmap large = GetDoubleSizePicture(picture);
+        if (large.IsOk())
+            bitmaps.push_back(large);
+        bundle = wxBitmapBundle::FromBitmaps(bitmaps);
+    }
+    return bundle;
+}
+
+wxBitmapBundle GetTabCloseBundle(const wxBitmap& normalSize, const wxColour& colour)
+{
+    wxImage image = DoubleSizeImage("tab_close");
+    if (!image.IsOk() || !image.HasAlpha())
+        return wxBitmapBundle(normalSize);
+    // The drawing is black on transparent: only its coverage is kept.
+    unsigned char* rgb = image.GetData();
+    for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i)
+    {
+        rgb[3 * i] = colour.Red();
+        rgb[3 * i + 1] = colour.Green();
+        rgb[3 * i + 2] = colour.Blue();
+    }
+    return wxBitmapBundle::FromBitmaps(normalSize, DoubleSizeBitmap(image));
 }
 
 wxIconBundle GetWindowIcons()

@@ -1,9 +1,11 @@
 // The built-in pictures: the XPM data is well formed and of the agreed size
-// and colour count, the toolkit reads it, and bitmaps are made once.
+// and colour count, the toolkit reads it, and bitmaps are made once; the
+// drawings of twice the pixels for double-size screens.
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -131,4 +133,94 @@ TEST(PicturesTest, AboutIconIsRedOnTransparent)
     for (const auto& entry : table)
         values.insert(entry.second);
     EXPECT_EQ((std::set<std::string>{"None", "#CA0000"}), values);
+}
+
+namespace
+{
+
+// The picture's coverage, one bool per pixel: drawn (mostly opaque) or not.
+std::vector<bool> Coverage(const wxImage& image)
+{
+    std::vector<bool> drawn(size_t(image.GetWidth() * image.GetHeight()));
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+        {
+            const bool opaque = image.HasAlpha() ? image.GetAlpha(x, y) >= 128
+                                                 : !(image.HasMask() && image.IsTransparent(x, y));
+            drawn[size_t(y * image.GetWidth() + x)] = opaque;
+        }
+    return drawn;
+}
+
+} // namespace
+
+// Double-size screens get the same picture with twice the pixels, drawn
+// anew rather than blown up, and scale 1 keeps the XPM's pixels as they are.
+TEST(PicturesTest, BundleHoldsThePictureAndADrawingOfTwiceItsPixels)
+{
+    for (const PictureCase& c : kPictures)
+    {
+        if (c.picture == Picture::WindowIcon)
+            continue; // the desktop's icon theme draws it at every size
+        SCOPED_TRACE(c.name);
+        const wxBitmapBundle bundle = GetPictureBundle(c.picture);
+        const wxSize size(c.width, c.height);
+        EXPECT_EQ(size, bundle.GetDefaultSize());
+
+        EXPECT_TRUE(bundle.GetBitmap(size).IsSameAs(GetPicture(c.picture)))
+            << "scale 1 shows the XPM picture itself";
+        const wxImage xpm(GetPictureXpm(c.picture));
+
+        const wxBitmap large = bundle.GetBitmap(size * 2);
+        ASSERT_TRUE(large.IsOk());
+        EXPECT_EQ(size * 2, large.GetSize());
+        EXPECT_EQ(2.0, large.GetScaleFactor()) << "drawn in the picture's own place";
+        EXPECT_EQ(size, large.GetLogicalSize());
+        const wxImage drawing = large.ConvertToImage();
+
+        // Not the small picture blown up: some 2x2 block holds more than one colour.
+        bool detail = false;
+        for (int y = 0; y < c.height && !detail; ++y)
+            for (int x = 0; x < c.width && !detail; ++x)
+                for (int d = 1; d < 4 && !detail; ++d)
+                    detail = drawing.GetRed(2 * x, 2 * y) != drawing.GetRed(2 * x + d % 2, 2 * y + d / 2) ||
+                             drawing.GetAlpha(2 * x, 2 * y) != drawing.GetAlpha(2 * x + d % 2, 2 * y + d / 2);
+        EXPECT_TRUE(detail);
+
+        // The same picture: shrunk back, it covers nearly the pixels the XPM
+        // covers (a drawing given to the wrong picture would not).
+        const std::vector<bool> small = Coverage(xpm);
+        const std::vector<bool> shrunk = Coverage(drawing.Scale(c.width, c.height, wxIMAGE_QUALITY_BOX_AVERAGE));
+        size_t same = 0;
+        for (size_t i = 0; i < small.size(); ++i)
+            same += small[i] == shrunk[i];
+        EXPECT_GE(same * 100, small.size() * 85) << same << " of " << small.size() << " pixels agree";
+    }
+}
+
+TEST(PicturesTest, TabCloseBoxKeepsTheToolkitsOwnAtScaleOneAndItsColourAtTwo)
+{
+    wxImage own(16, 16);
+    own.SetRGB(wxRect(0, 0, 16, 16), 10, 20, 30);
+    const wxBitmap normal(own);
+    const wxColour colour(200, 40, 60);
+    const wxBitmapBundle bundle = GetTabCloseBundle(normal, colour);
+
+    EXPECT_TRUE(bundle.GetBitmap(wxSize(16, 16)).IsSameAs(normal));
+    const wxBitmap large = bundle.GetBitmap(wxSize(32, 32));
+    ASSERT_EQ(wxSize(32, 32), large.GetSize());
+    EXPECT_EQ(2.0, large.GetScaleFactor());
+    const wxImage drawing = large.ConvertToImage();
+    ASSERT_TRUE(drawing.HasAlpha());
+    size_t drawn = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            if (drawing.GetAlpha(x, y) == 0)
+                continue;
+            ++drawn;
+            EXPECT_EQ(colour, wxColour(drawing.GetRed(x, y), drawing.GetGreen(x, y), drawing.GetBlue(x, y)));
+        }
+    EXPECT_GT(drawn, 100u) << "a box and a cross";
+    EXPECT_LT(drawn, 600u) << "on a transparent ground";
 }
