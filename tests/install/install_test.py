@@ -306,6 +306,50 @@ class MovedInstallTest(unittest.TestCase):
             process.stdout.close()
 
 
+class StartupTest(unittest.TestCase):
+    """The program as built, started as a user starts it and closed again."""
+
+    def test_no_toolkit_warnings_at_start_up(self):
+        self.assertIn("DISPLAY", os.environ, "runs on the test display (make test)")
+        with tempfile.TemporaryDirectory(prefix="scribbix-start-") as home:
+            document = home + "/notes.txt"
+            with open(document, "w") as f:
+                f.write("hello\n")
+            for scale in ("1", "2"):
+                for arguments in ([], [document]):
+                    with self.subTest(scale=scale, document=bool(arguments)):
+                        self.assertEqual("", self.start(home, scale, arguments))
+
+    def start(self, home, scale, arguments):
+        """What the program wrote to standard error until its window was up."""
+        env = dict(os.environ, HOME=home, GDK_SCALE=scale, XDG_CONFIG_HOME=home + "/.config",
+                   XDG_DATA_HOME=home + "/.local/share")
+        with tempfile.TemporaryFile("w+") as errors:
+            process = subprocess.Popen([BUILD + "/bin/scribbix"] + arguments, env=env, cwd=home,
+                                       stdout=subprocess.DEVNULL, stderr=errors)
+            try:
+                def find():
+                    if process.poll() is not None:
+                        errors.seek(0)
+                        raise AssertionError("the program ended with %d:\n%s"
+                                             % (process.returncode, errors.read()))
+                    found = run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+                                 "--classname", "^%s$" % re.escape(APP_ID)]).stdout.split()
+                    return found[-1] if found else None
+                window = wait_for(find, 30, "the main window")
+                # Laid out and shown by now: what came so far came at start-up.
+                self.assertEqual(0, run(["xdotool", "windowfocus", "--sync", window]).returncode)
+                errors.seek(0)
+                written = errors.read()
+                run(["xdotool", "key", "alt+F4"])
+                self.assertEqual(0, process.wait(timeout=20))
+                return written
+            finally:
+                if process.poll() is None:
+                    process.send_signal(signal.SIGKILL)
+                    process.wait()
+
+
 class PackageTest(unittest.TestCase):
     def test_debian_package(self):
         with tempfile.TemporaryDirectory(prefix="scribbix-package-") as out:
