@@ -2,7 +2,7 @@
 # whatever Debian packages are missing first, so a fresh machine needs nothing else.
 
 PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libxtst-dev \
-            python3-dev libgtest-dev googletest \
+            python3-dev libgtest-dev googletest libcurl4-openssl-dev openssl \
             libespeak-ng-dev espeak-ng-data libpulse-dev \
             xvfb xauth x11-xkb-utils xkb-data xfonts-base fonts-dejavu-core \
             python3 python3-pyftpdlib gunicorn \

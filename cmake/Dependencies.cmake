@@ -2,6 +2,8 @@
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+# Every HTTP request: TLS, framing and time limits from Debian's libcurl.
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 
 function(sx_wx_target name)
   find_package(wxWidgets 3.2 REQUIRED COMPONENTS ${ARGN})

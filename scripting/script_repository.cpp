@@ -14,7 +14,6 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/protocol/http.h>
 #include <wx/zipstrm.h>
 
 #include "update/vendor_server.h"
@@ -582,17 +581,12 @@ CScriptInstallResult DownloadAndInstallScript(int number, const wxString& script
     const wxString id = wxString::Format("%d", number);
     std::string body;
     wxString name;
-    {
-        wxHTTP http;
-        PrepareVendorClient(http);
-        const VendorFetch fetched = FetchVendorRequest(
-            http, ScriptApiPath() + "&action=getname&id=" + id, body, kFolderNameLimit);
-        http.Close();
-        if (fetched == VendorFetch::NoConnection)
-            return {ScriptInstall::NoConnection, name};
-        if (fetched != VendorFetch::Ok)
-            return {ScriptInstall::ServerTrouble, name};
-    }
+    const VendorFetch fetched =
+        FetchVendorRequest(ScriptApiPath() + "&action=getname&id=" + id, body, kFolderNameLimit);
+    if (fetched == VendorFetch::NoConnection)
+        return {ScriptInstall::NoConnection, name};
+    if (fetched != VendorFetch::Ok)
+        return {ScriptInstall::ServerTrouble, name};
     // Text that is not UTF-8 names no folder; it is shown as bytes.
     name = wxString::FromUTF8(body.data(), body.size());
     const bool isUtf8 = !name.empty() || body.empty();
@@ -604,7 +598,7 @@ CScriptInstallResult DownloadAndInstallScript(int number, const wxString& script
     // The folder is made only when the script is sound.
     const wxString folder = wxFileName(scriptsFolder, name).GetFullPath();
     std::string archive;
-    if (FetchVendorAddress(VendorAddress(ScriptApiPath() + "&action=download&id=" + id), archive,
+    if (FetchVendorRequest(ScriptApiPath() + "&action=download&id=" + id, archive,
                            kScriptArchiveLimit) != VendorFetch::Ok)
         return {ScriptInstall::ServerTrouble, name};
     return {InstallScriptArchive(archive, folder), name};

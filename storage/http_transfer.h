@@ -1,30 +1,46 @@
-// Fetching a document over HTTP: the one way an answer's body is read, for
-// remote documents and the vendor web server alike.
+// Every HTTP exchange the program makes (remote documents and the vendor web
+// server alike) is one GET through this client, with one deadline for the
+// whole exchange.
 #pragma once
 
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <vector>
 
-class wxHTTP;
 class wxString;
 
 enum class HttpFetch
 {
     Ok,
-    NoAnswer, // not an "http:" address, no connection, or no 2xx answer in time
+    NoAnswer, // not a fetchable address, no connection, or no 2xx answer in time
     CutShort, // a 2xx answer whose body did not end as announced, or too long
 };
 
-// Reads the body of an answer whose headers `http` has read. It counts only
-// when it ends as announced: after its length, at its last chunk, or, with
-// neither, where the server closes the connection cleanly; and when it is no
-// longer than `limit`. A body that stops short, stalls for `timeoutSeconds`
-// or breaks off would otherwise pass for the whole document.
-bool ReadHttpBody(wxHTTP& http, std::string& bytes, int timeoutSeconds,
-                  size_t limit = std::numeric_limits<size_t>::max());
+struct CHttpRequest
+{
+    std::string address;        // a full "http://" or "https://" address
+    bool allowHttps = false;    // remote documents are "http:" only
+    int timeoutSeconds = 10;    // from the first connect to the last byte
+    size_t limit = std::numeric_limits<size_t>::max();
+    std::vector<std::string> headers; // "Name: value" lines sent with the request
+    std::string authorityFile; // certificates trusted besides the system's, or empty
+};
 
-// GET of a full "http://" address (port and query included) through the
-// toolkit's URL reader; the body of a 2xx answer goes into `bytes`.
+struct CHttpAnswer
+{
+    HttpFetch outcome = HttpFetch::NoAnswer;
+    bool connected = false; // a connection to the server was made
+    std::string body;       // the whole body, only when the outcome is Ok
+};
+
+// Whatever the server does (resets, closes, stays silent, drips, sends
+// endless headers or an endless body), the exchange ends by the deadline.
+// A body counts only when it ends as announced: after its length, at its last
+// chunk, or, with neither, where the server closes the connection cleanly.
+CHttpAnswer FetchHttp(const CHttpRequest& request);
+
+// GET of a full "http://" address (port and query included); the body of a
+// 2xx answer goes into `bytes`.
 HttpFetch FetchHttpAddress(const wxString& address, std::string& bytes, int timeoutSeconds,
                            size_t limit = std::numeric_limits<size_t>::max());

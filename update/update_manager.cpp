@@ -7,7 +7,6 @@
 #include <wx/app.h>
 #include <wx/busyinfo.h>
 #include <wx/msgdlg.h>
-#include <wx/socket.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -81,16 +80,11 @@ void ShowUpdateResult(int id, const wxString& link)
 CUpdateManager::CUpdateManager(wxWindow* window)
     : wxThread(wxTHREAD_DETACHED), m_window(window)
 {
-    PrepareVendorClient(m_http);
 }
 
 void CUpdateManager::Start(bool interactive)
 {
     m_interactive = interactive;
-    // Sockets used from a worker must be set up on the GUI thread first.
-    if (!wxSocketBase::IsInitialized())
-        wxSocketBase::Initialize();
-
     CPendingCheck check;
     check.m_window = m_window;
     check.m_interactive = interactive;
@@ -134,8 +128,7 @@ wxString CUpdateManager::FetchUpdateUrl()
 {
     std::string body;
     const VendorFetch result =
-        FetchVendorRequest(m_http, UpdateRequestPath(), body, kUpdateAnswerLimit);
-    m_http.Close();
+        FetchVendorRequest(UpdateRequestPath(), body, kUpdateAnswerLimit);
     if (result != VendorFetch::Ok)
         return wxString();
     return UpdateLinkFromAnswer(body);

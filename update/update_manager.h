@@ -2,7 +2,6 @@
 // newer version and hands the answer to the window that started it.
 #pragma once
 
-#include <wx/protocol/http.h>
 #include <wx/thread.h>
 
 class wxWindow;
@@ -30,7 +29,6 @@ protected:
     ExitCode Entry() override;
 
 private:
-    wxHTTP m_http;
     bool m_interactive = false;
     wxWindow* m_window;
     int m_check = 0;

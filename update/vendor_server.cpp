@@ -2,9 +2,7 @@
 #include "update/vendor_server.h"
 
 #include <atomic>
-#include <memory>
-
-#include <wx/protocol/http.h>
+#include <mutex>
 
 #include "storage/http_transfer.h"
 
@@ -13,51 +11,65 @@
 namespace
 {
 
+// Set by the tests before any request; read by the update check's worker.
+std::mutex s_lock;
+wxString s_scheme = kVendorScheme;
 wxString s_host = kVendorHost;
 unsigned short s_port = kVendorPort;
-// Read by the update check's worker thread.
+std::string s_authorities;
 std::atomic<int> s_timeoutSeconds{kVendorTimeoutSeconds};
 
-wxString AddressOn(const wxString& host, unsigned short port, const wxString& pathAndQuery)
+wxString AddressOn(const wxString& scheme, const wxString& host, unsigned short port,
+                   const wxString& pathAndQuery)
 {
-    wxString address = "http://" + host;
-    if (port != 80)
+    wxString address = scheme + "://" + host;
+    if (port != (scheme == "https" ? 443 : 80))
         address << ":" << port;
     return address + pathAndQuery;
-}
-
-bool IsSuccess(const wxHTTP& http)
-{
-    const int status = http.GetResponse();
-    return status >= 200 && status < 300;
 }
 
 } // namespace
 
 wxString VendorHost()
 {
+    std::lock_guard<std::mutex> lock(s_lock);
     return s_host;
 }
 
 unsigned short VendorPort()
 {
+    std::lock_guard<std::mutex> lock(s_lock);
     return s_port;
 }
 
 wxString VendorAddress(const wxString& pathAndQuery)
 {
-    return AddressOn(s_host, s_port, pathAndQuery);
+    std::lock_guard<std::mutex> lock(s_lock);
+    return AddressOn(s_scheme, s_host, s_port, pathAndQuery);
 }
 
 wxString VendorSiteAddress(const wxString& path)
 {
-    return AddressOn(kVendorHost, kVendorPort, path);
+    return AddressOn(kVendorScheme, kVendorHost, kVendorPort, path);
 }
 
 void SetVendorServer(const wxString& host, unsigned short port)
 {
+    SetVendorServer(kVendorScheme, host, port);
+}
+
+void SetVendorServer(const wxString& scheme, const wxString& host, unsigned short port)
+{
+    std::lock_guard<std::mutex> lock(s_lock);
+    s_scheme = scheme;
     s_host = host;
     s_port = port;
+}
+
+void SetVendorAuthorities(const std::string& file)
+{
+    std::lock_guard<std::mutex> lock(s_lock);
+    s_authorities = file;
 }
 
 int GetVendorTimeout()
@@ -70,31 +82,32 @@ void SetVendorTimeout(int seconds)
     s_timeoutSeconds = seconds;
 }
 
-void PrepareVendorClient(wxHTTP& http)
+VendorFetch FetchVendorRequest(const wxString& pathAndQuery, std::string& body, size_t limit)
 {
-    http.SetHeader("Content-type", "text/html; charset=utf-8");
-    http.SetTimeout(s_timeoutSeconds);
-}
-
-VendorFetch FetchVendorRequest(wxHTTP& http, const wxString& pathAndQuery, std::string& body,
-                               size_t limit)
-{
-    // The client connects when the request is made; a connection error is
-    // told apart from a bad answer by the error it leaves behind.
-    if (!http.Connect(s_host, s_port))
-        return VendorFetch::NoConnection;
-    std::unique_ptr<wxInputStream> stream(http.GetInputStream(pathAndQuery));
-    if (!stream && http.GetError() == wxPROTO_CONNERR)
-        return VendorFetch::NoConnection;
-    if (!stream || http.GetError() != wxPROTO_NOERR || !IsSuccess(http))
-        return VendorFetch::Failed;
-    return ReadHttpBody(http, body, s_timeoutSeconds, limit) ? VendorFetch::Ok
-                                                                  : VendorFetch::Failed;
+    return FetchVendorAddress(VendorAddress(pathAndQuery), body, limit);
 }
 
 VendorFetch FetchVendorAddress(const wxString& address, std::string& body, size_t limit)
 {
-    return FetchHttpAddress(address, body, s_timeoutSeconds, limit) == HttpFetch::Ok
-               ? VendorFetch::Ok
-               : VendorFetch::Failed;
+    body.clear();
+    CHttpRequest request;
+    request.address = address.utf8_string();
+    request.timeoutSeconds = s_timeoutSeconds;
+    request.limit = limit;
+    request.headers.push_back("Content-type: text/html; charset=utf-8");
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        // https only when the vendor is reached over it: an http build never
+        // follows an address into TLS it was not set up for, and the other
+        // way round the certificate is always checked.
+        request.allowHttps = s_scheme == "https";
+        request.authorityFile = s_authorities;
+    }
+    CHttpAnswer answer = FetchHttp(request);
+    if (answer.outcome == HttpFetch::Ok)
+    {
+        body = std::move(answer.body);
+        return VendorFetch::Ok;
+    }
+    return answer.connected ? VendorFetch::Failed : VendorFetch::NoConnection;
 }

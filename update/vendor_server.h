@@ -1,32 +1,33 @@
 // Where the vendor web server is, and fetching one answer from it with the
-// time-out every vendor request keeps.
+// time limit every vendor request keeps.
 #pragma once
 
 #include <string>
 
 #include <wx/string.h>
 
-class wxHTTP;
-
 constexpr int kVendorTimeoutSeconds = 10;
 
 wxString VendorHost();
 unsigned short VendorPort();
-// "http://" + host (with ":port" unless it is 80) + path and query.
+// The scheme (as the build names it, "http" unless a packager chose
+// "https") + "://" + host (with ":port" unless it is the scheme's own) + path
+// and query.
 wxString VendorAddress(const wxString& pathAndQuery);
 // The same on the vendor's own server as the build names it, whatever
 // SetVendorServer chose: the address the user is shown.
 wxString VendorSiteAddress(const wxString& path);
-// Points every request at another server: the tests' own, on a free port.
+// Points every request at another server: the tests' own, on a free port,
+// plain or over TLS.
 void SetVendorServer(const wxString& host, unsigned short port);
-// Seconds a vendor request may wait on the server: kVendorTimeoutSeconds
-// unless changed (the tests shorten it).
+void SetVendorServer(const wxString& scheme, const wxString& host, unsigned short port);
+// Certificates trusted besides the system's for the vendor's TLS (a test
+// authority); empty for the system's alone.
+void SetVendorAuthorities(const std::string& file);
+// Seconds a whole vendor exchange may take, from connecting to the last
+// byte: kVendorTimeoutSeconds unless changed (the tests shorten it).
 int GetVendorTimeout();
 void SetVendorTimeout(int seconds);
-
-// Sets up a client the way every vendor request sends: the content-type
-// header and the time-out.
-void PrepareVendorClient(wxHTTP& http);
 
 enum class VendorFetch
 {
@@ -35,10 +36,7 @@ enum class VendorFetch
     Failed,       // error status, no body, a body cut short or over the limit
 };
 
-// GET of path and query through `http`, which is left connected to the
-// server; the whole body goes into `body`.
-VendorFetch FetchVendorRequest(wxHTTP& http, const wxString& pathAndQuery, std::string& body,
-                               size_t limit);
-// GET of a full "http://" address through the toolkit's URL reader, with the
-// vendor time-out.
+// GET of path and query on the vendor server; the whole body goes into `body`.
+VendorFetch FetchVendorRequest(const wxString& pathAndQuery, std::string& body, size_t limit);
+// GET of a full address on the vendor server, with the vendor time limit.
 VendorFetch FetchVendorAddress(const wxString& address, std::string& body, size_t limit);

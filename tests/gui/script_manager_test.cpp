@@ -525,6 +525,51 @@ TEST_F(ScriptManagerTest, AHostilePageIsRefusedOrShownWithoutReachingFilesOrHost
     });
 }
 
+// A server that breaks off, says nothing or drips is given up within the time
+// limit of the whole exchange, on the page, the folder name and the download
+// alike, and the Script Manager goes on.
+TEST_F(ScriptManagerTest, AMisbehavingRepositoryIsGivenUpWithinTheTimeLimit)
+{
+    ShortTimeout timeout(1);
+    TempDir served;
+    HostileRepository server(served.Path());
+    UseServer(server);
+    const std::string module = "def Init():\n    return 1\n";
+    const char* const ways[] = {"!close", "!reset", "!reset-body", "!drip", "!drip-headers"};
+    MakeWindow();
+    WithManager([&](CScriptDialog& dialog) {
+        wxHtmlWindow* html = dialog.GetDownloadWindow();
+        for (const char* way : ways)
+        {
+            SCOPED_TRACE(way);
+            server.SetPage(way);
+            {
+                LogCapture errors;
+                const wxLongLong start = wxGetLocalTimeMillis();
+                ClickTab(dialog.GetNotebook(), 0);
+                ClickTab(dialog.GetNotebook(), 1);
+                EXPECT_TRUE(PumpUntil([&] { return !errors.Text().empty(); }, 10000));
+                EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(), 5000);
+                EXPECT_NE(std::string::npos,
+                          errors.Text().find("Unable to open requested HTML document"));
+            }
+            server.SetPage("<html><body><a href='download/1'>name</a> "
+                           "<a href='download/2'>archive</a></body></html>");
+            server.SetScript(1, way, MakeRawZip({{"sx_One.py", module}}));
+            server.SetScript(2, "Two", way);
+            ClickTab(dialog.GetNotebook(), 0);
+            ClickTab(dialog.GetNotebook(), 1);
+            ASSERT_TRUE(PumpUntil([&] { return HasLink(html, "download/2"); }));
+            const wxLongLong start = wxGetLocalTimeMillis();
+            ClickLinkExpecting(html, "download/1", kTechnicalDifficulties);
+            ClickLinkExpecting(html, "download/2", kTechnicalDifficulties);
+            EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(), 8000);
+            EXPECT_TRUE(dialog.IsModal());
+        }
+    });
+    EXPECT_TRUE(ScriptFolders().empty());
+}
+
 TEST_F(ScriptManagerTest, AnArchiveWithoutAUsableScriptInstallsNothingAndSaysWhy)
 {
     const std::string module = "def Init():\n    return 1\n";

@@ -326,6 +326,12 @@ TEST_F(HttpFetchTest, OnlyWholeBodiesOfSuccessfulAnswersCount)
         {"/body/chunked-cut", HttpFetch::CutShort, "", "closed without the last chunk"},
         {"/body/chunked-stall", HttpFetch::CutShort, "", "stalls without the last chunk"},
         {"/body/bad-length", HttpFetch::CutShort, "", "a length that is no number"},
+        {"/body/reset-at-once", HttpFetch::CutShort, "", "no length, reset with the headers"},
+        {"/body/drip", HttpFetch::CutShort, "", "a byte at a time past the time limit"},
+        {"/hostile/close-at-once", HttpFetch::NoAnswer, "", "closed without an answer"},
+        {"/hostile/reset-at-once", HttpFetch::NoAnswer, "", "reset without an answer"},
+        {"/hostile/endless-headers", HttpFetch::CutShort, "", "headers that never end"},
+        {"/hostile/drip-headers", HttpFetch::CutShort, "", "one header byte at a time"},
     };
     for (const auto& c : cases)
     {
