@@ -67,7 +67,7 @@ install: build
 uninstall:
 	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "Nothing installed from $(BUILD_DIR)."; exit 1; }
 	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rm -f --
-	sed -n 's|^\(.*/share/scribbix\)/.*|$(DESTDIR)\1|p; s|^\(.*/lib/scribbix\)/.*|$(DESTDIR)\1|p' \
+	sed -n 's|^\(.*/share/scribbix\)/.*|$(DESTDIR)\1|p; s|^\(.*/lib/scribbix\)/.*|$(DESTDIR)\1|p; s|^\(.*/share/doc/scribbix\)/.*|$(DESTDIR)\1|p' \
 	  $(BUILD_DIR)/install_manifest.txt | sort -u | xargs -r -d '\n' rm -rf --
 
 # A Debian package of the build in $(BUILD_DIR), installing to /usr.
