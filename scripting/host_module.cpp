@@ -6,15 +6,21 @@
 
 #include "scripting/host_module.h"
 
+#include <cstdio>
+#include <memory>
+
+#include <wx/accel.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
+#include <wx/thread.h>
 
 #include "mainwindow/command_ids.h"
 #include "mainwindow/main_window.h"
 
 wxMenu* s_scriptsMenu = nullptr;
 std::vector<PyObject*> s_menuCallbacks;
+std::vector<wxString> s_menuFolders;
 
 namespace
 {
@@ -31,8 +37,24 @@ PyObject* ToPython(const wxString& text)
     return Py_BuildValue("s#", utf8.data(), Py_ssize_t(utf8.length()));
 }
 
+// The window and its dialogs belong to the window's thread: a call from a
+// script's own thread would block on it, or on the interpreter the window's
+// thread holds, for good. It fails at once instead, naming the function.
+bool OnWindowThread(const char* function)
+{
+    if (wxThread::IsMain())
+        return true;
+    PyErr_Format(PyExc_RuntimeError,
+                 "scribbix.%s can only be called from the editor's own thread, not from a "
+                 "thread the script started",
+                 function);
+    return false;
+}
+
 PyObject* DisplayMessage(PyObject*, PyObject* args)
 {
+    if (!OnWindowThread("DisplayMessage"))
+        return nullptr;
     const char* text = nullptr;
     if (!PyArg_ParseTuple(args, "s:DisplayMessage", &text))
         return nullptr;
@@ -42,6 +64,8 @@ PyObject* DisplayMessage(PyObject*, PyObject* args)
 
 PyObject* Prompt(PyObject*, PyObject* args)
 {
+    if (!OnWindowThread("Prompt"))
+        return nullptr;
     const char* text = nullptr;
     if (!PyArg_ParseTuple(args, "s:Prompt", &text))
         return nullptr;
@@ -71,6 +95,8 @@ PyObject* GetOperatingSystem(PyObject*, PyObject*)
 template <typename Apply>
 PyObject* PassText(PyObject* args, const char* format, Apply apply)
 {
+    if (!OnWindowThread(format + 2))
+        return nullptr;
     const char* text = nullptr;
     if (!PyArg_ParseTuple(args, format, &text))
         return nullptr;
@@ -123,8 +149,57 @@ bool HasEmptySegment(const wxString& label)
     return label.empty() || label.StartsWith("/") || label.EndsWith("/") || label.Contains("//");
 }
 
+// The built-in command whose menu item answers to the same key as `key`, or
+// null; the scripts' own items are not built-in.
+wxMenuItem* BuiltInItemWithKey(const wxAcceleratorEntry& key)
+{
+    wxMenuBar* bar = s_mainWindow->GetMenuBar();
+    for (size_t m = 0; bar && m < bar->GetMenuCount(); ++m)
+    {
+        wxMenuItemList pending = bar->GetMenu(m)->GetMenuItems();
+        while (!pending.empty())
+        {
+            wxMenuItem* item = pending.front();
+            pending.pop_front();
+            if (wxMenu* sub = item->GetSubMenu())
+            {
+                for (wxMenuItem* inner : sub->GetMenuItems())
+                    pending.push_back(inner);
+                continue;
+            }
+            if (item->GetId() >= ID_SCRIPT_MENU_FIRST && item->GetId() <= kLastScriptMenuId)
+                continue;
+            std::unique_ptr<wxAcceleratorEntry> own(item->GetAccel());
+            if (own && own->GetFlags() == key.GetFlags() && own->GetKeyCode() == key.GetKeyCode())
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+// Built-in commands keep their keys: a script item asking for one is added
+// without it, and the script's author is told why on standard error.
+void DropClashingKey(wxString* label, PyObject* callable)
+{
+    std::unique_ptr<wxAcceleratorEntry> key(wxAcceleratorEntry::Create(*label));
+    if (!key)
+        return;
+    const wxMenuItem* owner = BuiltInItemWithKey(*key);
+    if (!owner)
+        return;
+    *label = label->BeforeFirst('\t');
+    std::fprintf(stderr,
+                 "Scribbix: script \"%s\": the shortcut %s of its menu item \"%s\" belongs to "
+                 "the editor's command \"%s\"; the item is added without it.\n",
+                 ScriptNameOf(callable).utf8_str().data(), key->ToString().utf8_str().data(),
+                 label->utf8_str().data(), owner->GetItemLabelText().utf8_str().data());
+    std::fflush(stderr);
+}
+
 PyObject* AddMenuItem(PyObject*, PyObject* args)
 {
+    if (!OnWindowThread("AddMenuItem"))
+        return nullptr;
     const char* text = nullptr;
     PyObject* callable = nullptr;
     if (!PyArg_ParseTuple(args, "sO:AddMenuItem", &text, &callable))
@@ -138,14 +213,24 @@ PyObject* AddMenuItem(PyObject*, PyObject* args)
     }
     wxString label = wxString::FromUTF8(text);
     // A path that cannot hold an item adds nothing, as a non-callable does.
-    if (!PyCallable_Check(callable) || s_nextMenuId > kLastScriptMenuId || HasEmptySegment(label))
+    if (!PyCallable_Check(callable) || HasEmptySegment(label))
         Py_RETURN_NONE;
+    if (s_nextMenuId > kLastScriptMenuId)
+    {
+        PyErr_Format(PyExc_RuntimeError,
+                     "scribbix.AddMenuItem: the Scripts menu has no room for another item "
+                     "(%d items at most); \"%s\" was not added",
+                     kLastScriptMenuId - ID_SCRIPT_MENU_FIRST + 1, text);
+        return nullptr;
+    }
     wxMenu* menu = MenuForPath(&label);
     if (!menu)
         Py_RETURN_NONE;
+    DropClashingKey(&label, callable);
 
     Py_INCREF(callable);
     s_menuCallbacks.push_back(callable);
+    s_menuFolders.push_back(CScriptScope::Current());
     menu->Append(s_nextMenuId, label, "Perform script action");
     s_mainWindow->Connect(s_nextMenuId, wxEVT_MENU, wxCommandEventHandler(CMainWindow::OnScriptMenu));
     ++s_nextMenuId;
@@ -154,6 +239,8 @@ PyObject* AddMenuItem(PyObject*, PyObject* args)
 
 PyObject* GetDocumentText(PyObject*, PyObject*)
 {
+    if (!OnWindowThread("GetDocumentText"))
+        return nullptr;
     return ToPython(s_mainWindow ? s_mainWindow->GetDocumentText() : wxString());
 }
 
@@ -165,6 +252,8 @@ PyObject* SetDocumentText(PyObject*, PyObject* args)
 
 PyObject* GetSelectionText(PyObject*, PyObject*)
 {
+    if (!OnWindowThread("GetSelectionText"))
+        return nullptr;
     return ToPython(s_mainWindow ? s_mainWindow->GetSelectionText() : wxString());
 }
 
@@ -176,6 +265,8 @@ PyObject* SetSelectionText(PyObject*, PyObject* args)
 
 PyObject* GetSelection(PyObject*, PyObject*)
 {
+    if (!OnWindowThread("GetSelection"))
+        return nullptr;
     long start = 0, end = 0;
     if (s_mainWindow)
         s_mainWindow->GetSelection(&start, &end);
@@ -184,6 +275,8 @@ PyObject* GetSelection(PyObject*, PyObject*)
 
 PyObject* SetSelection(PyObject*, PyObject* args)
 {
+    if (!OnWindowThread("SetSelection"))
+        return nullptr;
     int start = 0, end = 0;
     if (!PyArg_ParseTuple(args, "ii:SetSelection", &start, &end))
         return nullptr;
@@ -237,5 +330,6 @@ void ResetScriptMenuState()
 {
     s_separatorAdded = false;
     s_menuCallbacks.clear();
+    s_menuFolders.clear();
     s_nextMenuId = ID_SCRIPT_MENU_FIRST;
 }

@@ -19,6 +19,32 @@ extern wxMenu* s_scriptsMenu;
 // One owned reference per script menu item; item k has the identifier
 // ID_SCRIPT_MENU_FIRST + k.
 extern std::vector<PyObject*> s_menuCallbacks;
+// The folder of the script that added item k: its code runs with that
+// folder's modules.
+extern std::vector<wxString> s_menuFolders;
+
+// While alive, plain imports ("import helper") find the modules of one
+// script's own folder, at load and whenever the script's code runs later: its
+// folder comes first on the module path, and the helper modules it imported
+// before are the ones the interpreter holds by those names. Other scripts'
+// helpers of the same names are put aside meanwhile.
+class CScriptScope
+{
+public:
+    explicit CScriptScope(const wxString& folder);
+    ~CScriptScope();
+    CScriptScope(const CScriptScope&) = delete;
+    CScriptScope& operator=(const CScriptScope&) = delete;
+
+    // The folder of the script whose code runs now, or empty.
+    static wxString Current();
+
+private:
+    wxString m_folder;
+    wxString m_outer;
+};
+// Lets go of every script's put-aside modules, before the interpreter ends.
+void ForgetScriptModules();
 
 // The main window as the parent of the scripts' dialogs, or null.
 wxWindow* HostWindow();

@@ -5,6 +5,17 @@
 
 #include "scripting/script_engine.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -127,11 +138,27 @@ bool HasScriptModule(const wxString& folder)
     return wxFileName::FileExists(folder + wxFILE_SEP_PATH + ScriptModuleName(folder) + ".py");
 }
 
-// A script's helper modules are found by plain names ("helper"), which the
-// interpreter keeps once imported; forgetting them after the script is
-// loaded lets the next script import its own module of the same name
-// instead of this one's. The script keeps the modules it already holds.
-void ForgetHelperModules(const wxString& folder, const wxString& scriptModule)
+// Each script's helper modules, put aside while other scripts' code runs:
+// folder -> {name: module}, owned references.
+std::map<wxString, PyObject*> s_helperModules;
+wxString s_scopeFolder;
+
+bool IsInFolder(PyObject* module, const wxString& prefix)
+{
+    PyObject* file = PyObject_GetAttrString(module, "__file__");
+    if (!file)
+    {
+        PyErr_Clear();
+        return false;
+    }
+    const bool inside = PyUnicode_Check(file) && FromPython(file).StartsWith(prefix);
+    Py_DECREF(file);
+    return inside;
+}
+
+// Moves the modules loaded from `folder`, but for the script's own, out of
+// the interpreter's table into `stash`.
+void PutAsideHelpers(const wxString& folder, PyObject* stash)
 {
     PyObject* modules = PyImport_GetModuleDict(); // borrowed
     PyObject* items = PyDict_Items(modules);
@@ -141,25 +168,209 @@ void ForgetHelperModules(const wxString& folder, const wxString& scriptModule)
         return;
     }
     const wxString prefix = folder + wxFILE_SEP_PATH;
+    const wxString scriptModule = ScriptModuleName(folder);
     for (Py_ssize_t i = 0; i < PyList_Size(items); ++i)
     {
         PyObject* item = PyList_GetItem(items, i);
         PyObject* name = PyTuple_GetItem(item, 0);
-        PyObject* file = PyObject_GetAttrString(PyTuple_GetItem(item, 1), "__file__");
-        if (!file)
-            PyErr_Clear();
-        else if (PyUnicode_Check(name) && PyUnicode_Check(file) &&
-                 FromPython(file).StartsWith(prefix) && FromPython(name) != scriptModule)
+        PyObject* module = PyTuple_GetItem(item, 1);
+        if (PyUnicode_Check(name) && FromPython(name) != scriptModule && IsInFolder(module, prefix))
         {
-            if (PyDict_DelItem(modules, name) < 0)
+            if (PyDict_SetItem(stash, name, module) < 0 || PyDict_DelItem(modules, name) < 0)
                 PyErr_Clear();
         }
-        Py_XDECREF(file);
     }
     Py_DECREF(items);
 }
 
+// The interpreter's search path: the script's folder, then the standard
+// library and the site folders. Not the current directory: a re.py or
+// json.py in whatever folder the editor was started from would otherwise run
+// in place of the library's.
+void UseSearchPathOf(const wxString& folder)
+{
+    std::vector<wxString> path{folder};
+    path.insert(path.end(), s_standardPath.begin(), s_standardPath.end());
+    PyObject* list = ToPythonList(path);
+    PySys_SetObject("path", list);
+    Py_DECREF(list);
+}
+
+// Init, and the import that runs the module's own code before it, may take
+// this long; then they are interrupted as the interpreter is by Ctrl+C.
+std::atomic<int> s_startLimitSeconds{10};
+
+// Interrupts the script code run on the window's thread while it lives once
+// the limit has passed: the interpreter's own interrupt, and the signal
+// behind it, which also wakes a script blocked in a sleep or a read.
+class CStartWatchdog
+{
+public:
+    CStartWatchdog()
+    {
+        sigaction(SIGINT, nullptr, &m_savedAction);
+        // The interpreter's own SIGINT handler raises KeyboardInterrupt in
+        // the script; the editor's disposition comes back afterwards.
+        PyRun_SimpleString("import signal as _s\n_s.signal(_s.SIGINT, _s.default_int_handler)\ndel _s\n");
+        m_window = pthread_self();
+        m_thread = std::thread([this] { Watch(); });
+    }
+    ~CStartWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        // An interrupt that came just as the script finished is not the
+        // next script's.
+        if (PyErr_CheckSignals() < 0)
+            PyErr_Clear();
+        PyRun_SimpleString("import signal as _s\n_s.signal(_s.SIGINT, _s.SIG_DFL)\ndel _s\n");
+        sigaction(SIGINT, &m_savedAction, nullptr);
+    }
+    CStartWatchdog(const CStartWatchdog&) = delete;
+    CStartWatchdog& operator=(const CStartWatchdog&) = delete;
+
+    bool Fired() const { return m_fired; }
+
+private:
+    void Watch()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_wake.wait_for(lock, std::chrono::seconds(s_startLimitSeconds.load()),
+                            [this] { return m_done; }))
+            return;
+        m_fired = true;
+        PyErr_SetInterrupt();
+        pthread_kill(m_window, SIGINT);
+    }
+
+    struct sigaction m_savedAction = {};
+    pthread_t m_window;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
+
+// Threads a script started and left running may hold the exit up this long
+// at most; the interpreter is then left to end with the program.
+const double kThreadExitSeconds = 1.5;
+
+// Waits for the scripts' own threads that the interpreter would wait for at
+// its end; true when none is left.
+bool ScriptThreadsEnded()
+{
+    PyObject* main = PyImport_AddModule("__main__"); // borrowed
+    PyObject* globals = main ? PyModule_GetDict(main) : nullptr;
+    if (!globals)
+    {
+        PyErr_Clear();
+        return true;
+    }
+    const std::string code = wxString::Format(R"(
+def _scribbix_threads_left(budget=%f):
+    import threading, time
+    end = time.monotonic() + budget
+    main = threading.main_thread()
+    for t in threading.enumerate():
+        if t is not main and not t.daemon:
+            t.join(max(0.0, end - time.monotonic()))
+    return sum(1 for t in threading.enumerate()
+               if t is not main and not t.daemon and t.is_alive())
+_scribbix_left = _scribbix_threads_left()
+)", kThreadExitSeconds).utf8_string();
+    PyObject* result = PyRun_String(code.c_str(), Py_file_input, globals, globals);
+    if (!result)
+    {
+        PyErr_Clear();
+        return true;
+    }
+    Py_DECREF(result);
+    PyObject* left = PyDict_GetItemString(globals, "_scribbix_left"); // borrowed
+    const long count = left ? PyLong_AsLong(left) : 0;
+    PyErr_Clear();
+    return count <= 0;
+}
+
 } // namespace
+
+CScriptScope::CScriptScope(const wxString& folder) : m_folder(folder), m_outer(s_scopeFolder)
+{
+    s_scopeFolder = folder;
+    if (folder.empty() || !Py_IsInitialized())
+        return;
+    if (!m_outer.empty())
+    {
+        auto& outerStash = s_helperModules[m_outer];
+        if (!outerStash)
+            outerStash = PyDict_New();
+        PutAsideHelpers(m_outer, outerStash);
+    }
+    UseSearchPathOf(folder);
+    auto found = s_helperModules.find(folder);
+    if (found != s_helperModules.end() && found->second)
+    {
+        // Any other script's module of the same name is put aside first.
+        for (auto& [other, stash] : s_helperModules)
+            if (other != folder && stash)
+                PutAsideHelpers(other, stash);
+        if (PyDict_Update(PyImport_GetModuleDict(), found->second) < 0)
+            PyErr_Clear();
+        PyDict_Clear(found->second);
+    }
+}
+
+CScriptScope::~CScriptScope()
+{
+    s_scopeFolder = m_outer;
+    if (m_folder.empty() || !Py_IsInitialized())
+        return;
+    // Kept for this script's next run, and out of the other scripts' way.
+    PyObject* error[3] = {};
+    PyErr_Fetch(&error[0], &error[1], &error[2]);
+    auto& stash = s_helperModules[m_folder];
+    if (!stash)
+        stash = PyDict_New();
+    PutAsideHelpers(m_folder, stash);
+    if (!m_outer.empty())
+    {
+        UseSearchPathOf(m_outer);
+        auto outer = s_helperModules.find(m_outer);
+        if (outer != s_helperModules.end() && outer->second)
+        {
+            if (PyDict_Update(PyImport_GetModuleDict(), outer->second) < 0)
+                PyErr_Clear();
+            PyDict_Clear(outer->second);
+        }
+    }
+    PyErr_Restore(error[0], error[1], error[2]);
+}
+
+wxString CScriptScope::Current()
+{
+    return s_scopeFolder;
+}
+
+void ForgetScriptModules()
+{
+    for (auto& [folder, stash] : s_helperModules)
+        Py_XDECREF(stash);
+    s_helperModules.clear();
+}
+
+void SetScriptStartLimit(int seconds)
+{
+    s_startLimitSeconds = seconds;
+}
+
+int GetScriptStartLimit()
+{
+    return s_startLimitSeconds;
+}
 
 void PrintScriptError(const wxString& script, const char* what)
 {
@@ -238,7 +449,16 @@ CScriptEngine::~CScriptEngine()
         if (--s_interpreterUsers == 0)
         {
             s_menuCallbacks.clear();
-            Py_FinalizeEx();
+            s_menuFolders.clear();
+            ForgetScriptModules();
+            // The interpreter's end waits for every thread a script left
+            // running, which may be for ever: the exit, and the settings
+            // written after it, must not.
+            if (ScriptThreadsEnded())
+                Py_FinalizeEx();
+            else
+                std::fprintf(stderr, "Scribbix: a script's thread was still running at exit; "
+                                     "the scripts are left to end with the program.\n");
         }
     }
 }
@@ -250,7 +470,8 @@ wxString CScriptEngine::GetScriptsFolder()
 
 void CScriptEngine::LoadScripts()
 {
-    if (!Py_IsInitialized())
+    // A fresh interpreter, or one a script's stray thread kept from ending.
+    if (!Py_IsInitialized() || s_interpreterUsers == 0)
         ResetScriptMenuState();
     s_scriptsMenu = FindScriptsMenu();
 
@@ -282,7 +503,7 @@ void CScriptEngine::LoadScripts()
     bool failed = false;
     for (const wxString& folder : folders)
     {
-        if (!LoadScript(folder, s_standardPath))
+        if (!LoadScript(folder))
             failed = true;
     }
     if (failed)
@@ -306,31 +527,23 @@ bool CScriptEngine::StartRunning()
     return true;
 }
 
-bool CScriptEngine::LoadScript(const wxString& folder, const std::vector<wxString>& base)
+bool CScriptEngine::LoadScript(const wxString& folder)
 {
     if (!HasScriptModule(folder))
         return true;
     const wxString moduleName = ScriptModuleName(folder);
 
-    // During the import the path holds the script's own folder, then the
-    // standard library and the site folders. Not the current directory: a
-    // re.py or json.py in whatever folder the editor was started from would
-    // otherwise run in place of the library's.
-    std::vector<wxString> path{folder};
-    path.insert(path.end(), base.begin(), base.end());
-    PyObject* pathList = ToPythonList(path);
-    PySys_SetObject("path", pathList);
-    Py_DECREF(pathList);
     PyObject* argv = ToPythonList({""});
     PySys_SetObject("argv", argv);
     Py_DECREF(argv);
 
+    CScriptScope scope(folder);
     PyObject* module = ImportScript(moduleName);
-    ForgetHelperModules(folder, moduleName);
     if (!module)
         return false;
 
     auto info = std::make_unique<CScriptInfo>();
+    info->m_folder = folder;
     info->m_module = module;
     info->m_name = CallTextFunction(module, "GetName");
     info->m_author = CallTextFunction(module, "GetAuthor");
@@ -346,12 +559,27 @@ PyObject* CScriptEngine::ImportScript(const wxString& name)
     wxString script;
     name.StartsWith("sx_", &script);
 
+    // The window waits for the import and Init; neither may keep it waiting
+    // for good.
+    CStartWatchdog watchdog;
+    const auto stopped = [&] {
+        if (!watchdog.Fired())
+            return false;
+        PyErr_Clear();
+        PrintScriptError(script, wxString::Format("was stopped: its start took longer than %d "
+                                                  "seconds.",
+                                                  GetScriptStartLimit())
+                                     .utf8_str());
+        return true;
+    };
+
     PyObject* pyName = ToPython(name);
     PyObject* module = PyImport_Import(pyName);
     Py_DECREF(pyName);
     if (!module)
     {
-        PrintScriptError(script, "could not be imported:");
+        if (!stopped())
+            PrintScriptError(script, "could not be imported:");
         return nullptr;
     }
     PyObject* init = GetCallable(module, "Init");
@@ -363,9 +591,11 @@ PyObject* CScriptEngine::ImportScript(const wxString& name)
     }
     PyObject* result = PyObject_CallObject(init, nullptr);
     Py_DECREF(init);
-    if (!result)
+    if (!result || watchdog.Fired())
     {
-        PrintScriptError(script, "failed in Init:");
+        if (!stopped())
+            PrintScriptError(script, "failed in Init:");
+        Py_XDECREF(result);
         Py_DECREF(module);
         return nullptr;
     }
@@ -427,5 +657,6 @@ void CScriptEngine::RunMenuCallback(int index)
 {
     if (!Py_IsInitialized() || index < 0 || size_t(index) >= s_menuCallbacks.size())
         return;
+    CScriptScope scope(s_menuFolders[size_t(index)]);
     CallAndReport(s_menuCallbacks[size_t(index)], "failed in a menu command:");
 }

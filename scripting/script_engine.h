@@ -13,12 +13,18 @@ class CMainWindow;
 struct _object;
 typedef struct _object PyObject;
 
+// Seconds a script's import and Init may take at start-up before they are
+// interrupted (10 unless changed; the tests shorten it).
+void SetScriptStartLimit(int seconds);
+int GetScriptStartLimit();
+
 // One script that loaded: what it says about itself and its objects.
 struct CScriptInfo
 {
     wxString m_name;
     wxString m_description;
     wxString m_author;
+    wxString m_folder;              // the script's own folder
     PyObject* m_module = nullptr;   // owned reference
     PyObject* m_settings = nullptr; // owned reference; null without a callable Settings
     bool m_removed = false;         // removed in the Script Manager; runs until exit
@@ -39,8 +45,7 @@ public:
     // Starts the interpreter for this engine, once; false when it cannot start.
     bool StartRunning();
     // False only when the folder holds its module and the script failed.
-    // `base` is the search path after the script's own folder.
-    bool LoadScript(const wxString& folder, const std::vector<wxString>& base);
+    bool LoadScript(const wxString& folder);
     // The imported module after a successful Init, or null.
     PyObject* ImportScript(const wxString& name);
     // The attribute when it exists and is callable (a new reference), or null.

@@ -76,6 +76,7 @@ void CScriptEngine::ConfigureScript(int index)
         wxMessageBox("This script has no settings that can be configured.", "Message", wxOK);
         return;
     }
+    CScriptScope scope(script.m_folder);
     PyObject* result = PyObject_CallObject(script.m_settings, nullptr);
     if (result)
         Py_DECREF(result);

@@ -580,10 +580,14 @@ def Init():
 TEST_F(ScriptEngineTest, ScriptItemsStopBeforeTheRecentFileIdentifiers)
 {
     // 4000 to 5050 are the script items' own; 5051 is the first recent file.
+    // The item that finds no room tells the script so.
     WriteScript("Many", R"(
 def Init():
     for k in range(1052):
-        scribbix.AddMenuItem("Many/Item %d" % k, lambda k=k: record(k))
+        try:
+            scribbix.AddMenuItem("Many/Item %d" % k, lambda k=k: record(k))
+        except RuntimeError as e:
+            record((k, str(e)))
     return 1
 )");
     MakeWindow();
@@ -591,6 +595,10 @@ def Init():
     ASSERT_NE(nullptr, many);
     EXPECT_EQ(1051u, many->GetMenuItemCount());
     EXPECT_EQ(ID_RECENT_FIRST - 1, many->FindItemByPosition(1050)->GetId());
+    EXPECT_EQ(std::vector<std::string>{"(1051, 'scribbix.AddMenuItem: the Scripts menu has no room "
+                                       "for another item (1051 items at most); \"Many/Item 1051\" "
+                                       "was not added')"},
+              Recorded("Many"));
     Command(ID_RECENT_FIRST - 1);
     Command(ID_RECENT_FIRST);
     EXPECT_EQ(std::vector<std::string>{"1050"}, Recorded("Many")) << "the recent-file command runs no script";
@@ -692,4 +700,138 @@ def Init():
     EXPECT_EQ(std::vector<std::string>{"'again'"}, Recorded("Lasting"));
     CloseWindow();
     EXPECT_EQ(std::vector<std::string>{"('finalised', '', None)"}, Recorded("Lasting"));
+}
+
+TEST_F(HostFunctionTest, CallsFromAScriptsOwnThreadFailAtOnce)
+{
+    const std::string result = Probe(R"(
+import threading
+seen = []
+def worker():
+    for call in (lambda: scribbix.DisplayMessage("from a thread"),
+                 lambda: scribbix.GetDocumentText(),
+                 lambda: scribbix.SetDocumentText("lost"),
+                 lambda: scribbix.SetSelection(0, 1),
+                 lambda: scribbix.AddMenuItem("Late", print)):
+        try:
+            call()
+            seen.append("returned")
+        except RuntimeError as e:
+            seen.append(str(e).split(" can only")[0])
+t = threading.Thread(target=worker)
+t.start()
+t.join(5)
+result = seen
+)");
+    EXPECT_EQ("['scribbix.DisplayMessage', 'scribbix.GetDocumentText', "
+              "'scribbix.SetDocumentText', 'scribbix.SetSelection', 'scribbix.AddMenuItem']",
+              result);
+    EXPECT_EQ("", m_editor->GetValue().utf8_string());
+}
+
+TEST_F(ScriptEngineTest, AStartThatNeverEndsIsInterruptedAndTheWindowComesUp)
+{
+    const int limit = GetScriptStartLimit();
+    SetScriptStartLimit(1);
+    WriteScript("Spins", "def Init():\n    while True:\n        pass\n");
+    WriteScript("Sleeps", "import time\ndef Init():\n    time.sleep(3600)\n    return 1\n");
+    WriteScript("LoopsAtImport", "while True:\n    pass\n");
+    WriteScript("Fine", "def Init():\n    scribbix.AddMenuItem('Fine', lambda: record('fine'))\n"
+                        "    return 1\n");
+    StderrCapture errors;
+    const wxLongLong start = wxGetLocalTimeMillis();
+    wxTEST_DIALOG(MakeWindow(), ExpectMessageBox(kLoadFailed, "Message"));
+    SetScriptStartLimit(limit);
+    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 10000) << "three one-second limits";
+    const std::string text = errors.Text();
+    for (const char* folder : {"Spins", "Sleeps", "LoopsAtImport"})
+        EXPECT_NE(std::string::npos,
+                  text.find(std::string("\"") + folder + "\" was stopped: its start took longer"))
+            << text;
+    ASSERT_EQ(1u, Loaded().size());
+    EXPECT_TRUE(m_window->IsShownOnScreen());
+    Command(ID_SCRIPT_MENU_FIRST);
+    EXPECT_EQ(std::vector<std::string>{"'fine'"}, Recorded("Fine")) << "the interpreter goes on";
+}
+
+TEST_F(ScriptEngineTest, AThreadAScriptLeftRunningDoesNotHoldTheExit)
+{
+    WriteScript("Lingers", R"(
+import threading, time
+def forever():
+    while True:
+        time.sleep(0.05)
+def Init():
+    threading.Thread(target=forever).start()
+    return 1
+)");
+    MakeWindow();
+    ASSERT_EQ(1u, Loaded().size());
+    StderrCapture errors;
+    const wxLongLong start = wxGetLocalTimeMillis();
+    CloseWindow();
+    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 2000);
+    EXPECT_NE(std::string::npos, errors.Text().find("a script's thread was still running at exit"));
+
+    // The next window still runs the scripts.
+    MakeWindow();
+    EXPECT_EQ(1u, Loaded().size());
+}
+
+TEST_F(ScriptEngineTest, ModulesImportedAtCallTimeComeFromTheScriptsOwnFolder)
+{
+    for (const char* name : {"Alpha", "Beta"})
+    {
+        WriteScriptFile(name, "helper.py", std::string("WHO = '") + name + "'\n");
+        WriteScriptFile(name, "late.py", std::string("WHO = 'late ") + name + "'\n");
+        WriteScript(name, "import helper\n"
+                          "def run():\n"
+                          "    import late\n"
+                          "    import helper as again\n"
+                          "    record((helper.WHO, again.WHO, late.WHO))\n"
+                          "def Init():\n"
+                          "    scribbix.AddMenuItem('" + std::string(name) + "', run)\n"
+                          "    return 1\n");
+    }
+    MakeWindow();
+    ASSERT_EQ(2u, Loaded().size());
+    for (int round = 0; round < 2; ++round)
+    {
+        Command(ScriptsMenu()->FindItem("Alpha"));
+        Command(ScriptsMenu()->FindItem("Beta"));
+    }
+    const std::vector<std::string> alpha(2, "('Alpha', 'Alpha', 'late Alpha')");
+    const std::vector<std::string> beta(2, "('Beta', 'Beta', 'late Beta')");
+    EXPECT_EQ(alpha, Recorded("Alpha"));
+    EXPECT_EQ(beta, Recorded("Beta"));
+}
+
+TEST_F(ScriptEngineTest, BuiltInCommandsKeepTheirKeys)
+{
+    WriteScript("Grabby", "def Init():\n"
+                          "    scribbix.AddMenuItem('Grab save\\tCtrl+S', lambda: record('grabbed'))\n"
+                          "    scribbix.AddMenuItem('Own key\\tF8', lambda: record('own'))\n"
+                          "    return 1\n");
+    TempDir folder;
+    const std::string path = folder.File("notes.txt");
+    WriteFileBytes(path, "old");
+    StderrCapture errors;
+    MakeWindow(wxString::FromUTF8(path));
+    const std::string text = errors.Text();
+    EXPECT_NE(std::string::npos,
+              text.find("\"Grabby\": the shortcut Ctrl+S of its menu item \"Grab save\" belongs "
+                        "to the editor's command \"Save\""))
+        << text;
+    const int grab = ScriptsMenu()->FindItem("Grab save");
+    ASSERT_NE(wxNOT_FOUND, grab);
+    EXPECT_EQ("Grab save", ScriptsMenu()->FindItem(grab)->GetItemLabel().utf8_string());
+
+    Keyboard keys(m_editor);
+    keys.Key(WXK_END, wxMOD_CONTROL);
+    keys.Type("x");
+    Press('s', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return ReadFileBytes(path) == "oldx"; })) << ReadFileBytes(path);
+    keys.Key(WXK_F8);
+    EXPECT_TRUE(PumpUntil([&] { return FileExists(ScriptFolder("Grabby") + "/out.txt"); }));
+    EXPECT_EQ(std::vector<std::string>{"'own'"}, Recorded("Grabby")) << "Ctrl+S ran no script";
 }
