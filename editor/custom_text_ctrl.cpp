@@ -2,13 +2,29 @@
 // scroll notification and the undo history.
 #include "editor/custom_text_ctrl.h"
 
+#include <chrono>
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
 wxDEFINE_EVENT(EVT_EDITOR_SCROLLED, wxCommandEvent);
+wxDEFINE_EVENT(EVT_EDITOR_FILLED, wxCommandEvent);
+
+namespace
+{
+
+// A loaded text goes in a screenful first, enough for a tall window, then
+// in pieces from idle time, as many as fit in a step: short enough that a
+// key typed meanwhile is handled and drawn within a frame.
+constexpr size_t kFirstScreenBytes = 32 * 1024;
+constexpr size_t kFillPieceBytes = 64 * 1024;
+constexpr std::chrono::milliseconds kFillStepTime(6);
+
+} // namespace
 
 bool CCustomTextCtrl::s_autoIndent = false;
 bool CCustomTextCtrl::s_wordWrap = false;
+bool CCustomTextCtrl::s_holdFills = false;
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CCustomTextCtrl, wxTextCtrl)
@@ -23,6 +39,8 @@ CCustomTextCtrl::CCustomTextCtrl(wxWindow* parent, wxWindowID id, long style)
                  wxDefaultValidator, "text")
 {
     ApplyWordWrap();
+    // Ctrl+End while a long text is still being laid out must reach its end.
+    TextView::ScrollWithoutGliding(this);
     TextView::ObserveChanges(this, this);
     // The native scroll bar sends no scroll-window events: follow the
     // scroll position itself as well.
@@ -31,6 +49,7 @@ CCustomTextCtrl::CCustomTextCtrl(wxWindow* parent, wxWindowID id, long style)
 
 CCustomTextCtrl::~CCustomTextCtrl()
 {
+    StopFilling();
     TextView::Detach(this);
 }
 
@@ -50,6 +69,9 @@ void CCustomTextCtrl::NotifyScrolled()
 void CCustomTextCtrl::OnKeyDown(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    // The end of the document is the end of the file, not of what is in so far.
+    if ((key == WXK_END || key == WXK_NUMPAD_END) && event.ControlDown())
+        CompleteFill();
     if (key == WXK_TAB && event.ShiftDown())
     {
         IndentSelection(false);
@@ -140,6 +162,7 @@ void CCustomTextCtrl::OnMouseWheel(wxMouseEvent& event)
 
 void CCustomTextCtrl::ChangeValue(const wxString& value)
 {
+    StopFilling();
     m_loading = true;
     wxTextCtrl::ChangeValue(value);
     m_loading = false;
@@ -148,24 +171,130 @@ void CCustomTextCtrl::ChangeValue(const wxString& value)
     DiscardEdits();
 }
 
-bool CCustomTextCtrl::ChangeValueUtf8(const std::string& text)
+bool CCustomTextCtrl::ChangeValueUtf8(std::string text, TextFallback fallback)
 {
+    StopFilling();
+    m_fill = std::move(text);
+    m_fillFallback = fallback;
+    size_t first = FillPieceEnd(kFirstScreenBytes);
     m_loading = true;
-    const bool taken = TextView::SetTextUtf8(this, text);
+    bool taken = TextView::SetTextUtf8(this, m_fill.data(), first);
+    if (!taken && fallback)
+    {
+        m_fill = fallback(m_fill);
+        m_fillFallback = nullptr;
+        first = FillPieceEnd(kFirstScreenBytes);
+        taken = TextView::SetTextUtf8(this, m_fill.data(), first);
+    }
     m_loading = false;
     if (!taken)
+    {
+        StopFilling();
         return false;
+    }
+    m_fillAt = first;
     m_history.Clear();
     SetInsertionPoint(0);
     DiscardEdits();
+    if (!IsFilling())
+        StopFilling();
+    else if (!s_holdFills)
+        TextView::RunIdleSteps(this, [this] { return FillStep(); });
     return true;
 }
 
-bool LoadTextInto(wxTextCtrl* control, const std::string& text)
+void CCustomTextCtrl::ResumeFillForTesting()
+{
+    if (IsFilling())
+        TextView::RunIdleSteps(this, [this] { return FillStep(); });
+}
+
+// After the next line break from about `bytes` on, or at the end: a piece
+// never ends inside a line, so a long line goes in whole rather than being
+// laid out anew with each piece added to it.
+size_t CCustomTextCtrl::FillPieceEnd(size_t bytes) const
+{
+    const size_t size = m_fill.size();
+    if (size - m_fillAt <= bytes)
+        return size;
+    for (size_t at = m_fillAt + bytes; at > m_fillAt; --at)
+        if (m_fill[at - 1] == '\n')
+            return at;
+    const size_t next = m_fill.find('\n', m_fillAt + bytes);
+    return next == std::string::npos ? size : next + 1;
+}
+
+void CCustomTextCtrl::FillPiece(size_t end)
+{
+    const bool modified = IsModified();
+    m_loading = true;
+    const bool taken = TextView::AppendTextUtf8(this, m_fill.data() + m_fillAt, end - m_fillAt);
+    m_loading = false;
+    if (!modified)
+        DiscardEdits();
+    if (taken)
+        m_fillAt = end;
+    else if (m_fillFallback)
+    {
+        // This piece and all after it go in as the fallback makes them; the
+        // pieces before are in as they were.
+        m_fill = m_fillFallback(m_fill.substr(m_fillAt));
+        m_fillAt = 0;
+        m_fillFallback = nullptr;
+    }
+    else
+        m_fillAt = m_fill.size();
+}
+
+bool CCustomTextCtrl::FillStep()
+{
+    const auto start = std::chrono::steady_clock::now();
+    do
+        FillPiece(FillPieceEnd(kFillPieceBytes));
+    while (IsFilling() && std::chrono::steady_clock::now() - start < kFillStepTime);
+    const bool more = IsFilling();
+    if (!more)
+        StopFilling();
+    NotifyFilled();
+    return more;
+}
+
+void CCustomTextCtrl::CompleteFill()
+{
+    if (!IsFilling())
+        return;
+    while (IsFilling())
+        FillPiece(m_fill.size());
+    StopFilling();
+    NotifyFilled();
+}
+
+void CCustomTextCtrl::StopFilling()
+{
+    TextView::StopIdleSteps(this);
+    std::string().swap(m_fill);
+    m_fillAt = 0;
+    m_fillFallback = nullptr;
+}
+
+void CCustomTextCtrl::NotifyFilled()
+{
+    wxCommandEvent event(EVT_EDITOR_FILLED, GetId());
+    event.SetEventObject(this);
+    if (wxWindow* parent = GetParent())
+        parent->ProcessWindowEvent(event);
+}
+
+bool LoadTextInto(wxTextCtrl* control, std::string text, TextFallback fallback)
 {
     if (auto* editor = dynamic_cast<CCustomTextCtrl*>(control))
-        return editor->ChangeValueUtf8(text);
-    const wxString value = wxString::FromUTF8(text.data(), text.size());
+        return editor->ChangeValueUtf8(std::move(text), fallback);
+    wxString value = wxString::FromUTF8(text.data(), text.size());
+    if (value.empty() && !text.empty() && fallback)
+    {
+        text = fallback(text);
+        value = wxString::FromUTF8(text.data(), text.size());
+    }
     if (value.empty() && !text.empty())
         return false;
     control->ChangeValue(value);

@@ -13,6 +13,12 @@
 
 // Sent synchronously to the parent when the view may have moved.
 wxDECLARE_EVENT(EVT_EDITOR_SCROLLED, wxCommandEvent);
+// Sent synchronously to the parent when a loaded text's filling has put more
+// lines in.
+wxDECLARE_EVENT(EVT_EDITOR_FILLED, wxCommandEvent);
+
+// Makes a text the widget refused into one it takes (see LoadTextInto).
+using TextFallback = std::string (*)(const std::string&);
 
 class CCustomTextCtrl : public wxTextCtrl, private TextView::CChangeObserver,
                         private CTextChangeTarget
@@ -35,9 +41,23 @@ public:
     // starts afresh, the caret goes to the start and the text is unmodified.
     void ChangeValue(const wxString& value) override;
     // The same for valid UTF-8 text (a loaded document), without a detour
-    // through a wide string. False, the widget left empty, when it refuses
-    // the text.
-    bool ChangeValueUtf8(const std::string& text);
+    // through a wide string. Only the first screenful goes in at once; the
+    // rest follows in short slices whenever the program is otherwise idle,
+    // so the window shows and takes keys at once whatever the size. The
+    // filling is no edit: no undo step, no modified flag. False, the widget
+    // left empty, when it refuses the text and there is no `fallback`;
+    // with one, a refused part and all after it go in through it.
+    bool ChangeValueUtf8(std::string text, TextFallback fallback = nullptr);
+    // Whether part of a loaded text is still to come in.
+    bool IsFilling() const { return m_fillAt < m_fill.size(); }
+    // Puts the rest of a loaded text in now: anything reading, writing or
+    // searching the whole document calls it first.
+    void CompleteFill();
+    // Tests only: loads from now on keep the rest of their text back until
+    // ResumeFillForTesting, so that what happens while a document fills can
+    // be acted out key by key.
+    static void HoldFillsForTesting(bool hold) { s_holdFills = hold; }
+    void ResumeFillForTesting();
 
     void Undo() override;
     void Redo() override;
@@ -58,6 +78,14 @@ private:
     void AutoIndent();
     void PastePlainText();
 
+    // The filling: one step from idle time, a piece, the end of a piece of
+    // about `bytes` from where it stands, and its end.
+    bool FillStep();
+    void FillPiece(size_t end);
+    size_t FillPieceEnd(size_t bytes) const;
+    void StopFilling();
+    void NotifyFilled();
+
     // TextView::CChangeObserver
     void OnBeforeInsert(long pos, const char* text, size_t bytes) override;
     void OnBeforeDelete(long from, long to) override;
@@ -69,6 +97,7 @@ private:
 
     static bool s_autoIndent;
     static bool s_wordWrap;
+    static bool s_holdFills;
 
     // Holds back the text events of a group or an undo step; one follows it.
     void BeginQuietChanges();
@@ -82,13 +111,17 @@ private:
     bool m_replaying = false;  // undo or redo is changing the text
     bool m_loading = false;    // ChangeValue is replacing the text
     bool m_keyTyping = false;  // the current change comes from a plain keystroke
+    std::string m_fill;        // a loaded text, in the widget up to m_fillAt
+    size_t m_fillAt = 0;
+    TextFallback m_fillFallback = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };
 
-// Puts a loaded document's UTF-8 text into an editor, or into any text
-// control; false, the control left empty, when it refuses it.
-bool LoadTextInto(wxTextCtrl* control, const std::string& text);
+// Puts a loaded document's UTF-8 text into an editor (filled in slices, see
+// ChangeValueUtf8), or into any text control; false, the control left
+// empty, when it refuses it and there is no `fallback`.
+bool LoadTextInto(wxTextCtrl* control, std::string text, TextFallback fallback = nullptr);
 
 // Holds an undo group open for its lifetime.
 class CUndoGroup

@@ -7,6 +7,13 @@ void CCustomTextCtrl::IndentSelection(bool indent)
 {
     long from = 0, to = 0;
     GetSelection(&from, &to);
+    // A block reaching the end of what is in so far would take the text
+    // still to come as lines it does not hold.
+    if (to >= GetLastPosition() && IsFilling())
+    {
+        CompleteFill();
+        GetSelection(&from, &to);
+    }
     long column = 0, line = 0;
     PositionToXY(from, &column, &line);
     const long start = from - column;

@@ -31,26 +31,35 @@ CLineNumberColumn::CLineNumberColumn(wxWindow* parent, CCustomTextCtrl* editor)
     TextView::MakeExternallyScrolled(this);
     // The column moves on its own too: the widget scrolls to the end after an
     // append, and its height grows in steps while its lines are laid out. Put
-    // it back beside the editor afterwards.
-    TextView::OnVerticalScroll(
-        this,
-        [this] {
-            CallAfter([this] {
-                if (TextView::GetScrollY(this) != TextView::GetScrollY(m_editor))
-                    FollowEditor();
-            });
-        },
-        true);
+    // it back beside the editor at once: while the toolkit lays out a large
+    // text, nothing waiting for the program to be idle runs.
+    TextView::OnVerticalScroll(this, [this] { FollowEditor(); }, true);
     Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
         // The hook must not call into a control that is going away.
         if (event.GetEventObject() == this)
+        {
             TextView::Detach(this);
+            if (m_editor)
+                m_editor->Unbind(wxEVT_DESTROY, &CLineNumberColumn::OnEditorDestroyed, this);
+        }
         event.Skip();
     });
+    // The column follows the editor as it moves: not once it is going away
+    // (the page's controls go one after the other).
+    m_editor->Bind(wxEVT_DESTROY, &CLineNumberColumn::OnEditorDestroyed, this);
+}
+
+void CLineNumberColumn::OnEditorDestroyed(wxWindowDestroyEvent& event)
+{
+    if (event.GetEventObject() == m_editor)
+        m_editor = nullptr;
+    event.Skip();
 }
 
 void CLineNumberColumn::UpdateNumbers()
 {
+    if (!m_editor)
+        return;
     const CLineNumberText::CChange change = m_text.Resize(m_editor->GetNumberOfLines());
     if (change.m_cutAt >= 0)
         Remove(change.m_cutAt, -1);
@@ -79,5 +88,8 @@ void CLineNumberColumn::FitLargestNumber()
 
 void CLineNumberColumn::FollowEditor()
 {
-    TextView::SetScrollY(this, TextView::GetScrollY(m_editor));
+    // By line, not by pixel: while either text is still being laid out the
+    // two heights in pixels differ.
+    if (m_editor)
+        TextView::FollowLines(this, m_editor);
 }

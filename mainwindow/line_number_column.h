@@ -30,6 +30,7 @@ private:
     // digits. It never narrows again, so a count going up and down across a
     // power of ten does not lay the editor out anew each time.
     void FitLargestNumber();
+    void OnEditorDestroyed(wxWindowDestroyEvent& event);
 
     CCustomTextCtrl* m_editor;
     CLineNumberText m_text;

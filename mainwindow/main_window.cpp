@@ -89,6 +89,7 @@ wxBEGIN_EVENT_TABLE(CMainWindow, wxFrame)
     EVT_ACTIVATE(CMainWindow::OnActivate)
     EVT_TEXT(wxID_ANY, CMainWindow::OnTextUpdated)
     wx__DECLARE_EVT1(EVT_EDITOR_SCROLLED, wxID_ANY, wxCommandEventHandler(CMainWindow::OnEditorScrolled))
+    wx__DECLARE_EVT1(EVT_EDITOR_FILLED, wxID_ANY, wxCommandEventHandler(CMainWindow::OnEditorFilled))
     wx__DECLARE_EVT1(EVT_SYNC_LINE_NUMBERS, wxID_ANY, wxCommandEventHandler(CMainWindow::OnSyncLineNumbers))
 wxEND_EVENT_TABLE()
 // clang-format on

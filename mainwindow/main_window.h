@@ -80,6 +80,11 @@ public:
     // in the program's folder; empty goes back to that one. Tests only.
     static void SetSpeechLibraryForTesting(const wxString& path);
 
+    // Puts the rest of the current document's loaded text into its editor
+    // (see CCustomTextCtrl::CompleteFill), for whatever reads or writes the
+    // whole text; the scripts' host calls it too.
+    void CompleteFill();
+
     // The current document as scripts see it (main_window_scripts.cpp); with
     // no document open the getters give "" and (0, 0) and the setters do nothing.
     wxString GetDocumentText();
@@ -127,6 +132,7 @@ private:
     void OnActivate(wxActivateEvent& event);
     void OnTextUpdated(wxCommandEvent& event);
     void OnEditorScrolled(wxCommandEvent& event);
+    void OnEditorFilled(wxCommandEvent& event);
     void OnSyncLineNumbers(wxCommandEvent& event);
 
     // File commands (main_window_files.cpp).

@@ -36,5 +36,9 @@ void CMainWindow::OnPaste(wxCommandEvent&)
 void CMainWindow::OnSelectAll(wxCommandEvent&)
 {
     if (CCustomTextCtrl* editor = GetCurrentEditor())
+    {
+        // All of it: what Copy or Cut then takes is the whole document.
+        editor->CompleteFill();
         editor->SetSelection(-1, -1);
+    }
 }

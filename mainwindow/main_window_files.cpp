@@ -45,6 +45,7 @@ bool CMainWindow::SaveDocument()
     CDocumentTab* doc = GetCurrentEditor() ? GetCurrentDocument() : nullptr;
     if (!doc)
         return false;
+    doc->m_editor->CompleteFill();
     if (!doc->m_stream)
         return SaveDocumentAs(std::make_unique<CFileStream>());
     const bool saved = doc->m_stream->Save(this, doc->m_editor);
@@ -62,6 +63,7 @@ bool CMainWindow::SaveDocumentAs(std::unique_ptr<CStream> stream)
     CDocumentTab* doc = GetCurrentEditor() ? GetCurrentDocument() : nullptr;
     if (!doc)
         return false;
+    doc->m_editor->CompleteFill();
     const bool saved = stream->SaveAs(this, doc->m_editor);
     if (saved)
     {
@@ -224,6 +226,7 @@ void CMainWindow::OnSaveAll(wxCommandEvent&)
         CDocumentTab* doc = DocumentOfPage(i);
         if (!doc || !doc->m_editor->IsModified())
             continue;
+        doc->m_editor->CompleteFill();
         if (doc->m_stream)
             doc->m_stream->Save(this, doc->m_editor);
         else

@@ -120,6 +120,7 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     CCustomTextCtrl* editor = GetCurrentEditor();
     if (!editor)
         return;
+    editor->CompleteFill();
 
     // The matches are those a loop of find and replace would reach; they are
     // replaced a run at a time, all one step for undo.
@@ -159,6 +160,7 @@ bool CMainWindow::FindInDocument(wxFindDialogEvent& event, const wxString& notFo
     CCustomTextCtrl* editor = GetCurrentEditor();
     if (!editor)
         return false;
+    editor->CompleteFill();
 
     long from = 0, to = 0;
     GetSearchStart(editor, &from, &to);

@@ -11,6 +11,7 @@ void CMainWindow::OnPrint(wxCommandEvent&)
     CCustomTextCtrl* editor = GetCurrentEditor();
     if (!editor)
         return;
+    editor->CompleteFill();
     const CStream* stream = GetCurrentDocument()->m_stream.get();
     PrintDocument(this, editor->GetValue(), editor->GetFont(),
                   stream ? stream->GetDisplayName() : wxString("[Untitled]"));

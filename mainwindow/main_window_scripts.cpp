@@ -10,7 +10,10 @@
 wxString CMainWindow::GetDocumentText()
 {
     CCustomTextCtrl* editor = GetCurrentEditor();
-    return editor ? editor->GetValue() : wxString();
+    if (!editor)
+        return wxString();
+    editor->CompleteFill();
+    return editor->GetValue();
 }
 
 void CMainWindow::SetDocumentText(const wxString& text)
@@ -18,6 +21,7 @@ void CMainWindow::SetDocumentText(const wxString& text)
     CCustomTextCtrl* editor = GetCurrentEditor();
     if (!editor)
         return;
+    editor->CompleteFill();
     const bool changed = editor->GetValue() != text;
     // No change notification, and the caret goes to the start.
     editor->ChangeValue(text);

@@ -141,7 +141,10 @@ void CMainWindow::OnSpeakText(wxCommandEvent&)
     if (!m_speechAvailable)
         return;
     if (CCustomTextCtrl* editor = GetCurrentEditor())
+    {
+        editor->CompleteFill();
         SpeakText(editor->GetValue());
+    }
 }
 
 void CMainWindow::OnStopSpeaking(wxCommandEvent&)

@@ -148,9 +148,32 @@ void CMainWindow::OnTextUpdated(wxCommandEvent& event)
 
 void CMainWindow::OnEditorScrolled(wxCommandEvent& event)
 {
+    // Now for a move already made (nothing waiting for idle time runs while
+    // a large text is laid out), and once more after a key that moves the
+    // view only once its own event is over.
+    if (GetCurrentEditor() && event.GetEventObject() == GetCurrentEditor() && m_lineNumbering)
+        SyncLineNumbers();
     wxCommandEvent sync(EVT_SYNC_LINE_NUMBERS, event.GetId());
     sync.SetEventObject(event.GetEventObject());
     AddPendingEvent(sync);
+}
+
+// A document still filling may be on any tab: its own column follows it.
+void CMainWindow::OnEditorFilled(wxCommandEvent& event)
+{
+    for (const auto& doc : m_documents)
+        if (doc->m_editor == event.GetEventObject())
+        {
+            UpdateLineNumbersOf(*doc);
+            if (m_lineNumbering)
+                doc->m_lineNumbers->FollowEditor();
+        }
+}
+
+void CMainWindow::CompleteFill()
+{
+    if (CCustomTextCtrl* editor = GetCurrentEditor())
+        editor->CompleteFill();
 }
 
 void CMainWindow::OnSyncLineNumbers(wxCommandEvent&)

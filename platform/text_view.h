@@ -35,6 +35,19 @@ bool GetWordWrap(wxTextCtrl* control);
 int GetScrollY(wxTextCtrl* control);
 void SetScrollY(wxTextCtrl* control, int y);
 
+// Makes the program's scrolled views jump to where they are sent instead of
+// gliding there, from the next view shown on. A glide aims at where the
+// target was when it started: while the toolkit is still laying out a long
+// text, the end moves on meanwhile and the view stops far above it. Call
+// before the first view is shown.
+void ScrollWithoutGliding(wxTextCtrl* control);
+
+// Scrolls `follower` so that the line at its top is the line of the same
+// number as at `leader`'s top, at the same offset in pixels: two views of
+// equal line heights stay level by line, also while the toolkit is still
+// laying out either of them and their heights in pixels differ.
+void FollowLines(wxTextCtrl* follower, wxTextCtrl* leader);
+
 // A control that never shows scroll bars but can still be scrolled by the
 // program, and never asks for the height of its whole text.
 void MakeExternallyScrolled(wxTextCtrl* control);
@@ -58,9 +71,26 @@ void Detach(wxTextCtrl* control);
 // event, caret at the start. Handing the widget UTF-8 directly spares the
 // toolkit's conversion of a wide string, which dominates on large documents.
 // False, the widget left empty, when it refuses the text.
-bool SetTextUtf8(wxTextCtrl* control, const std::string& text);
-// Appends UTF-8 `text` without a change event and without scrolling.
-void AppendTextUtf8(wxTextCtrl* control, const std::string& text);
+bool SetTextUtf8(wxTextCtrl* control, const char* text, size_t size);
+inline bool SetTextUtf8(wxTextCtrl* control, const std::string& text)
+{
+    return SetTextUtf8(control, text.data(), text.size());
+}
+// Appends UTF-8 `text` without a change event and without scrolling; the
+// caret and the selection stay where they are, at the end too. False, with
+// nothing appended, when the widget refuses the text.
+bool AppendTextUtf8(wxTextCtrl* control, const char* text, size_t size);
+inline bool AppendTextUtf8(wxTextCtrl* control, const std::string& text)
+{
+    return AppendTextUtf8(control, text.data(), text.size());
+}
+
+// Calls `step` whenever the program waits for nothing else: after input and
+// frames, before the toolkit lays out text already in the widget. Repeated
+// until `step` returns false, StopIdleSteps is called or the control goes;
+// a new `step` replaces the one before.
+void RunIdleSteps(wxTextCtrl* control, std::function<bool()> step);
+void StopIdleSteps(wxTextCtrl* control);
 
 // Hands `piece` the text from character `from` to the end as UTF-8, about
 // `chunk` characters at a time, each piece with the position of its first

@@ -33,9 +33,13 @@ struct CHooks
     std::vector<std::pair<gpointer, gulong>> m_connections;
     std::function<void()> m_onScrolled;
     TextView::CChangeObserver* m_observer = nullptr;
+    std::function<bool()> m_idleStep;
+    guint m_idleSource = 0;
 
     ~CHooks()
     {
+        if (m_idleSource)
+            g_source_remove(m_idleSource);
         for (auto& [instance, id] : m_connections)
             if (g_signal_handler_is_connected(instance, id))
                 g_signal_handler_disconnect(instance, id);
@@ -179,6 +183,30 @@ void OnDeleteRange(GtkTextBuffer*, GtkTextIter* start, GtkTextIter* end, gpointe
     }
 }
 
+// Between the frames (GDK_PRIORITY_REDRAW) and the text view's layout of
+// its lines (two above): input and drawing come first, and a text appended
+// in steps is all in before the toolkit lays it out, as one loaded whole is.
+constexpr int kIdleStepPriority = GDK_PRIORITY_REDRAW + 2;
+
+gboolean OnIdleStep(gpointer data)
+{
+    auto* hooks = static_cast<CHooks*>(data);
+    const guint self = hooks->m_idleSource;
+    // Out of its place while it runs: the step may stop or replace itself.
+    std::function<bool()> step = std::move(hooks->m_idleStep);
+    hooks->m_idleStep = nullptr;
+    const bool more = step && step();
+    if (hooks->m_idleSource != self)
+        return G_SOURCE_REMOVE;
+    if (more)
+    {
+        hooks->m_idleStep = std::move(step);
+        return G_SOURCE_CONTINUE;
+    }
+    hooks->m_idleSource = 0;
+    return G_SOURCE_REMOVE;
+}
+
 } // namespace
 
 namespace TextView
@@ -206,6 +234,51 @@ void SetScrollY(wxTextCtrl* control, int y)
 {
     if (GtkAdjustment* adj = VerticalAdjustment(control))
         gtk_adjustment_set_value(adj, y);
+}
+
+void ScrollWithoutGliding(wxTextCtrl* control)
+{
+    // The setting is the program's own (one per display), read by each
+    // scrolled window as it is realized.
+    GtkWidget* widget = control->GetHandle();
+    if (!widget)
+        return;
+    GtkSettings* settings = gtk_widget_get_settings(widget);
+    gboolean animated = FALSE;
+    g_object_get(settings, "gtk-enable-animations", &animated, nullptr);
+    if (animated)
+        g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
+}
+
+void FollowLines(wxTextCtrl* follower, wxTextCtrl* leader)
+{
+    GtkTextView* lead = View(leader);
+    GtkTextView* view = View(follower);
+    GtkAdjustment* adj = VerticalAdjustment(follower);
+    if (!lead || !view || !adj)
+        return;
+    GdkRectangle shown;
+    gtk_text_view_get_visible_rect(lead, &shown);
+    GtkTextIter top;
+    int leadTop = 0;
+    gtk_text_view_get_line_at_y(lead, &top, shown.y, &leadTop);
+    const int line = gtk_text_iter_get_line(&top);
+
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter same;
+    gtk_text_buffer_get_iter_at_line(buffer, &same, line);
+    int y = 0, height = 0;
+    gtk_text_view_get_line_yrange(view, &same, &y, &height);
+    if (height > 0 && gtk_text_iter_get_line(&same) == line)
+    {
+        gtk_adjustment_set_value(adj, y + (shown.y - leadTop));
+        return;
+    }
+    // The line is not laid out yet, so its place in pixels is not known
+    // (the toolkit's own scrolling to it waits for the lines above): the
+    // same pixel position for now, and this is called again as the lines
+    // are laid out.
+    gtk_adjustment_set_value(adj, shown.y);
 }
 
 void MakeExternallyScrolled(wxTextCtrl* control)
@@ -254,7 +327,7 @@ void Detach(wxTextCtrl* control)
         g_object_set_data(G_OBJECT(view), "sx-hooks", nullptr);
 }
 
-bool SetTextUtf8(wxTextCtrl* control, const std::string& text)
+bool SetTextUtf8(wxTextCtrl* control, const char* text, size_t size)
 {
     GtkTextView* view = View(control);
     if (!view)
@@ -263,12 +336,12 @@ bool SetTextUtf8(wxTextCtrl* control, const std::string& text)
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     {
         CToolkitInsertHandlersBlocked blocked(control, buffer);
-        gtk_text_buffer_set_text(buffer, text.data(), int(text.size()));
+        gtk_text_buffer_set_text(buffer, text, int(size));
     }
     // The buffer checks the whole text itself and takes none of it unless it
     // is valid UTF-8 without NUL: the old text is gone, nothing came in.
     // (Checking beforehand as well would read a large document twice.)
-    if (!text.empty() && gtk_text_buffer_get_char_count(buffer) == 0)
+    if (size > 0 && gtk_text_buffer_get_char_count(buffer) == 0)
         return false;
     GtkTextIter start;
     gtk_text_buffer_get_start_iter(buffer, &start);
@@ -276,17 +349,61 @@ bool SetTextUtf8(wxTextCtrl* control, const std::string& text)
     return true;
 }
 
-void AppendTextUtf8(wxTextCtrl* control, const std::string& text)
+bool AppendTextUtf8(wxTextCtrl* control, const char* text, size_t size)
 {
     GtkTextView* view = View(control);
     if (!view)
-        return;
+        return false;
+    if (size == 0)
+        return true;
     wxEventBlocker quiet(control, wxEVT_TEXT);
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
-    GtkTextIter end;
+    GtkTextIter end, caret, bound;
     gtk_text_buffer_get_end_iter(buffer, &end);
-    CToolkitInsertHandlersBlocked blocked(control, buffer);
-    gtk_text_buffer_insert(buffer, &end, text.data(), int(text.size()));
+    const int before = gtk_text_iter_get_offset(&end);
+    gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+    gtk_text_buffer_get_iter_at_mark(buffer, &bound, gtk_text_buffer_get_selection_bound(buffer));
+    const int caretAt = gtk_text_iter_get_offset(&caret);
+    const int boundAt = gtk_text_iter_get_offset(&bound);
+    {
+        CToolkitInsertHandlersBlocked blocked(control, buffer);
+        gtk_text_buffer_insert(buffer, &end, text, int(size));
+    }
+    // Refused as a whole, as by SetTextUtf8.
+    if (gtk_text_buffer_get_char_count(buffer) == before)
+        return false;
+    // The caret's marks move on with text inserted where they stand: one at
+    // the end would be carried past the appended text, and the next key
+    // typed there would land after it.
+    if (caretAt == before || boundAt == before)
+    {
+        gtk_text_buffer_get_iter_at_offset(buffer, &caret, caretAt);
+        gtk_text_buffer_get_iter_at_offset(buffer, &bound, boundAt);
+        gtk_text_buffer_select_range(buffer, &caret, &bound);
+    }
+    return true;
+}
+
+void RunIdleSteps(wxTextCtrl* control, std::function<bool()> step)
+{
+    StopIdleSteps(control);
+    CHooks* hooks = HooksOf(control);
+    if (!hooks)
+        return;
+    hooks->m_idleStep = std::move(step);
+    hooks->m_idleSource = g_idle_add_full(kIdleStepPriority, OnIdleStep, hooks, nullptr);
+}
+
+void StopIdleSteps(wxTextCtrl* control)
+{
+    GtkTextView* view = View(control);
+    auto* hooks =
+        view ? static_cast<CHooks*>(g_object_get_data(G_OBJECT(view), "sx-hooks")) : nullptr;
+    if (!hooks || !hooks->m_idleSource)
+        return;
+    g_source_remove(hooks->m_idleSource);
+    hooks->m_idleSource = 0;
+    hooks->m_idleStep = nullptr;
 }
 
 void ReadUtf8(wxTextCtrl* control, long from, long chunk, const Utf8Piece& piece)

@@ -39,6 +39,13 @@ void MakeExternallyScrolled(wxTextCtrl*) {}
 // The rich-edit control reports scrolling through the scroll-window events.
 void OnVerticalScroll(wxTextCtrl*, std::function<void()>, bool) {}
 
+void ScrollWithoutGliding(wxTextCtrl*) {}
+
+void FollowLines(wxTextCtrl* follower, wxTextCtrl* leader)
+{
+    SetScrollY(follower, GetScrollY(leader));
+}
+
 bool KeepsOwnUndoHistory()
 {
     return true;
@@ -48,10 +55,10 @@ void ObserveChanges(wxTextCtrl*, CChangeObserver*) {}
 
 void Detach(wxTextCtrl*) {}
 
-bool SetTextUtf8(wxTextCtrl* control, const std::string& text)
+bool SetTextUtf8(wxTextCtrl* control, const char* text, size_t size)
 {
-    const wxString value = wxString::FromUTF8(text.data(), text.size());
-    if (value.empty() && !text.empty())
+    const wxString value = wxString::FromUTF8(text, size);
+    if (value.empty() && size > 0)
         return false;
     control->ChangeValue(value);
     return true;
@@ -68,11 +75,28 @@ void ReadUtf8(wxTextCtrl* control, long from, long chunk, const Utf8Piece& piece
     }
 }
 
-void AppendTextUtf8(wxTextCtrl* control, const std::string& text)
+bool AppendTextUtf8(wxTextCtrl* control, const char* text, size_t size)
 {
+    const wxString value = wxString::FromUTF8(text, size);
+    if (value.empty() && size > 0)
+        return false;
+    long from = 0, to = 0;
+    control->GetSelection(&from, &to);
     wxEventBlocker quiet(control, wxEVT_TEXT);
-    control->AppendText(wxString::FromUTF8(text.data(), text.size()));
+    control->AppendText(value);
+    control->SetSelection(from, to);
+    return true;
 }
+
+// No idle source below the layout here: the steps run back to back.
+void RunIdleSteps(wxTextCtrl*, std::function<bool()> step)
+{
+    while (step())
+    {
+    }
+}
+
+void StopIdleSteps(wxTextCtrl*) {}
 
 wxString GetRange(wxTextCtrl* control, long from, long to)
 {

@@ -241,13 +241,21 @@ PyObject* GetDocumentText(PyObject*, PyObject*)
 {
     if (!OnWindowThread("GetDocumentText"))
         return nullptr;
-    return ToPython(s_mainWindow ? s_mainWindow->GetDocumentText() : wxString());
+    if (!s_mainWindow)
+        return ToPython(wxString());
+    // The whole text, not the part of a large file in so far.
+    s_mainWindow->CompleteFill();
+    return ToPython(s_mainWindow->GetDocumentText());
 }
 
 PyObject* SetDocumentText(PyObject*, PyObject* args)
 {
     return PassText(args, "s:SetDocumentText",
-                    [](CMainWindow& window, const wxString& text) { window.SetDocumentText(text); });
+                    [](CMainWindow& window, const wxString& text) {
+                        // What is replaced is the whole text, the part still to come too.
+                        window.CompleteFill();
+                        window.SetDocumentText(text);
+                    });
 }
 
 PyObject* GetSelectionText(PyObject*, PyObject*)

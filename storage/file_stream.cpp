@@ -95,13 +95,12 @@ void CFileStream::Load(wxTextCtrl* control)
         ShowError("File couldn't be loaded.");
         return;
     }
-    ShowLoadedText(control, text);
+    ShowLoadedText(control, std::move(text));
 }
 
-void ShowLoadedText(wxTextCtrl* control, const std::string& text)
+void ShowLoadedText(wxTextCtrl* control, std::string text)
 {
-    if (!LoadTextInto(control, text))
-        LoadTextInto(control, KeepEveryByte(text));
+    LoadTextInto(control, std::move(text), &KeepEveryByte);
 }
 
 bool CFileStream::Write(wxTextCtrl* control)

@@ -31,4 +31,4 @@ private:
 // Puts a loaded document's UTF-8 text into the control, undo history afresh.
 // Should the widget refuse it, every byte still shows as its stand-in: a
 // document that arrived is never shown empty.
-void ShowLoadedText(wxTextCtrl* control, const std::string& text);
+void ShowLoadedText(wxTextCtrl* control, std::string text);
