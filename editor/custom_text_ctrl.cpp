@@ -69,8 +69,9 @@ void CCustomTextCtrl::NotifyScrolled()
 void CCustomTextCtrl::OnKeyDown(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
-    // The end of the document is the end of the file, not of what is in so far.
-    if ((key == WXK_END || key == WXK_NUMPAD_END) && event.ControlDown())
+    // The end of the document is the end of the file, not of what is in so
+    // far; all of it is all of the file (the widget selects all on its own).
+    if ((key == WXK_END || key == WXK_NUMPAD_END || key == 'A') && event.ControlDown())
         CompleteFill();
     if (key == WXK_TAB && event.ShiftDown())
     {
