@@ -8,9 +8,9 @@
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 
-#include "app/settings_file.h"
 #include "mainwindow/main_window.h"
 #include "platform/message_box_titles.h"
+#include "settings/settings_file.h"
 
 namespace
 {

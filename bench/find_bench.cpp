@@ -16,11 +16,11 @@
 
 #include <wx/filename.h>
 
-#include "app/settings_keys.h"
 #include "bench/bench_app.h"
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/main_window.h"
 #include "platform/text_view.h"
+#include "settings/settings_keys.h"
 #include "storage/file_stream.h"
 
 namespace

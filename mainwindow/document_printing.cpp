@@ -13,7 +13,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
-#include "app/data_folders.h"
+#include "settings/data_folders.h"
 
 namespace
 {

@@ -7,11 +7,11 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
-#include "app/settings_keys.h"
-#include "mainwindow/command_ids.h"
 #include "editor/custom_text_ctrl.h"
+#include "mainwindow/command_ids.h"
 #include "resources/pictures.h"
 #include "scripting/script_engine.h"
+#include "settings/settings_keys.h"
 #include "storage/stream.h"
 #include "update/update_manager.h"
 

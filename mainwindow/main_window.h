@@ -104,8 +104,6 @@ public:
     wxFileHistory& GetFileHistory() { return m_fileHistory; }
     wxFindReplaceData& GetFindData() { return m_findData; }
     bool IsLineNumbering() const { return m_lineNumbering; }
-    // Replaces the user's web browser (for tests): receives the help page's address.
-    void SetBrowser(std::function<bool(const wxString&)> browser) { m_browser = std::move(browser); }
 
 private:
     // Construction (main_window.cpp, main_window_menus.cpp).
@@ -216,7 +214,6 @@ private:
     void (*m_stopTextToSpeech)(void*) = nullptr;
     void (*m_freeTextToSpeech)() = nullptr;
     std::unique_ptr<CScriptEngine> m_engine; // never null
-    std::function<bool(const wxString&)> m_browser; // empty: the user's default browser
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -10,9 +10,9 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
-#include "app/settings_keys.h"
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
+#include "settings/settings_keys.h"
 #include "storage/file_stream.h"
 #include "storage/remote_address.h"
 #include "storage/remote_stream.h"

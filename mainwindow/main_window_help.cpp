@@ -4,12 +4,12 @@
 #include <wx/aboutdlg.h>
 #include <wx/filesys.h>
 #include <wx/generic/aboutdlgg.h>
-#include <wx/utils.h>
 
-#include "app/data_folders.h"
 #include "resources/pictures.h"
+#include "settings/data_folders.h"
 #include "update/update_manager.h"
-#include "update/vendor_server.h"
+#include "vendor/browser.h"
+#include "vendor/vendor_server.h"
 
 void CMainWindow::OnHelpContents(wxCommandEvent&)
 {
@@ -26,10 +26,7 @@ void CMainWindow::ShowHelpPage(const wxString& page)
     // A file address, so that a folder name with spaces or "#" reaches the
     // browser intact.
     const wxString address = wxFileSystem::FileNameToURL(wxFileName(GetHelpPagePath(page)));
-    if (m_browser)
-        m_browser(address);
-    else
-        wxLaunchDefaultBrowser(address);
+    LaunchBrowser(address);
 }
 
 void CMainWindow::OnCheckForUpdates(wxCommandEvent&)

@@ -5,9 +5,9 @@
 #include <wx/config.h>
 #include <wx/menu.h>
 
-#include "app/settings_keys.h"
 #include "mainwindow/command_ids.h"
 #include "resources/pictures.h"
+#include "settings/settings_keys.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include <wx/config.h>
 #include <wx/sizer.h>
 
-#include "app/settings_keys.h"
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/options_dialog.h"
+#include "settings/settings_keys.h"
 
 void CMainWindow::ApplySettings()
 {

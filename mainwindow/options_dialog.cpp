@@ -8,7 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/settings_keys.h"
+#include "settings/settings_keys.h"
 
 namespace
 {

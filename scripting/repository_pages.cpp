@@ -12,7 +12,7 @@
 #include <wx/utils.h>
 
 #include "scripting/script_repository.h"
-#include "update/vendor_server.h"
+#include "vendor/vendor_server.h"
 
 namespace
 {

@@ -21,8 +21,8 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
-#include "app/data_folders.h"
 #include "scripting/host_module.h"
+#include "settings/data_folders.h"
 
 CMainWindow* s_mainWindow = nullptr;
 CScriptEngine* s_engine = nullptr;

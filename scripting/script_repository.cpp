@@ -16,7 +16,7 @@
 #include <wx/mstream.h>
 #include <wx/zipstrm.h>
 
-#include "update/vendor_server.h"
+#include "vendor/vendor_server.h"
 
 namespace
 {

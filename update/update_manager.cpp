@@ -11,9 +11,9 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
-#include "update/browser.h"
 #include "update/update_check.h"
-#include "update/vendor_server.h"
+#include "vendor/browser.h"
+#include "vendor/vendor_server.h"
 
 namespace
 {

@@ -18,9 +18,10 @@
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 
-#include "app/data_folders.h"
 #include "mainwindow/document_printing.h"
-#include "update/vendor_settings.h"
+#include "settings/data_folders.h"
+#include "vendor/browser.h"
+#include "vendor/vendor_settings.h"
 
 namespace
 {
@@ -199,7 +200,7 @@ TEST_F(HelpTest, HelpOpensTheManualOfTheDataFolderWhateverTheCurrentDirectory)
 {
     MakeWindow();
     std::vector<wxString> addresses;
-    m_window->SetBrowser([&](const wxString& address) {
+    SetBrowserLauncher([&](const wxString& address) {
         addresses.push_back(address);
         return true;
     });

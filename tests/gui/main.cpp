@@ -1,12 +1,12 @@
 // Entry point of the GUI tests: a wxApp on the (Xvfb) display, assertion
 // failures turned into test failures, and unexpected modal dialogs refused.
-#include "gui/gui_test.h"
 #include "app/program_paths.h"
+#include "gui/gui_test.h"
 #include "support/servers.h"
 #include "support/temp_dir.h"
 #include "support/wx_assert.h"
-#include "update/browser.h"
-#include "update/vendor_server.h"
+#include "vendor/browser.h"
+#include "vendor/vendor_server.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -11,8 +11,8 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
-#include "app/settings_file.h"
 #include "app/startup.h"
+#include "settings/settings_file.h"
 
 namespace
 {

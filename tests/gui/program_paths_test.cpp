@@ -4,8 +4,8 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
-#include "app/data_folders.h"
 #include "resources/pictures.h"
+#include "settings/data_folders.h"
 
 namespace
 {

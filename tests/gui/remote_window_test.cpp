@@ -14,8 +14,8 @@
 
 #include <wx/url.h>
 
-#include "app/settings_file.h"
 #include "app/startup.h"
+#include "settings/settings_file.h"
 #include "storage/stream.h"
 
 #include <gdk/gdkx.h>

@@ -28,7 +28,7 @@
 #include "support/servers.h"
 #include "support/short_timeout.h"
 #include "support/temp_dir.h"
-#include "update/vendor_server.h"
+#include "vendor/vendor_server.h"
 
 namespace
 {
@@ -472,14 +472,14 @@ TEST_F(ScriptManagerTest, AStalledRepositoryIsGivenUpWithinTheTimeOut)
         const auto start = wxGetLocalTimeMillis();
         ClickTab(dialog.GetNotebook(), 1);
         EXPECT_TRUE(PumpUntil([&] { return !errors.Text().empty(); },
-                              (GetVendorTimeout() + 10) * 1000));
-        EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(), (GetVendorTimeout() + 5) * 1000);
+                              (GetRemoteTimeout() + 10) * 1000));
+        EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(), (GetRemoteTimeout() + 5) * 1000);
         EXPECT_NE(std::string::npos, errors.Text().find("Unable to open requested HTML document"));
 
         dialog.GetDownloadWindow()->SetPage("<html><body><a href='download/1'>x</a></body></html>");
         ClickLinkExpecting(dialog.GetDownloadWindow(), "download/1", kTechnicalDifficulties);
         EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(),
-                  (2 * GetVendorTimeout() + 10) * 1000);
+                  (2 * GetRemoteTimeout() + 10) * 1000);
     });
 }
 

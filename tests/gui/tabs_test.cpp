@@ -9,7 +9,7 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 
 #include "support/servers.h"
 #include "support/short_timeout.h"
-#include "update/browser.h"
 #include "update/update_manager.h"
-#include "update/vendor_server.h"
+#include "vendor/browser.h"
+#include "vendor/vendor_server.h"
 
 namespace
 {
@@ -178,13 +178,13 @@ TEST_F(UpdateCheckTest, AStalledServerIsGivenUpWithinTheTimeOut)
             // The editor waits under the busy notice.
             PumpEvents(100);
             EXPECT_FALSE(m_window->IsEnabled());
-            EXPECT_TRUE(PumpUntil([&] { return seen > 0; }, (GetVendorTimeout() + 10) * 1000));
+            EXPECT_TRUE(PumpUntil([&] { return seen > 0; }, (GetRemoteTimeout() + 10) * 1000));
         },
         CountedMessageBox(kNoUpdates, "Message", wxID_OK, &seen));
     EXPECT_LE(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
                                                                start)
                   .count(),
-              GetVendorTimeout() + 5);
+              GetRemoteTimeout() + 5);
     EXPECT_TRUE(m_window->IsEnabled());
 }
 

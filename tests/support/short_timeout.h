@@ -4,26 +4,22 @@
 #pragma once
 
 #include "storage/socket_io.h"
-#include "update/vendor_server.h"
 
 class ShortTimeout
 {
 public:
     explicit ShortTimeout(int seconds)
-        : m_remote(GetRemoteTimeout()), m_vendor(GetVendorTimeout())
+        : m_remote(GetRemoteTimeout())
     {
         SetRemoteTimeout(seconds);
-        SetVendorTimeout(seconds);
     }
     ~ShortTimeout()
     {
         SetRemoteTimeout(m_remote);
-        SetVendorTimeout(m_vendor);
     }
     ShortTimeout(const ShortTimeout&) = delete;
     ShortTimeout& operator=(const ShortTimeout&) = delete;
 
 private:
     int m_remote;
-    int m_vendor;
 };

@@ -7,7 +7,7 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
-#include "app/data_folders.h"
+#include "settings/data_folders.h"
 
 namespace
 {

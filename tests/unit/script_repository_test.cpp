@@ -15,7 +15,7 @@
 #include "support/servers.h"
 #include "support/short_timeout.h"
 #include "support/temp_dir.h"
-#include "update/vendor_server.h"
+#include "vendor/vendor_server.h"
 
 namespace
 {
@@ -496,6 +496,6 @@ TEST_F(ScriptDownloadTest, GivesUpOnAStalledServerWithinTheTimeOut)
     EXPECT_EQ(ScriptInstall::ServerTrouble, DownloadAndInstallScript(1, m_scripts).m_outcome);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - start).count();
-    EXPECT_LE(seconds, GetVendorTimeout() + 5);
+    EXPECT_LE(seconds, GetRemoteTimeout() + 5);
     EXPECT_EQ(Names{}, Listing(m_scripts));
 }

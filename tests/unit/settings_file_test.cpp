@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 #include "support/temp_dir.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
 
-#include "app/settings_keys.h"
+#include "settings/settings_keys.h"
 
 namespace
 {

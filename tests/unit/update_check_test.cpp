@@ -6,7 +6,7 @@
 #include "support/servers.h"
 #include "support/temp_dir.h"
 #include "update/update_check.h"
-#include "update/vendor_server.h"
+#include "vendor/vendor_server.h"
 
 TEST(UpdateCheck, AsksWithTheFixedQuery)
 {

@@ -1,5 +1,5 @@
 // The per-user and the program's data folders.
-#include "app/data_folders.h"
+#include "settings/data_folders.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>

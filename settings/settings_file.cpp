@@ -1,5 +1,5 @@
 // Reading and writing the settings file.
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 // The vendor web server's address and the one way its answers are read.
-#include "update/vendor_server.h"
+#include "vendor/vendor_server.h"
 
-#include <atomic>
 #include <mutex>
 
 #include "storage/http_transfer.h"
+#include "storage/socket_io.h"
 
-#include "update/vendor_settings.h"
+#include "vendor/vendor_settings.h"
 
 namespace
 {
@@ -17,7 +17,6 @@ wxString s_scheme = kVendorScheme;
 wxString s_host = kVendorHost;
 unsigned short s_port = kVendorPort;
 std::string s_authorities;
-std::atomic<int> s_timeoutSeconds{kVendorTimeoutSeconds};
 
 wxString AddressOn(const wxString& scheme, const wxString& host, unsigned short port,
                    const wxString& pathAndQuery)
@@ -72,16 +71,6 @@ void SetVendorAuthorities(const std::string& file)
     s_authorities = file;
 }
 
-int GetVendorTimeout()
-{
-    return s_timeoutSeconds;
-}
-
-void SetVendorTimeout(int seconds)
-{
-    s_timeoutSeconds = seconds;
-}
-
 VendorFetch FetchVendorRequest(const wxString& pathAndQuery, std::string& body, size_t limit)
 {
     return FetchVendorAddress(VendorAddress(pathAndQuery), body, limit);
@@ -92,7 +81,7 @@ VendorFetch FetchVendorAddress(const wxString& address, std::string& body, size_
     body.clear();
     CHttpRequest request;
     request.address = address.utf8_string();
-    request.timeoutSeconds = s_timeoutSeconds;
+    request.timeoutSeconds = GetRemoteTimeout();
     request.limit = limit;
     request.headers.push_back("Content-type: text/html; charset=utf-8");
     {

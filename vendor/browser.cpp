@@ -1,5 +1,5 @@
 // The web browser seam.
-#include "update/browser.h"
+#include "vendor/browser.h"
 
 #include <wx/utils.h>
 

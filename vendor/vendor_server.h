@@ -1,12 +1,10 @@
-// Where the vendor web server is, and fetching one answer from it with the
-// time limit every vendor request keeps.
+// Where the vendor web server is, and fetching one answer from it within the
+// time-out every server wait shares (storage/socket_io.h).
 #pragma once
 
 #include <string>
 
 #include <wx/string.h>
-
-constexpr int kVendorTimeoutSeconds = 10;
 
 wxString VendorHost();
 unsigned short VendorPort();
@@ -24,10 +22,6 @@ void SetVendorServer(const wxString& scheme, const wxString& host, unsigned shor
 // Certificates trusted besides the system's for the vendor's TLS (a test
 // authority); empty for the system's alone.
 void SetVendorAuthorities(const std::string& file);
-// Seconds a whole vendor exchange may take, from connecting to the last
-// byte: kVendorTimeoutSeconds unless changed (the tests shorten it).
-int GetVendorTimeout();
-void SetVendorTimeout(int seconds);
 
 enum class VendorFetch
 {
@@ -38,5 +32,6 @@ enum class VendorFetch
 
 // GET of path and query on the vendor server; the whole body goes into `body`.
 VendorFetch FetchVendorRequest(const wxString& pathAndQuery, std::string& body, size_t limit);
-// GET of a full address on the vendor server, with the vendor time limit.
+// GET of a full address on the vendor server. The whole exchange, from
+// connecting to the last byte, ends after GetRemoteTimeout() seconds.
 VendorFetch FetchVendorAddress(const wxString& address, std::string& body, size_t limit);

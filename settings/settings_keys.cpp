@@ -1,9 +1,9 @@
 // Reading and writing the switches of the settings store.
-#include "app/settings_keys.h"
+#include "settings/settings_keys.h"
 
 #include <wx/config.h>
 
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 bool ReadSwitch(const wxConfigBase& config, const CSwitchKey& key)
 {
