@@ -64,10 +64,11 @@ void CMainWindow::SetSpeechLibraryForTesting(const wxString& path)
     s_speechLibraryForTesting = path;
 }
 
-// Loading the library and the libraries it needs takes some 10 ms, and the
-// library then sets its engine up: both go on beside the building of the
-// window, and LoadSpeechLibrary, at its place in the start-up, finds them
-// done. Quietly: LoadSpeechLibrary's own load reports any failure.
+// Loading the library and the libraries it needs takes some 10 ms: it goes
+// on beside the building of the window, and LoadSpeechLibrary, at its place
+// in the start-up, finds it done (the library sets its engine up only when
+// first asked to speak). Quietly: LoadSpeechLibrary's own load reports any
+// failure.
 struct CMainWindow::CSpeechPreload
 {
     wxDynamicLibrary m_library;

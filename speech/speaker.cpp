@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fstream>
+#include <string>
+
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 #include "speech/audio_output.h"
@@ -64,7 +68,15 @@ int InitSpeechEngine()
     return rate;
 }
 
-CSpeaker::CSpeaker(int sampleRate) : m_sampleRate(sampleRate)
+bool SpeechEngineCanStart()
+{
+    espeak_ng_InitializePath(nullptr);
+    const char* path = nullptr;
+    espeak_Info(&path);
+    return path && *path && std::ifstream(std::string(path) + "/phondata").good();
+}
+
+CSpeaker::CSpeaker()
 {
     m_thread = std::thread(&CSpeaker::Run, this);
 }
@@ -131,7 +143,9 @@ void CSpeaker::Run()
         }
         const std::string utf8 = Utf16ToUtf8(text);
         text = std::u16string();
-        if (!OpenOutput())
+        if (m_sampleRate == 0)
+            m_sampleRate = InitSpeechEngine();
+        if (m_sampleRate <= 0 || !OpenOutput())
             continue;
         Say(utf8);
     }

@@ -13,12 +13,17 @@ class CAudioOutput;
 
 // Sets the engine up for the whole process; later calls give the first
 // call's answer. The engine's sample rate, or 0 when it could not start.
+// The speaker calls it before its first text: setting the engine up reads
+// its voice data, memory a program that never speaks need not spend.
 int InitSpeechEngine();
+// Whether the engine's voice data is where the engine will look for it,
+// without reading it.
+bool SpeechEngineCanStart();
 
 class CSpeaker
 {
 public:
-    explicit CSpeaker(int sampleRate);
+    CSpeaker();
     ~CSpeaker();
     CSpeaker(const CSpeaker&) = delete;
     CSpeaker& operator=(const CSpeaker&) = delete;
@@ -38,7 +43,8 @@ private:
     bool OpenOutput();
     void Say(const std::string& utf8);
 
-    const int m_sampleRate;
+    // The engine's, known once it is set up (on the speech thread).
+    int m_sampleRate = 0;
 
     // Guards the next text and the quit request.
     std::mutex m_mutex;

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "speech/audio_output.h"
 #include "speech/speaker.h"
@@ -16,51 +15,34 @@ namespace
 class CTestOutput : public CAudioOutput
 {
 public:
-    CTestOutput(SpeechTestWrite write, void* context, int sampleRate)
-        : m_write(write), m_context(context), m_sampleRate(sampleRate)
-    {
-    }
+    CTestOutput(SpeechTestWrite write, void* context) : m_write(write), m_context(context) {}
 
+    // On the speech thread, the engine set up: its rate is known.
     bool Write(const short* samples, size_t count) override
     {
-        m_write(samples, static_cast<int>(count), m_sampleRate, m_context);
+        m_write(samples, static_cast<int>(count), InitSpeechEngine(), m_context);
         return true;
     }
     void Flush() override {}
-    void EndOfText() override { m_write(nullptr, 0, m_sampleRate, m_context); }
+    void EndOfText() override { m_write(nullptr, 0, InitSpeechEngine(), m_context); }
 
 private:
     SpeechTestWrite m_write;
     void* m_context;
-    int m_sampleRate;
 };
 
 // The editor calls in from its GUI thread only.
 std::unique_ptr<CSpeaker> s_speaker;
-int s_sampleRate = 0;
 SpeechTestWrite s_testWrite = nullptr;
 void* s_testContext = nullptr;
 
-// Setting the engine up reads its voice data, which takes longer than the
-// rest of Init together: it begins as soon as the library is loaded, on a
-// thread of its own, so that a program which loads the library early finds
-// the engine ready (or Init waits for it). Joined at exit, never left running.
-class CEarlySetUp
-{
-public:
-    CEarlySetUp() : m_thread([] { InitSpeechEngine(); }) {}
-    ~CEarlySetUp() { m_thread.join(); }
-
-private:
-    std::thread m_thread;
-} s_earlySetUp;
 
 void ApplyTestOutput()
 {
     if (!s_speaker)
         return;
     if (s_testWrite)
-        s_speaker->SetOutput(std::make_unique<CTestOutput>(s_testWrite, s_testContext, s_sampleRate));
+        s_speaker->SetOutput(std::make_unique<CTestOutput>(s_testWrite, s_testContext));
     else
         s_speaker->SetOutput(nullptr);
 }
@@ -73,10 +55,10 @@ int InitTextToSpeech(void)
 {
     if (s_speaker)
         return 1;
-    s_sampleRate = InitSpeechEngine();
-    if (s_sampleRate <= 0)
+    // The engine itself is set up when it is first given a text.
+    if (!SpeechEngineCanStart())
         return 0;
-    s_speaker = std::make_unique<CSpeaker>(s_sampleRate);
+    s_speaker = std::make_unique<CSpeaker>();
     ApplyTestOutput();
     return 1;
 }
