@@ -226,7 +226,9 @@ int main(int argc, char** argv)
 
     const std::string big = s_work + "/big.txt";
     const std::string oneLine = s_work + "/5mb-one-line.txt";
+    const std::string small = s_work + "/100kb.txt";
     MakeWords(big, lines, 50, false);
+    MakeWords(small, 2000, 50, false);
     MakeWords(oneLine, 1, 5 * 1000 * 1000, true);
     const std::string floor = s_bin + "/floor";
     const std::string wxFloor = s_bin + "/wx_floor";
@@ -243,6 +245,7 @@ int main(int argc, char** argv)
         {size + ", File > Open, LineNumbering=1", {floor, "--line-numbers", "--open", big},
          {probe, big, "--open"}, on, "openstart", 1.1, 1.1, 1.15},
         {"5 MB on one line", {floor, oneLine}, {probe, oneLine}, off, "", 1.0, 1.0, 1.0},
+        {"100 KB, command line", {floor, small}, {probe, small}, off, "", 1.0, 1.0, 1.15},
         {"start-up, no file", {floor}, {probe}, off, "", 1.1, 1.1, 0},
         {"start-up, no file (wxWidgets frame)", {wxFloor}, {probe}, off, "", 1.1, 1.1, 0},
     };
@@ -329,6 +332,11 @@ int main(int argc, char** argv)
                     row.memoryTarget > 0 ? Verdict(rm, row.memoryTarget).c_str() : "-");
         std::printf("%-38s | %9s %9s %9s | editor: paint %.2f s, idle %.2f s, %.0f MiB\n", "", "", "",
                     "", ep, ei, em);
+        // The first screen, text drawn and keys taken, counts from the
+        // process start whatever the floor does.
+        if (row.from.empty())
+            std::printf("%-38s | %9s %9s %9s | first screen %.2f s after the start: %s (0.3 s)\n", "",
+                        "", "", "", ep, ep <= 0.3 ? "met" : "MISSED");
         // The spread of the runs beside the medians: on a shared machine it
         // says how far a ratio can be trusted.
         std::printf("%-38s | %9s %9s %9s | idle runs: floor %s, editor %s; pairs' median x %.2f\n",
@@ -349,7 +357,7 @@ int main(int argc, char** argv)
         const double fk = Median(floorKeys), ek = Median(editorKeys);
         const double fs = Median(floorScroll), es = Median(editorScroll);
         std::printf("%-38s | %9.1f %9.1f | %9.2f %9s | %s\n", "key to frame, p99 of 200 keys", fk,
-                    ek, fk > 0 ? ek / fk : 0, "16 ms", ek <= 16 ? "met" : "MISSED");
+                    ek, fk > 0 ? ek / fk : 0, "x 1.0", ek <= fk ? "met" : "MISSED");
         std::printf("%-38s | %9.1f %9.1f | %9.2f %9s | %s\n", "Ctrl+End / Ctrl+Home to frame, max",
                     fs, es, fs > 0 ? es / fs : 0, "50 ms", es <= 50 ? "met" : "MISSED");
         auto joined = [](const std::vector<std::string>& v) {
@@ -361,6 +369,10 @@ int main(int argc, char** argv)
         std::printf("  (laid out before the last key, per run: floor %s, editor %s)\n",
                     joined(floorLaidOut).c_str(), joined(editorLaidOut).c_str());
     }
+
+    // The peer editors are not started by this driver: it times programs
+    // through the reports of a probe built into them.
+    std::printf("\npeer editors (geany, mousepad): not measured by this driver\n");
 
     std::string cleanup = "rm -rf '" + s_work + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
