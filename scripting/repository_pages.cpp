@@ -17,8 +17,9 @@
 namespace
 {
 
-// A page is a few kilobytes of HTML.
-const size_t kPageLimit = 4 * 1024 * 1024;
+// A page is a few kilobytes of HTML; the toolkit takes seconds over a
+// megabyte of tags.
+const size_t kPageLimit = 1024 * 1024;
 
 } // namespace
 

@@ -242,6 +242,13 @@ wxString RepositorySearchAddress(const wxString& category, const wxString& text)
 namespace
 {
 
+// The element a prepared page is wrapped in. Any tag of the page whose name
+// begins the same is shown as text, so the end tag pairs with its start.
+const wchar_t* const kPageElementName = L"SX-PAGE";
+const wchar_t* const kPageElementEndName = L"/SX-PAGE";
+const wchar_t* const kPageElement = L"<sx-page>";
+const wchar_t* const kPageElementEnd = L"</sx-page>";
+
 // The name the HTML window's tag scanner gives the tag opening at `at`: up
 // to 255 characters before a ">" or white space, in upper case; an end tag's
 // starts with "/".
@@ -307,6 +314,48 @@ size_t EndOfRawElement(const std::wstring& text, size_t at, const wchar_t* close
         }
     }
     return std::wstring::npos;
+}
+
+struct CScannedTag
+{
+    size_t m_at;  // its "<"
+    size_t m_end; // just after its ">"
+    bool m_closing;
+    size_t m_partner = std::wstring::npos; // the index of the tag it pairs with
+};
+
+// The tags as the toolkit's tag scanner lists them, each end tag paired with
+// the nearest earlier unpaired start tag of its name, as the scanner pairs
+// them, whatever lies between.
+std::vector<CScannedTag> ScanTags(const std::wstring& text)
+{
+    std::vector<CScannedTag> tags;
+    std::map<std::wstring, std::vector<size_t>> unpaired;
+    for (size_t i = text.find(L'<'); i != std::wstring::npos;)
+    {
+        // The scanner goes on after the tag's first ">".
+        const size_t close = text.find(L'>', i);
+        CScannedTag tag{i, close == std::wstring::npos ? text.size() : close + 1,
+                        i + 1 < text.size() && text[i + 1] == L'/'};
+        const std::wstring name = TagName(text, i);
+        if (tag.m_closing)
+        {
+            auto open = unpaired.find(name.substr(1));
+            if (open != unpaired.end() && !open->second.empty())
+            {
+                tag.m_partner = open->second.back();
+                tags[tag.m_partner].m_partner = tags.size();
+                open->second.pop_back();
+            }
+        }
+        else
+        {
+            unpaired[name].push_back(tags.size());
+        }
+        tags.push_back(tag);
+        i = close == std::wstring::npos ? close : text.find(L'<', close + 1);
+    }
+    return tags;
 }
 
 bool IsTagSpace(wchar_t c)
@@ -431,6 +480,8 @@ bool PrepareRepositoryPage(const wxString& body, wxString& page)
             continue;
         }
         const size_t close = nextClose.From(i);
+        const bool ours = TagNameStartsWith(text, i, kPageElementName) ||
+                          TagNameStartsWith(text, i, kPageElementEndName);
         const bool script = TagNameStartsWith(text, i, L"SCRIPT");
         const bool style = !script && TagNameStartsWith(text, i, L"STYLE");
         size_t end = std::wstring::npos;
@@ -441,7 +492,8 @@ bool PrepareRepositoryPage(const wxString& body, wxString& page)
             stylesClosed = (end = EndOfRawElement(text, i, L"/STYLE", styleClose)) !=
                            std::wstring::npos;
 
-        if (close == std::wstring::npos || ((script || style) && end == std::wstring::npos))
+        if (close == std::wstring::npos || ours ||
+            ((script || style) && end == std::wstring::npos))
         {
             prepared += L"&lt;";
         }
@@ -472,7 +524,36 @@ bool PrepareRepositoryPage(const wxString& body, wxString& page)
     prepared.resize(from);
     prepared += tail;
 
-    const wxString result(prepared);
+    // End tags last. One that closes nothing is skipped by the parser, but
+    // pairing it looks back through every tag before it, so a page of them
+    // takes the parser minutes: it goes. The parser also leaves no text for
+    // an end tag, and an element whose content ends in one takes the next
+    // tag of the page for its own child (a row of such elements nests as
+    // deep as it is long): a space between two end tags keeps text there.
+    // The whole page goes inside one element of a name it cannot hold: the
+    // parser finds the end of a list of top-level tags by walking the list
+    // each time it adds one, and a page of many takes it minutes.
+    std::wstring result = kPageElement;
+    result.reserve(prepared.size() + 32);
+    size_t copied = 0, afterEndTag = std::wstring::npos;
+    for (const CScannedTag& tag : ScanTags(prepared))
+    {
+        if (!tag.m_closing)
+            continue;
+        result.append(prepared, copied, tag.m_at - copied);
+        copied = tag.m_end;
+        if (tag.m_partner == std::wstring::npos)
+            continue;
+        if (result.size() == afterEndTag)
+            result += L' ';
+        result.append(prepared, tag.m_at, tag.m_end - tag.m_at);
+        afterEndTag = result.size();
+    }
+    result.append(prepared, copied, std::wstring::npos);
+    if (result.size() == afterEndTag)
+        result += L' ';
+    result += kPageElementEnd;
+
     if (RepositoryPageDepth(result) > kRepositoryPageDepthLimit)
         return false;
     page = result;
@@ -481,40 +562,15 @@ bool PrepareRepositoryPage(const wxString& body, wxString& page)
 
 size_t RepositoryPageDepth(const wxString& page)
 {
-    const std::wstring text = page.ToStdWstring();
-    // For each tag as the toolkit's scanner lists them: +1 for a start tag
-    // that gets its end tag, -1 for that end tag, 0 for the others.
-    std::vector<int> tags;
-    std::map<std::wstring, std::vector<size_t>> unclosed;
-    for (size_t i = text.find(L'<'); i != std::wstring::npos;)
-    {
-        const std::wstring name = TagName(text, i);
-        if (i + 1 < text.size() && text[i + 1] == L'/')
-        {
-            auto open = unclosed.find(name.substr(1));
-            const bool matched = open != unclosed.end() && !open->second.empty();
-            if (matched)
-            {
-                tags[open->second.back()] = 1;
-                open->second.pop_back();
-            }
-            tags.push_back(matched ? -1 : 0);
-        }
-        else
-        {
-            unclosed[name].push_back(tags.size());
-            tags.push_back(0);
-        }
-        // The scanner goes on after the tag's first ">".
-        const size_t close = text.find(L'>', i);
-        i = close == std::wstring::npos ? close : text.find(L'<', close + 1);
-    }
+    const std::vector<CScannedTag> tags = ScanTags(page.ToStdWstring());
     size_t depth = 0, deepest = 0;
-    for (const int tag : tags)
+    for (const CScannedTag& tag : tags)
     {
-        if (tag > 0)
+        if (tag.m_partner == std::wstring::npos)
+            continue;
+        if (!tag.m_closing)
             deepest = std::max(deepest, ++depth);
-        else if (tag < 0)
+        else
             --depth;
     }
     return deepest;

@@ -191,6 +191,7 @@ TEST(ScriptRepository, MeasuresHowDeeplyAPageNests)
         {"closed out of order", "<b><i>x</b></i>", 2},
         {"case and attributes", "<DIV class='a'><div>x</Div></div>", 2},
         {"30,000 levels", repeat("<div>", 30000) + repeat("</div>", 30000), 30000},
+        {"end tags closing nothing", repeat("</x>", 1000) + "<b></b>", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.depth, RepositoryPageDepth(wxString::FromUTF8(c.page))) << c.what;
@@ -214,8 +215,9 @@ TEST(ScriptRepository, APageNestedTooDeeplyIsNotShown)
         std::string page;
         bool shown;
     } cases[] = {
-        {"at the limit", nested(kRepositoryPageDepthLimit - 2, "<div>", "</div>"), true},
-        {"past the limit", nested(over, "<div>", "</div>"), false},
+        // With html, body and the element the page is wrapped in.
+        {"at the limit", nested(kRepositoryPageDepthLimit - 3, "<div>", "</div>"), true},
+        {"past the limit", nested(kRepositoryPageDepthLimit - 2, "<div>", "</div>"), false},
         {"30,000 divisions", nested(30000, "<div>", "</div>"), false},
         {"20,000 tables", nested(20000, "<table><tr><td>", "</td></tr></table>"), false},
         // The toolkit skips comments, scripts and style sheets by rules of
@@ -244,26 +246,30 @@ TEST(ScriptRepository, APreparedPageShowsWhatTheOriginalShows)
     const struct
     {
         const char* page;
-        const char* prepared;
+        const char* prepared; // inside <sx-page>...</sx-page>
     } cases[] = {
+        // Adjacent end tags get a space between them.
         {"<html><body><table width='100%'><tr><td><a href='download/1'>Get</a></td></tr>"
          "</table></body></html>",
-         "<html><body><table width='100%'><tr><td><a href='download/1'>Get</a></td></tr>"
-         "</table></body></html>"},
+         "<html><body><table width='100%'><tr><td><a href='download/1'>Get</a> </td> </tr> "
+         "</table> </body> </html> "},
         {"a<!-- note -->b", "a b"},
-        {"<p>x<script type='text/javascript'>if (a < b) go();</script>y</p>", "<p>x y</p>"},
+        {"<p>x<script type='text/javascript'>if (a < b) go();</script>y</p>", "<p>x y</p> "},
         {"<style>p { color: red }</STYLE>text", " text"},
         {"<img alt=\"a > b\" src=x.png>", "<img alt=\"a &gt; b\" src=x.png>"},
         {"1 < 2 and 3 > 2", "1 < 2 and 3 > 2"},
         {"x > 1 and y < 2", "x > 1 and y &lt; 2"},
         {"unclosed <!-- comment", "unclosed &lt;!-- comment"},
         {"<script>never closed", "&lt;script>never closed"},
+        {"a</x>b</p><i>c</b></i>", "ab<i>c</i> "}, // end tags that close nothing
+        {"<sx-page>x</SX-PAGE>", "&lt;sx-page>x&lt;/SX-PAGE>"},
     };
     for (const auto& c : cases)
     {
         wxString page;
         EXPECT_TRUE(PrepareRepositoryPage(c.page, page)) << c.page;
-        EXPECT_EQ(c.prepared, page.utf8_string()) << c.page;
+        EXPECT_EQ(std::string("<sx-page>") + c.prepared + "</sx-page>", page.utf8_string())
+            << c.page;
     }
 }
 
