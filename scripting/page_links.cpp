@@ -112,23 +112,23 @@ public:
     // A new page has no link reached.
     void PageMayHaveChanged()
     {
-        if (m_html->GetInternalRepresentation() == m_page)
+        const wxString text = m_html->ToText();
+        if (m_html->GetInternalRepresentation() == m_page && text == m_pageText)
             return;
-        Links();
+        m_page = m_html->GetInternalRepresentation();
+        m_pageText = text;
         m_current = SIZE_MAX;
         Accessibility::ItemsChanged(m_html);
     }
 
 private:
+    // Read afresh each time: a page is small, and a new one can take the
+    // place of the old in memory.
     const std::vector<CPageLink>& Links() const
     {
-        if (m_html->GetInternalRepresentation() != m_page)
-        {
-            m_page = m_html->GetInternalRepresentation();
-            m_links.clear();
-            const wxHtmlCell* previous = nullptr;
-            CollectLinks(m_page, m_links, previous);
-        }
+        m_links.clear();
+        const wxHtmlCell* previous = nullptr;
+        CollectLinks(m_html->GetInternalRepresentation(), m_links, previous);
         return m_links;
     }
 
@@ -153,7 +153,8 @@ private:
     }
 
     wxHtmlWindow* m_html;
-    mutable wxHtmlContainerCell* m_page = nullptr;
+    const wxHtmlContainerCell* m_page = nullptr;
+    wxString m_pageText;
     mutable std::vector<CPageLink> m_links;
     size_t m_current = SIZE_MAX;
 };

@@ -11,6 +11,7 @@
 #include <wx/textdlg.h>
 #include <wx/testing.h>
 
+class wxDialog;
 class wxWindow;
 
 // Processes pending events until the condition holds or the deadline passes.
@@ -55,6 +56,15 @@ void PressKey(int keycode, int modifiers = 0);
 void DragMouse(const wxPoint& from, const wxPoint& to);
 // Moves the mouse to `at` (screen coordinates) and clicks the left button.
 void ClickMouse(const wxPoint& at);
+
+// Clicks `control` near its left edge, as a user picks a field, and waits for
+// it to have the keys.
+void ClickOn(wxWindow* control);
+
+// Runs `dialog` modally: `pick` puts the keys where a user would, then Return
+// is pressed. The dialog's answer, or -2 when Return left it open (it is
+// closed then, so that nothing waits for ever).
+int PressReturnIn(wxDialog& dialog, const std::function<void()>& pick);
 
 // While alive, dialogs with this title run their modal loop for real instead
 // of being refused, so a test can work them the way a user does.

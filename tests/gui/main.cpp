@@ -16,6 +16,7 @@
 
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
@@ -202,6 +203,31 @@ void ClickMouse(const wxPoint& at)
     PumpEvents(30);
     mouse.MouseClick();
     PumpEvents(50);
+}
+
+void ClickOn(wxWindow* control)
+{
+    ClickMouse(control->GetScreenRect().GetPosition() + wxPoint(8, control->GetSize().y / 2));
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == control; }));
+}
+
+int PressReturnIn(wxDialog& dialog, const std::function<void()>& pick)
+{
+    const std::string title = dialog.GetTitle().utf8_string();
+    AllowModalDialog allow(title.c_str());
+    wxTheApp->CallAfter([&] {
+        EXPECT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen(); }));
+        PumpEvents(100);
+        // A window manager keeps a dialog above its parent; here none does.
+        dialog.Raise();
+        PumpEvents(20);
+        ActivateWindow(&dialog);
+        pick();
+        PressKey(WXK_RETURN);
+        if (!PumpUntil([&] { return !dialog.IsModal(); }, 3000))
+            dialog.EndModal(-2);
+    });
+    return dialog.ShowModal();
 }
 
 AllowModalDialog::AllowModalDialog(const char* title) : m_title(title)

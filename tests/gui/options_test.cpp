@@ -152,6 +152,20 @@ TEST_F(OptionsTest, DialogTextsAndTooltips)
     EXPECT_NE(nullptr, dynamic_cast<wxButton*>(dlg.FindWindow(wxID_CANCEL)));
 }
 
+TEST_F(OptionsTest, ReturnOnATickedBoxPressesOk)
+{
+    MakeWindow();
+    COptionsDialog dialog(m_window);
+    const bool ticked = !dialog.m_autoIndentCheck->GetValue();
+    const int answer = PressReturnIn(dialog, [&] {
+        // Clicking a box puts the keys on it; Return there must not click it again.
+        ClickOn(dialog.m_autoIndentCheck);
+        EXPECT_TRUE(PumpUntil([&] { return dialog.m_autoIndentCheck->GetValue() == ticked; }));
+    });
+    EXPECT_EQ(0, answer);
+    EXPECT_EQ(ticked ? 1 : 0, Stored("AutoIndent"));
+}
+
 TEST_F(OptionsTest, BoxesShowTheStoredSettings)
 {
     struct Case

@@ -461,6 +461,48 @@ TEST_P(ScriptManagerServerTest, FailedPagesAndDownloadsAreReported)
     });
 }
 
+TEST_F(ScriptManagerTest, LinksAreReachedWithTabAndFollowedWithReturn)
+{
+    WriteScript("Alpha", "def Init():\n    return 1\ndef GetName():\n    return 'Alpha Script'\n");
+    MakeWindow();
+
+    WithManager([&](CScriptDialog& dialog) {
+        wxHtmlWindow* html = dialog.GetInstalledWindow();
+        // The keys go from the page's tab into the page, then link by link.
+        ClickTab(dialog.GetNotebook(), 0);
+        Keyboard keys;
+        keys.Key(WXK_TAB);
+        ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == html; }));
+        keys.Key(WXK_TAB);
+        EXPECT_EQ("Settings", html->SelectionToText());
+        int seen = 0;
+        wxTEST_DIALOG(
+            {
+                keys.Key(WXK_RETURN);
+                EXPECT_TRUE(PumpUntil([&] { return seen > 0; }));
+            },
+            CountedMessageBox("This script has no settings that can be configured.", "Message", wxID_OK,
+                              &seen));
+
+        keys.Key(WXK_TAB);
+        EXPECT_EQ("Remove", html->SelectionToText());
+        keys.Key(WXK_TAB, wxMOD_SHIFT);
+        EXPECT_EQ("Settings", html->SelectionToText());
+        keys.Key(WXK_TAB);
+        wxTEST_DIALOG(
+            {
+                keys.Key(WXK_RETURN);
+                EXPECT_TRUE(PumpUntil([&] { return seen > 1; }));
+            },
+            CountedMessageBox("Are you sure you want to remove this script?", "Confirm", wxID_NO, &seen));
+        EXPECT_TRUE(dialog.IsModal());
+
+        // Past the last link the keys leave the page.
+        keys.Key(WXK_TAB);
+        EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() != html; }));
+    });
+}
+
 TEST_F(ScriptManagerTest, AStalledRepositoryIsGivenUpWithinTheTimeOut)
 {
     ShortTimeout timeout(1);
