@@ -396,7 +396,7 @@ TEST_P(ScriptManagerServerTest, DownloadPageLoadsTheRepositoryAndSearches)
     });
 }
 
-TEST_P(ScriptManagerServerTest, AnInstalledCatalogueScriptRunsAtTheNextStart)
+TEST_P(ScriptManagerServerTest, InstalledCatalogueScriptsRunAtTheNextStart)
 {
     VendorTestServer server({}, GetParam());
     UseServer(server);
@@ -406,6 +406,13 @@ TEST_P(ScriptManagerServerTest, AnInstalledCatalogueScriptRunsAtTheNextStart)
         ClickTab(dialog.GetNotebook(), 1);
         EXPECT_TRUE(PumpUntil([&] { return HasLink(html, "download/2"); }));
         ClickLinkExpecting(html, "download/2", "The script has been successfully installed.");
+        // The line scripts, found by their names as the user finds them.
+        for (const char* name : {"Go to Line", "Line and Column"})
+        {
+            const wxString link = DownloadLinkOf(html, name);
+            ASSERT_FALSE(link.empty()) << name;
+            ClickLinkExpecting(html, link, "The script has been successfully installed.");
+        }
         EXPECT_TRUE(dialog.IsModal());
     });
     EXPECT_TRUE(FileExists(ScriptFolder("ChangeCase") + "/sx_ChangeCase.py"));
@@ -414,12 +421,16 @@ TEST_P(ScriptManagerServerTest, AnInstalledCatalogueScriptRunsAtTheNextStart)
 
     CloseWindow();
     MakeWindow();
-    ASSERT_EQ(1u, m_window->GetScriptEngine().m_scripts.size());
-    EXPECT_EQ("Change Case", m_window->GetScriptEngine().m_scripts[0]->m_name);
+    EXPECT_EQ(3u, m_window->GetScriptEngine().m_scripts.size());
+    EXPECT_GE(IndexOf("Change Case"), 0);
     wxMenuBar* bar = m_window->GetMenuBar();
     wxMenu* scripts = bar->GetMenu(size_t(bar->FindMenu("Scripts")));
     const int upper = scripts->FindItem("UPPER CASE");
+    const int goTo = scripts->FindItem("Go to Line...");
+    const int where = scripts->FindItem("Line and Column");
     ASSERT_NE(wxNOT_FOUND, upper);
+    ASSERT_NE(wxNOT_FOUND, goTo);
+    ASSERT_NE(wxNOT_FOUND, where);
 
     CCustomTextCtrl* editor = m_window->GetCurrentEditor();
     editor->ChangeValue("hello world");
@@ -429,6 +440,12 @@ TEST_P(ScriptManagerServerTest, AnInstalledCatalogueScriptRunsAtTheNextStart)
     editor->SetSelection(0, 0);
     Command(scripts->FindItem("Title Case"));
     EXPECT_EQ("Hello World", editor->GetValue());
+
+    SetDocument("one\ntwo\nthree", 0, 0);
+    wxTEST_DIALOG(Command(goTo), AnswerPrompt("3:2"));
+    EXPECT_EQ(std::make_pair(9L, 9L), Selection());
+    wxTEST_DIALOG(Command(where), ExpectMessageBox("Line 3, column 2\n\nThe document has 3 lines.",
+                                                   "Script Message:"));
 }
 
 TEST_P(ScriptManagerServerTest, FailedPagesAndDownloadsAreReported)
@@ -677,36 +694,4 @@ TEST_F(ScriptManagerTest, AnArchiveWithoutAUsableScriptInstallsNothingAndSaysWhy
     EXPECT_EQ(std::vector<std::string>{"Kept"}, ScriptFolders());
     EXPECT_EQ(module + "# old\n", ReadFileBytes(ScriptFolder("Kept") + "/sx_Kept.py"));
     EXPECT_EQ("the script's own", ReadFileBytes(ScriptFolder("Kept") + "/data/settings.txt"));
-}
-
-TEST_P(ScriptManagerServerTest, TheLineScriptsInstallFromTheCatalogueAndRun)
-{
-    VendorTestServer server({}, GetParam());
-    UseServer(server);
-    MakeWindow();
-    WithManager([&](CScriptDialog& dialog) {
-        wxHtmlWindow* html = dialog.GetDownloadWindow();
-        ClickTab(dialog.GetNotebook(), 1);
-        EXPECT_TRUE(PumpUntil([&] { return HasLink(html, "download/1"); }));
-        for (const char* name : {"Go to Line", "Line and Column"})
-        {
-            const wxString link = DownloadLinkOf(html, name);
-            ASSERT_FALSE(link.empty()) << name;
-            ClickLinkExpecting(html, link, "The script has been successfully installed.");
-        }
-    });
-    CloseWindow();
-    MakeWindow();
-    wxMenuBar* bar = m_window->GetMenuBar();
-    wxMenu* scripts = bar->GetMenu(size_t(bar->FindMenu("Scripts")));
-    const int goTo = scripts->FindItem("Go to Line...");
-    const int where = scripts->FindItem("Line and Column");
-    ASSERT_NE(wxNOT_FOUND, goTo);
-    ASSERT_NE(wxNOT_FOUND, where);
-
-    SetDocument("one\ntwo\nthree", 0, 0);
-    wxTEST_DIALOG(Command(goTo), AnswerPrompt("3:2"));
-    EXPECT_EQ(std::make_pair(9L, 9L), Selection());
-    wxTEST_DIALOG(Command(where), ExpectMessageBox("Line 3, column 2\n\nThe document has 3 lines.",
-                                                   "Script Message:"));
 }
