@@ -107,8 +107,8 @@ Unpack CopyEntry(wxZipInputStream& zip, const wxString& path, size_t& written)
 }
 
 // Writes the archive's top-level files into `folder`: `files` lists those
-// written, `seen` every name that could be (an entry the file system refuses
-// to create is skipped).
+// written, `seen` every top-level name met, also one the file system refused
+// to create (such an entry is skipped).
 Unpack UnpackArchive(const std::string& archive, const wxString& folder,
                      std::vector<wxString>& files, std::set<wxString>& seen)
 {
