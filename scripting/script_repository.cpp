@@ -1,6 +1,7 @@
 // Repository requests and the safe install of a downloaded script.
 #include "scripting/script_repository.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
