@@ -373,5 +373,32 @@ class ActionTest(AccessibilityTest):
         wait_for(lambda: self.focused_name() == "[Untitled]", 10, "the second document focused")
 
 
+class ScriptManagerTest(AccessibilityTest):
+    def test_pages_read_as_text_and_links_are_named_and_followed(self):
+        folder = self.home + "/.local/share/Scribbix/scripts/Alpha"
+        os.makedirs(folder)
+        with open(folder + "/sx_Alpha.py", "w") as f:
+            f.write("def Init():\n    return 1\ndef GetName():\n    return 'Alpha Script'\n"
+                    "def GetAuthor():\n    return 'Al'\n")
+        self.start()
+        self.keys("alt+s")
+        item = self.find_all(self.frame, role=pyatspi.ROLE_MENU_ITEM, name="Script Manager...", skip_menus=False)[0]
+        wait_for(lambda: item.getState().contains(pyatspi.STATE_SHOWING), 10, "the Scripts menu")
+        self.keys("c")
+        manager = wait_for(lambda: self.find(self.app, name="Script Manager:"),
+                           20, "the Script Manager")
+        page = wait_for(lambda: [p for p in self.find_all(manager, role=pyatspi.ROLE_DOCUMENT_FRAME)
+                                 if "Alpha Script" in p.queryText().getText(0, -1)],
+                        10, "the installed scripts read as text")[0]
+        self.assertIn("Alpha Script - Al", page.queryText().getText(0, -1))
+        links = list(page)
+        self.assertEqual(["Settings", "Remove"], [link.name for link in links])
+        self.assertEqual({pyatspi.ROLE_LINK}, {link.getRole() for link in links})
+
+        self.press(links[0])
+        box = wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 10, "the link followed")
+        self.assertTrue(self.find_all(box, name="This script has no settings that can be configured."))
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[1:], verbosity=2)
