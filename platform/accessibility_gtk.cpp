@@ -214,10 +214,12 @@ wxRect ScreenRect(wxWindow* control, const wxRect& rect)
     return wxRect(control->ClientToScreen(rect.GetPosition()), rect.GetSize());
 }
 
-// Screen rectangle to the coordinates ATK asks for.
-void ToCoords(wxWindow* control, const wxRect& screen, const wxRect& parentScreen, AtkCoordType type,
-              gint* x, gint* y)
+// `rect` (client coordinates of `control`) in the coordinates ATK asks for;
+// `parent` is the rectangle of the object's parent on the screen.
+void Extents(wxWindow* control, const wxRect& rect, const wxRect& parent, AtkCoordType type, gint* x, gint* y,
+             gint* width, gint* height)
 {
+    const wxRect screen = ScreenRect(control, rect);
     *x = screen.x;
     *y = screen.y;
     if (type == ATK_XY_WINDOW)
@@ -228,9 +230,11 @@ void ToCoords(wxWindow* control, const wxRect& screen, const wxRect& parentScree
     }
     else if (type == ATK_XY_PARENT)
     {
-        *x -= parentScreen.x;
-        *y -= parentScreen.y;
+        *x -= parent.x;
+        *y -= parent.y;
     }
+    *width = screen.width;
+    *height = screen.height;
 }
 
 // ---- One item ----
@@ -260,10 +264,8 @@ void ItemComponentInit(gpointer g_iface, gpointer)
             return;
         wxWindow* control = owner->GetControl();
         const auto* item = reinterpret_cast<SxItemAccessible*>(component);
-        const wxRect rect = owner->GetItem(item->index).m_rect;
-        ToCoords(control, ScreenRect(control, rect), ScreenRect(control, control->GetClientRect()), type, x, y);
-        *width = rect.width;
-        *height = rect.height;
+        Extents(control, owner->GetItem(item->index).m_rect, ScreenRect(control, control->GetClientRect()), type, x,
+                y, width, height);
     };
 }
 
@@ -326,13 +328,9 @@ void ItemsComponentInit(gpointer g_iface, gpointer)
         if (!owner)
             return;
         wxWindow* control = owner->GetControl();
-        const wxRect screen = ScreenRect(control, control->GetClientRect());
-        wxRect parent = screen;
-        if (wxWindow* above = control->GetParent())
-            parent = ScreenRect(above, above->GetClientRect());
-        ToCoords(control, screen, parent, type, x, y);
-        *width = screen.width;
-        *height = screen.height;
+        wxWindow* above = control->GetParent() ? control->GetParent() : control;
+        Extents(control, control->GetClientRect(), ScreenRect(above, above->GetClientRect()), type, x, y, width,
+                height);
     };
 }
 
