@@ -372,6 +372,17 @@ class ActionTest(AccessibilityTest):
         wait_for(lambda: self.selected_tabs() == ["[Untitled]"], 10, "the second tab selected")
         wait_for(lambda: self.focused_name() == "[Untitled]", 10, "the second document focused")
 
+        # A tool held down with the mouse reads as pressed until let go.
+        copy = self.tool("Copy")
+        box = copy.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.assertEqual(0, run(["xdotool", "mousemove", str(box.x + box.width // 2),
+                                 str(box.y + box.height // 2), "mousedown", "1"]).returncode)
+        try:
+            wait_for(lambda: copy.getState().contains(pyatspi.STATE_PRESSED), 10, "the tool pressed")
+        finally:
+            run(["xdotool", "mouseup", "1"])
+        wait_for(lambda: not copy.getState().contains(pyatspi.STATE_PRESSED), 10, "the tool let go")
+
 
 class ScriptManagerTest(AccessibilityTest):
     def test_pages_read_as_text_and_links_are_named_and_followed(self):
