@@ -22,6 +22,8 @@
 #include <wx/stdpaths.h>
 
 #include "bench/bench_app.h"
+#include "editor/custom_text_ctrl.h"
+#include "mainwindow/command_ids.h"
 #include "mainwindow/main_window.h"
 #include "scripting/script_engine.h"
 
@@ -125,6 +127,71 @@ Timing TimeStartUp(int scripts)
     return {Median(window), Median(engine), Median(engineCpu), Median(finalise), Median(finaliseCpu)};
 }
 
+// A script replacing the document with 50 MB, against putting the same
+// bytes into the editor as a file's load does; best of 3 each.
+void TimeLargeSetDocumentText(const wxString& scriptsFolder)
+{
+    WriteScripts(scriptsFolder, 0);
+    wxMkdir(scriptsFolder + "/Big");
+    const wxString out = scriptsFolder + "/Big/seconds.txt";
+    wxFFile file(scriptsFolder + "/Big/sx_Big.py", "w");
+    file.Write("import time\n"
+               "import scribbix\n"
+               "TEXT = ''.join('%07d ' % i + 'x' * 44 + '\\n' for i in range(1000000))\n"
+               "def run():\n"
+               "    start = time.perf_counter()\n"
+               "    scribbix.SetDocumentText(TEXT)\n"
+               "    with open(__file__[:-9] + 'seconds.txt', 'a') as f:\n"
+               "        f.write('%f\\n' % (time.perf_counter() - start))\n"
+               "def Init():\n"
+               "    scribbix.AddMenuItem('Big', run)\n"
+               "    return 1\n");
+    file.Close();
+    std::string text;
+    for (int i = 0; i < 1000000; ++i)
+        text += wxString::Format("%07d ", i).utf8_string() + std::string(44, 'x') + "\n";
+
+    wxMemoryInputStream empty("", 0);
+    delete wxConfigBase::Set(new wxFileConfig(empty));
+    static wchar_t arg0[] = L"scribbix";
+    static wchar_t* argv[] = {arg0, nullptr};
+    auto* frame = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, argv);
+    frame->Show();
+    Settle();
+    std::vector<double> set, load;
+    for (int round = 0; round < 3; ++round)
+    {
+        wxCommandEvent command(wxEVT_MENU, ID_SCRIPT_MENU_FIRST);
+        frame->ProcessWindowEvent(command);
+        Settle();
+        const Clock::time_point start = Clock::now();
+        LoadTextInto(frame->GetCurrentEditor(), text);
+        load.push_back(Milliseconds(start));
+        Settle();
+    }
+    wxFFile seconds(out, "r");
+    wxString written;
+    seconds.ReadAll(&written);
+    for (const wxString& line : wxSplit(written, '\n'))
+    {
+        double value = 0;
+        if (line.ToCDouble(&value))
+            set.push_back(value * 1000);
+    }
+    frame->Destroy();
+    Settle();
+    if (set.empty())
+    {
+        std::printf("  SetDocumentText of 52 MB: the script did not run\n");
+        return;
+    }
+    const double best = *std::min_element(set.begin(), set.end());
+    const double floor = *std::min_element(load.begin(), load.end());
+    std::printf("  SetDocumentText of 52 MB: %.0f ms; the same bytes put in as a load: %.0f ms "
+                "(%.2fx)\n",
+                best, floor, best / floor);
+}
+
 } // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
@@ -159,6 +226,7 @@ int main(int argc, char** argv)
         }
         std::printf("  target: the interpreter adds under %.0f ms of processor time to start and exit: %s\n",
                     kTargetMs, met ? "met" : "MISSED");
+        TimeLargeSetDocumentText(scriptsFolder);
     }
     wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
     wxTheApp->OnExit();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/dynlib.h>
@@ -87,8 +88,9 @@ public:
 
     // The current document as scripts see it (main_window_scripts.cpp); with
     // no document open the getters give "" and (0, 0) and the setters do nothing.
-    wxString GetDocumentText();
-    void SetDocumentText(const wxString& text);
+    // The current document's whole text as UTF-8.
+    std::string GetDocumentText();
+    void SetDocumentText(const std::string& text);
     wxString GetSelectionText();
     void SetSelectionText(const wxString& text);
     void GetSelection(long* start, long* end);

@@ -5,26 +5,30 @@
 
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
+#include "platform/text_view.h"
 #include "scripting/script_engine.h"
 
-wxString CMainWindow::GetDocumentText()
+// The text travels as UTF-8 both ways, as a load and a save do: a wide copy
+// of a large document costs the toolkit many times the text itself.
+std::string CMainWindow::GetDocumentText()
 {
     CCustomTextCtrl* editor = GetCurrentEditor();
     if (!editor)
-        return wxString();
+        return std::string();
+    // The whole text, not the part of a large file in so far.
     editor->CompleteFill();
-    return editor->GetValue();
+    return TextView::GetRangeUtf8(editor, 0, editor->GetLastPosition());
 }
 
-void CMainWindow::SetDocumentText(const wxString& text)
+void CMainWindow::SetDocumentText(const std::string& text)
 {
     CCustomTextCtrl* editor = GetCurrentEditor();
     if (!editor)
         return;
-    editor->CompleteFill();
-    const bool changed = editor->GetValue() != text;
+    const bool changed = GetDocumentText() != text;
     // No change notification, and the caret goes to the start.
-    editor->ChangeValue(text);
+    if (!editor->ChangeValueUtf8(text))
+        editor->ChangeValue(wxString::FromUTF8(text.data(), text.size()));
     // The script's text is not on disk yet: closing the tab must still ask.
     if (changed)
         editor->MarkDirty();

@@ -241,21 +241,20 @@ PyObject* GetDocumentText(PyObject*, PyObject*)
 {
     if (!OnWindowThread("GetDocumentText"))
         return nullptr;
-    if (!s_mainWindow)
-        return ToPython(wxString());
-    // The whole text, not the part of a large file in so far.
-    s_mainWindow->CompleteFill();
-    return ToPython(s_mainWindow->GetDocumentText());
+    const std::string text = s_mainWindow ? s_mainWindow->GetDocumentText() : std::string();
+    return PyUnicode_DecodeUTF8(text.data(), Py_ssize_t(text.size()), "replace");
 }
 
 PyObject* SetDocumentText(PyObject*, PyObject* args)
 {
-    return PassText(args, "s:SetDocumentText",
-                    [](CMainWindow& window, const wxString& text) {
-                        // What is replaced is the whole text, the part still to come too.
-                        window.CompleteFill();
-                        window.SetDocumentText(text);
-                    });
+    if (!OnWindowThread("SetDocumentText"))
+        return nullptr;
+    const char* text = nullptr;
+    if (!PyArg_ParseTuple(args, "s:SetDocumentText", &text))
+        return nullptr;
+    if (s_mainWindow)
+        s_mainWindow->SetDocumentText(text);
+    Py_RETURN_NONE;
 }
 
 PyObject* GetSelectionText(PyObject*, PyObject*)
