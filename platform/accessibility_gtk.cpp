@@ -115,7 +115,6 @@ public:
             nullptr));
         g_object_set_data(G_OBJECT(widget), kOwnerKey, this);
         Create(control, wxID_ANY, widget);
-        Disown();
         // Out of the control's area, so that no click is taken for this
         // window's, and without size: the items are where the control draws
         // them.
