@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/program_paths.h"
 #include "app/startup.h"
+#include "background/background_work.h"
 #include "mainwindow/main_window.h"
 #include "platform/accessibility.h"
 #include "platform/desktop_identity.h"
@@ -56,6 +57,7 @@ bool CMainApp::OnInit()
 
 int CMainApp::OnExit()
 {
+    JoinBackgroundWork();
     ShutDown();
     return 0;
 }

@@ -118,7 +118,7 @@ CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize
     m_engine->LoadScripts();
     m_speechAvailable = LoadSpeechLibrary();
     if (ReadSwitch(*wxConfigBase::Get(), kAutoUpdateKey))
-        (new CUpdateManager(this))->Start(false);
+        CUpdateManager(this).Start(false);
     if (argc < 2)
         NewTab();
     else
@@ -128,7 +128,6 @@ CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize
 
 CMainWindow::~CMainWindow()
 {
-    CUpdateManager::ForgetWindow(this);
     m_fileHistory.Save(*wxConfigBase::Get());
     if (m_speechAvailable)
         m_freeTextToSpeech();

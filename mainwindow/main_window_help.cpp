@@ -31,7 +31,7 @@ void CMainWindow::ShowHelpPage(const wxString& page)
 
 void CMainWindow::OnCheckForUpdates(wxCommandEvent&)
 {
-    (new CUpdateManager(this))->Start(true);
+    CUpdateManager(this).Start(true);
 }
 
 void CMainWindow::OnAbout(wxCommandEvent&)

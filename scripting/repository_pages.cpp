@@ -9,8 +9,8 @@
 #include <wx/html/htmlwin.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
+#include "background/background_work.h"
 #include "scripting/script_repository.h"
 #include "vendor/vendor_server.h"
 
@@ -21,6 +21,12 @@ namespace
 // megabyte of tags.
 const size_t kPageLimit = 1024 * 1024;
 
+struct CPageFetch
+{
+    VendorFetch fetched = VendorFetch::Failed;
+    std::string body;
+};
+
 } // namespace
 
 wxHtmlOpeningStatus CRepositoryHtmlWindow::OnOpeningURL(wxHtmlURLType, const wxString&,
@@ -29,23 +35,27 @@ wxHtmlOpeningStatus CRepositoryHtmlWindow::OnOpeningURL(wxHtmlURLType, const wxS
     return wxHTML_BLOCK;
 }
 
-bool LoadRepositoryPage(wxHtmlWindow* html, const wxString& address)
+void CRepositoryHtmlWindow::LoadRepositoryPage(const wxString& address)
 {
-    std::string body;
-    VendorFetch fetched;
-    {
-        // The wait lets paint events through; nothing else may start.
-        wxWindowDisabler disabler;
-        wxBusyCursor busy;
-        fetched = FetchVendorAddress(address, body, kPageLimit);
-    }
-    wxString page;
-    if (fetched != VendorFetch::Ok ||
-        !PrepareRepositoryPage(wxString::FromUTF8(body.data(), body.size()), page))
-    {
-        wxLogError(_("Unable to open requested HTML document: %s"), address);
-        return false;
-    }
-    html->SetPage(page);
-    return true;
+    const int load = ++m_lastLoad;
+    RunInBackground(
+        this,
+        [address] {
+            CPageFetch page;
+            page.fetched = FetchVendorAddress(address, page.body, kPageLimit);
+            return page;
+        },
+        [this, load, address](CPageFetch fetch) {
+            if (load != m_lastLoad)
+                return; // a later load replaces this one
+            wxString page;
+            if (fetch.fetched != VendorFetch::Ok ||
+                !PrepareRepositoryPage(wxString::FromUTF8(fetch.body.data(), fetch.body.size()),
+                                       page))
+            {
+                wxLogError(_("Unable to open requested HTML document: %s"), address);
+                return;
+            }
+            SetPage(page);
+        });
 }

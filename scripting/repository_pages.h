@@ -1,6 +1,7 @@
-// The Script Manager's window for the repository's pages: loaded with the
-// vendor time-out instead of the toolkit's own minutes-long wait, checked
-// before the toolkit parses them, and shown without reaching anything else.
+// The Script Manager's window for the repository's pages: loaded off the
+// window thread with the server time-out instead of the toolkit's own
+// minutes-long wait, checked before the toolkit parses them, and shown
+// without reaching anything else.
 #pragma once
 
 #include <wx/html/htmlwin.h>
@@ -15,10 +16,14 @@ public:
 
     wxHtmlOpeningStatus OnOpeningURL(wxHtmlURLType type, const wxString& url,
                                      wxString* redirect) const override;
-};
 
-// Shows the page at `address` in `html`. A page that cannot be fetched
-// within the time-out, is larger than a page can be or nests deeper than the
-// toolkit can parse is reported as the HTML window reports a page it cannot
-// open, and the page shown before stays.
-bool LoadRepositoryPage(wxHtmlWindow* html, const wxString& address);
+    // Starts loading the page at `address`; the window keeps answering and
+    // the page shown before stays until it has come. Only the latest load
+    // is shown. A page that cannot be fetched within the time-out, is
+    // larger than a page can be or nests deeper than the toolkit can parse
+    // is reported as the HTML window reports a page it cannot open.
+    void LoadRepositoryPage(const wxString& address);
+
+private:
+    int m_lastLoad = 0;
+};

@@ -123,9 +123,7 @@ void CScriptDialog::OnPageChanged(wxBookCtrlEvent& event)
 {
     if (event.GetOldSelection() == -1 || event.GetSelection() == 0)
         return;
-    // The page the user chose shows before the wait for the list starts.
-    m_notebook->Update();
-    LoadRepositoryPage(m_downloadHtml, RepositoryHomeAddress());
+    m_downloadHtml->LoadRepositoryPage(RepositoryHomeAddress());
 }
 
 void CScriptDialog::OnSearch(wxCommandEvent& event)
@@ -137,8 +135,7 @@ void CScriptDialog::OnSearch(wxCommandEvent& event)
     }
     const wxString category = m_categoryChoice->GetStringSelection();
     m_downloadHtml->SetPage(SearchingPage(EscapeSearchText(m_searchText->GetValue())));
-    m_downloadHtml->Update();
-    LoadRepositoryPage(m_downloadHtml, RepositorySearchAddress(category, m_searchText->GetValue()));
+    m_downloadHtml->LoadRepositoryPage(RepositorySearchAddress(category, m_searchText->GetValue()));
 }
 
 void CScriptDialog::OnLinkClicked(wxHtmlLinkEvent& event)

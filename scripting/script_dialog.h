@@ -4,6 +4,8 @@
 
 #include <wx/dialog.h>
 
+#include "scripting/repository_pages.h"
+
 class wxButton;
 class wxChoice;
 class wxHtmlLinkEvent;
@@ -44,7 +46,7 @@ private:
     wxChoice* m_categoryChoice;
     wxTextCtrl* m_searchText;
     wxButton* m_searchButton;
-    wxHtmlWindow* m_downloadHtml;
+    CRepositoryHtmlWindow* m_downloadHtml;
 
     wxDECLARE_EVENT_TABLE();
 };

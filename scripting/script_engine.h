@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 class CMainWindow;
+class wxWindow;
 // The interpreter's object type, declared the way Python.h declares it.
 struct _object;
 typedef struct _object PyObject;
@@ -72,4 +73,6 @@ public:
 
 private:
     bool m_running = false;
+    wxWindow* m_manager = nullptr; // the Script Manager while it is open
+    bool m_downloading = false;    // one download at a time
 };

@@ -5,11 +5,14 @@
 
 #include "scripting/script_engine.h"
 
+#include <memory>
+
 #include <wx/filename.h>
 #include <wx/html/htmlwin.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "background/background_work.h"
 #include "scripting/host_module.h"
 #include "scripting/installed_scripts.h"
 #include "scripting/script_dialog.h"
@@ -53,7 +56,9 @@ void CScriptEngine::ShowManager()
 {
     CScriptDialog dialog(HostWindow());
     dialog.GetInstalledWindow()->SetPage(GetInstalledHtml());
+    m_manager = &dialog;
     dialog.ShowModal();
+    m_manager = nullptr;
 }
 
 wxString CScriptEngine::GetInstalledHtml() const
@@ -99,14 +104,26 @@ void CScriptEngine::RemoveScript(int index)
 
 void CScriptEngine::DownloadScript(int number)
 {
-    CScriptInstallResult result;
+    if (m_downloading)
+        return;
+    // Until the outcome is shown, or the Script Manager closes first (the
+    // install still finishes; its message is dropped): the busy cursor, and
+    // no second download.
+    struct CDownloading
     {
-        // The dialog does not respond while the requests run.
-        wxWindowDisabler disabler;
-        wxBusyCursor busy;
-        result = DownloadAndInstallScript(number, GetScriptsFolder());
-    }
-    wxMessageBox(ScriptInstallMessage(result), "Message", wxOK);
+        explicit CDownloading(bool& flag) : m_flag(flag) { m_flag = true; }
+        ~CDownloading() { m_flag = false; }
+        bool& m_flag;
+        wxBusyCursor m_busy;
+    };
+    auto downloading = std::make_shared<CDownloading>(m_downloading);
+    RunInBackground(
+        m_manager ? m_manager : HostWindow(),
+        [number, folder = GetScriptsFolder()] { return DownloadAndInstallScript(number, folder); },
+        [downloading](CScriptInstallResult result) mutable {
+            downloading.reset();
+            wxMessageBox(ScriptInstallMessage(result), "Message", wxOK);
+        });
 }
 
 wxString CScriptEngine::GetScriptApiPath()

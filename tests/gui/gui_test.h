@@ -25,6 +25,9 @@ void ActivateWindow(wxWindow* window);
 // For windows a test builds itself: activates the top-level window and puts
 // the keyboard focus on `window`.
 void FocusForTyping(wxWindow* window);
+// Asks the window to close as a window manager does when the user clicks
+// its close box (there is no window manager under Xvfb).
+void ClickCloseBox(wxWindow* window);
 
 // Types through the display's real keyboard, each key waited for until some
 // window of the program has seen it released.

@@ -1,6 +1,7 @@
 // Entry point of the GUI tests: a wxApp on the (Xvfb) display, assertion
 // failures turned into test failures, and unexpected modal dialogs refused.
 #include "app/program_paths.h"
+#include "background/background_work.h"
 #include "gui/gui_test.h"
 #include "support/servers.h"
 #include "support/temp_dir.h"
@@ -109,6 +110,22 @@ void ActivateWindow(wxWindow* window)
     XSetInputFocus(GDK_WINDOW_XDISPLAY(toplevel), GDK_WINDOW_XID(toplevel), RevertToParent, CurrentTime);
     XSync(GDK_WINDOW_XDISPLAY(toplevel), False);
     PumpUntil([&] { return top->IsActive(); });
+    PumpEvents(20);
+}
+
+void ClickCloseBox(wxWindow* window)
+{
+    GdkWindow* toplevel = gtk_widget_get_window(wxGetTopLevelParent(window)->GetHandle());
+    Display* display = GDK_WINDOW_XDISPLAY(toplevel);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = GDK_WINDOW_XID(toplevel);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, GDK_WINDOW_XID(toplevel), False, NoEventMask, &event);
+    XFlush(display);
     PumpEvents(20);
 }
 
@@ -292,6 +309,7 @@ int main(int argc, char** argv)
     const int rc = RUN_ALL_TESTS();
 
     hook.Unregister();
+    JoinBackgroundWork();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return rc;

@@ -20,6 +20,7 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
+#include "background/background_work.h"
 #include "scripting/script_dialog.h"
 #include "scripting/script_engine.h"
 #include "scripting/script_repository.h"
@@ -540,6 +541,31 @@ TEST_F(ScriptManagerTest, AStalledRepositoryIsGivenUpWithinTheTimeOut)
         EXPECT_LE((wxGetLocalTimeMillis() - start).ToLong(),
                   (2 * GetRemoteTimeout() + 10) * 1000);
     });
+}
+
+TEST_F(ScriptManagerTest, WhileAStalledRepositoryLoadsTheDialogAnswersAndClosesAtOnce)
+{
+    ShortTimeout timeout(6);
+    StalledFtpServer stalled; // accepts connections and never answers
+    UseServer(stalled);
+    MakeWindow();
+    LogCapture errors;
+    WithManager([&](CScriptDialog& dialog) {
+        wxHtmlWindow* html = dialog.GetDownloadWindow();
+        ClickTab(dialog.GetNotebook(), 1);
+        EXPECT_TRUE(html->ToText().Contains("Downloading list of scripts"));
+        // Tabs still change while the page loads: the window was not held up.
+        const auto start = wxGetLocalTimeMillis();
+        ClickTab(dialog.GetNotebook(), 0);
+        ClickTab(dialog.GetNotebook(), 1);
+        ClickCloseBox(&dialog);
+        EXPECT_TRUE(PumpUntil([&] { return !dialog.IsModal(); }, 3000));
+        EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), GetRemoteTimeout() * 1000 / 2);
+    });
+    // The loads end by the time-out; their answers find the dialog gone.
+    EXPECT_TRUE(PumpUntil([] { return !IsBackgroundWorkPending(); }, (GetRemoteTimeout() + 10) * 1000));
+    PumpEvents(50);
+    EXPECT_TRUE(errors.Text().empty()) << errors.Text();
 }
 
 TEST_F(ScriptManagerTest, AHostilePageIsRefusedOrShownWithoutReachingFilesOrHosts)

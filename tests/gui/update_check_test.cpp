@@ -10,6 +10,7 @@
 #include "support/servers.h"
 #include "support/short_timeout.h"
 #include "update/update_manager.h"
+#include "background/background_work.h"
 #include "vendor/browser.h"
 #include "vendor/vendor_server.h"
 
@@ -35,7 +36,7 @@ protected:
     void TearDown() override
     {
         // No check may outlive its test: its answer would land in the next.
-        EXPECT_TRUE(PumpUntil([] { return !CUpdateManager::IsAnyCheckRunning(); }, 20000));
+        EXPECT_TRUE(PumpUntil([] { return !IsBackgroundWorkPending(); }, 20000));
         MainWindowFixture::TearDown();
     }
 
@@ -53,7 +54,7 @@ protected:
 
     bool WaitForChecks(int timeoutMs = 5000)
     {
-        return PumpUntil([] { return !CUpdateManager::IsAnyCheckRunning(); }, timeoutMs);
+        return PumpUntil([] { return !IsBackgroundWorkPending(); }, timeoutMs);
     }
 
     std::vector<std::string> m_opened;
@@ -121,7 +122,7 @@ TEST_P(UpdateCheckServerTest, StartUpCheckSpeaksOnlyOfAnUpdate)
         VendorTestServer server({"--update-answer", "<NOUPDATE>"}, GetParam());
         UseServer(server.Port());
         StartWindow({}); // AutoUpdate absent: on
-        EXPECT_TRUE(CUpdateManager::IsAnyCheckRunning());
+        EXPECT_TRUE(IsBackgroundWorkPending());
         EXPECT_TRUE(WaitForChecks());
         PumpEvents(100);
         m_window->Destroy();
@@ -144,7 +145,7 @@ TEST_F(UpdateCheckTest, NoStartUpCheckWhenAutoUpdateIsOff)
     VendorTestServer server({"--update-answer", "http://downloads.example/new"});
     UseServer(server.Port());
     StartWindow({{"AutoUpdate", 0}});
-    EXPECT_FALSE(CUpdateManager::IsAnyCheckRunning());
+    EXPECT_FALSE(IsBackgroundWorkPending());
     PumpEvents(200);
 }
 
