@@ -38,7 +38,7 @@ void CMainWindow::OnAbout(wxCommandEvent&)
 {
     wxAboutDialogInfo info;
     info.SetName("Scribbix");
-    info.SetVersion("1.2");
+    info.SetVersion(SCRIBBIX_VERSION_SHORT);
     info.SetCopyright("Copyright (C) 2026 The Scribbix developers\n\n");
     const wxString site = VendorSiteAddress("/software/scribbix/");
     info.SetWebSite(site, site);

@@ -78,7 +78,7 @@ PyObject* Prompt(PyObject*, PyObject* args)
 
 PyObject* GetScribbixVersion(PyObject*, PyObject*)
 {
-    return Py_BuildValue("s", "1.2.0.0");
+    return Py_BuildValue("s", SCRIBBIX_VERSION);
 }
 
 PyObject* GetOperatingSystem(PyObject*, PyObject*)

@@ -62,7 +62,6 @@ public:
     void ConfigureScript(int index);
     void RemoveScript(int index);
     void DownloadScript(int number);
-    static wxString GetScriptApiPath();
 
     // The folder every script's own folder lives in.
     static wxString GetScriptsFolder();

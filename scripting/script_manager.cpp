@@ -125,8 +125,3 @@ void CScriptEngine::DownloadScript(int number)
             wxMessageBox(ScriptInstallMessage(result), "Message", wxOK);
         });
 }
-
-wxString CScriptEngine::GetScriptApiPath()
-{
-    return ScriptApiPath();
-}
