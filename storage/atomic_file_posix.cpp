@@ -154,9 +154,18 @@ bool WriteInPlace(const std::string& target, const wxString& shown, const char* 
     return true;
 }
 
-} // namespace
+// What the checks learn of the file to be written, before a byte is written.
+struct CWriteTarget
+{
+    std::string target; // the file that holds the data, links followed
+    wxString shown;     // the same as messages name it
+    bool exists = false;
+    struct stat original = {};
+};
 
-bool WriteFileAtomically(const wxString& path, const void* data, size_t size, wxString* error)
+// The checks: a name was given, its links lead somewhere, and what is there
+// is a regular file the user may write (or nothing yet).
+bool CheckWriteTarget(const wxString& path, CWriteTarget& checked, wxString* error)
 {
     if (path.empty())
     {
@@ -164,32 +173,41 @@ bool WriteFileAtomically(const wxString& path, const void* data, size_t size, wx
             *error = "No file name was given.";
         return false;
     }
-    std::string target(path.fn_str());
-    if (!ResolveLinks(target, error))
+    checked.target = std::string(path.fn_str());
+    if (!ResolveLinks(checked.target, error))
         return false;
-    const wxString shown = wxString(target.c_str(), *wxConvFileName);
-    const char* bytes = static_cast<const char*>(data);
+    checked.shown = wxString(checked.target.c_str(), *wxConvFileName);
+    checked.exists = stat(checked.target.c_str(), &checked.original) == 0;
+    if (!checked.exists && errno != ENOENT)
+    {
+        if (error)
+            *error = wxString::Format("Cannot write \"%s\": %s", checked.shown, Reason(errno));
+        return false;
+    }
+    if (checked.exists && !S_ISREG(checked.original.st_mode))
+    {
+        if (error)
+            *error = wxString::Format("Cannot write \"%s\": it is not a regular file",
+                                      checked.shown);
+        return false;
+    }
+    if (checked.exists && !MayWrite(checked.target, checked.original))
+    {
+        if (error)
+            *error = wxString::Format("Cannot write \"%s\": %s", checked.shown, Reason(EACCES));
+        return false;
+    }
+    return true;
+}
 
-    struct stat original;
-    const bool exists = stat(target.c_str(), &original) == 0;
-    if (!exists && errno != ENOENT)
-    {
-        if (error)
-            *error = wxString::Format("Cannot write \"%s\": %s", shown, Reason(errno));
-        return false;
-    }
-    if (exists && !S_ISREG(original.st_mode))
-    {
-        if (error)
-            *error = wxString::Format("Cannot write \"%s\": it is not a regular file", shown);
-        return false;
-    }
-    if (exists && !MayWrite(target, original))
-    {
-        if (error)
-            *error = wxString::Format("Cannot write \"%s\": %s", shown, Reason(EACCES));
-        return false;
-    }
+// The write: a copy beside the checked file renamed over it, or the file
+// itself rewritten where a copy cannot stand in for it.
+bool ReplaceFile(const CWriteTarget& checked, const char* bytes, size_t size, wxString* error)
+{
+    const std::string& target = checked.target;
+    const wxString& shown = checked.shown;
+    const bool exists = checked.exists;
+    const struct stat& original = checked.original;
     // A new file would give the other names of the old one the old text.
     if (exists && original.st_nlink > 1)
         return WriteInPlace(target, shown, bytes, size, error);
@@ -253,6 +271,15 @@ bool WriteFileAtomically(const wxString& path, const void* data, size_t size, wx
         close(dir);
     }
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const wxString& path, const void* data, size_t size, wxString* error)
+{
+    CWriteTarget checked;
+    return CheckWriteTarget(path, checked, error) &&
+           ReplaceFile(checked, static_cast<const char*>(data), size, error);
 }
 
 bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error)
