@@ -1,5 +1,6 @@
 # Set-up, build and test on Debian 12. `make run` and `make test` install
 # whatever Debian packages are missing first, so a fresh machine needs nothing else.
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libxtst-dev \
             python3-dev libgtest-dev googletest libcurl4-openssl-dev openssl \

@@ -1,4 +1,5 @@
 // The command line: options, "--" and the document argument.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
 StartAction GetStartAction(const wxArrayString& args)

@@ -1,6 +1,7 @@
 // The program's command line: the two informational options, "--" ending the
 // options, and the document argument. Plain logic, usable before the toolkit
 // starts so that --help and --version need no display.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/arrstr.h>

@@ -1,5 +1,6 @@
 // The program's entry point. --help and --version are answered before the
 // toolkit starts, so they print without a window and without a display.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 
 #include <wx/init.h>

@@ -1,4 +1,5 @@
 // CMainApp: names the application and runs the start-up and shut-down steps.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_app.h"
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 // The application object: start-up and shut-down.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/app.h>

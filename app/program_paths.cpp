@@ -1,4 +1,5 @@
 // The program's folders, relative to its install prefix.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program_paths.h"
 
 #include <wx/apptrait.h>

@@ -1,6 +1,7 @@
 // The program's install prefix and library folder, found from where its
 // executable is, so that the build tree, an install and an install moved to
 // another prefix each find their own manual, speech library and icons.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 class wxAppTraits;

@@ -1,4 +1,5 @@
 // Start-up and shut-down: the settings store and the main window.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
 
 #include <wx/config.h>

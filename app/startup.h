@@ -1,5 +1,6 @@
 // The program's start-up and shut-down steps, apart from the application
 // object so that they can be run on their own.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 class CMainWindow;

@@ -1,5 +1,6 @@
 // The threads of background work, owned here and joined, and the hand-over
 // of their results to the window thread.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "background/background_work.h"
 
 #include <map>

@@ -1,6 +1,7 @@
 // Running work off the window thread and coming back to the window with its
 // result, without a thread that outlives the program or a result that lands
 // on a window that has closed.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
 // The toolkit as the program starts it, without the program's own window:
 // what the in-process benchmarks build their main windows under.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdio>

@@ -7,6 +7,7 @@
 //   editor_probe file --open      start empty, then File > Open of the file
 //   editor_probe file --typing    keys and scrolling while the text is laid out
 // (the program itself ignores arguments after the first).
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,7 @@
 // Speed of Find Next in a 50 MB document, of Replace All of 100,000 matches
 // in a 10 MB one with the line-number column on, and of saving 50 MB. Run
 // under Xvfb.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <chrono>
 #include <ctime>
 #include <cstdio>

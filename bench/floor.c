@@ -9,6 +9,7 @@
  * (the whole text laid out), then exits. With --open the window first comes
  * up empty and the file goes in once it is idle, after "openstart". With
  * --typing, keys are typed while the text is laid out (typing_probe.h). */
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>

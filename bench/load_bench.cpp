@@ -8,6 +8,7 @@
 //                               quicker look; "typing" for the typing rows
 //                               alone; any other word for the rows whose name
 //                               holds it, without typing, e.g. "Open")
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

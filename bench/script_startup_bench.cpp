@@ -1,6 +1,7 @@
 // Start-up with 0 and with 20 installed scripts: the whole main window's
 // construction, and the script engine's own share (starting the interpreter
 // and importing the scripts) with its finalisation at exit.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <chrono>
 #include <ctime>

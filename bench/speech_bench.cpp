@@ -2,6 +2,7 @@
 // sound, and from Stop Speaking Text to silence, through the main window and
 // the speech library beside the program. The audio is taken at a sound
 // card's pace through the library's test output (no sound device needed).
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <dlfcn.h>
 
 #include <algorithm>

@@ -4,6 +4,7 @@
  * Shared by the floor and the editor's probe so that both are measured the
  * same way; plain C over GTK. Prints "typing median p99 max" and
  * "scrolling median max" (milliseconds), then calls `finished`. */
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <gtk/gtk.h>

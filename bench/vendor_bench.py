@@ -7,6 +7,7 @@ the latency's tail.
 
     vendor_bench [seconds per run] [connections] [runs]
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 import os
 import re
 import shutil

@@ -1,5 +1,6 @@
 // Start-up of a plain wxWidgets frame holding one multi-line wxTextCtrl, the
 // other floor of the editor's start-up; reports as floor.c does.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 #include <cstdlib>
 

@@ -1,4 +1,5 @@
 # Imported targets for the toolkit (split into its base and GUI halves) and GTK.
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)

@@ -4,6 +4,7 @@
 # the tests alike. Optimisation, debug information and path mapping stay with
 # the build type, so every checkout builds with the same command lines and
 # shares the compiler cache.
+# SPDX-License-Identifier: GPL-3.0-or-later
 option(SCRIBBIX_HARDENING "Build with Debian's hardening flags (dpkg-buildflags)" ON)
 if(SCRIBBIX_HARDENING)
   find_program(SCRIBBIX_DPKG_BUILDFLAGS dpkg-buildflags)

@@ -19,6 +19,7 @@
 # ("storage/stream.h"): a bare or ../ name would find the source folder
 # beside the file and get round the roots, so configuring refuses it.
 # The source folder's name is the module's folder unless FOLDER says otherwise.
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 set(SCRIBBIX_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include)
 

@@ -1,5 +1,6 @@
 // CCustomTextCtrl: key handling, auto-indent, plain-text paste, word wrap,
 // scroll notification and the undo history.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/custom_text_ctrl.h"
 
 #include <chrono>

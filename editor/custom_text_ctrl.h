@@ -1,6 +1,7 @@
 // The editor control of every document tab: a multi-line text control with
 // auto-indent, block indent on Tab, plain-text Ctrl+V, its own undo history
 // and a notification whenever its view may have moved.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <memory>

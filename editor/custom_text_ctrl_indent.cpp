@@ -1,4 +1,5 @@
 // Block indent and unindent of the selected lines.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/custom_text_ctrl.h"
 
 #include "editor/indent.h"

@@ -1,4 +1,5 @@
 // Block indent and unindent on a string.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/indent.h"
 
 CIndentResult IndentBlock(const wxString& block, bool indent)

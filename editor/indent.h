@@ -1,5 +1,6 @@
 // Block indent and unindent worked out on the text of the block: the control
 // applies the result (CCustomTextCtrl::IndentSelection).
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/string.h>

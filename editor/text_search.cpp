@@ -1,4 +1,5 @@
 // Chunked plain substring search and the Replace All planner.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/text_search.h"
 
 #include <algorithm>

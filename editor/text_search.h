@@ -1,5 +1,6 @@
 // Plain substring search over a document read in chunks, and the planning of
 // Replace All, so that a search costs only the text it passes over.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>

@@ -1,4 +1,5 @@
 // Undo history: steps of insertions and deletions, replayed in reverse to undo.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/undo_history.h"
 
 #include <utility>

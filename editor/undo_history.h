@@ -1,6 +1,7 @@
 // The undo and redo history of one editor: a list of insertions and
 // deletions, a run of typing grouped into one step. Texts are kept as UTF-8,
 // the form the widget holds them in: no wide copies of large changes.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // Identifiers of the menu and toolbar commands; a menu item and a tool that
 // do the same thing share one.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 enum CommandId

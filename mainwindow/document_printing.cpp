@@ -1,4 +1,5 @@
 // Printing a document through a temporary plain-text file.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/document_printing.h"
 
 #include <memory>

@@ -1,6 +1,7 @@
 // Printing a document's text: through a temporary plain-text file in the
 // per-user data folder, laid out in the document's font with the page
 // numbers in the footer, after the toolkit's print dialog.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/font.h>

@@ -1,4 +1,5 @@
 // The line-number column: its looks, its text and its scroll position.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/line_number_column.h"
 
 #include <string>

@@ -1,6 +1,7 @@
 // The line-number column beside a document's editor: a read-only text
 // control without scroll bars that shows one number per editor line and is
 // scrolled by the program to stay level with the editor.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/textctrl.h>

@@ -1,4 +1,5 @@
 // The line-number column's text and how it follows a line count.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/line_number_text.h"
 
 #include <charconv>

@@ -2,6 +2,7 @@
 // number k and a space, every line (the last one too) ended by "\n". The
 // column follows the editor's line count by appending or cutting off only
 // the difference, never rebuilding the whole text.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

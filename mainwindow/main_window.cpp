@@ -1,4 +1,5 @@
 // CMainWindow: construction, destruction, layout and the command table.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
 #include <wx/aui/auibar.h>

@@ -1,6 +1,7 @@
 // The program's only frame: menus, toolbar, the notebook of documents, the
 // status bar, the recent-file list, the find state, speech and scripts.
 // One class, split across main_window_*.cpp by concern.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>

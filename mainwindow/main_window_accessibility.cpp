@@ -1,6 +1,7 @@
 // What assistive technology learns about the main window: the documents'
 // names and unsaved state, the tabs and tools the toolkit draws itself, the
 // status bar.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
 #include <vector>

@@ -1,4 +1,5 @@
 // The Edit menu's clipboard, undo and select-all commands.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
 #include "editor/custom_text_ctrl.h"

@@ -2,6 +2,7 @@
 // save, save as, save all, close, close all and exit, the unsaved-changes
 // prompt and the recent-file list. The tabs themselves are kept in
 // main_window_tabs.cpp.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
 #include <memory>

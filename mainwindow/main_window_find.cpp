@@ -1,4 +1,5 @@
 // Find and replace: the modeless dialogs and the search of the current document.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
 #include <algorithm>

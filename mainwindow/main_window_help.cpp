@@ -1,4 +1,5 @@
 // The Help menu: the manual's pages, the update check command and the About box.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
 #include <wx/aboutdlg.h>

@@ -1,4 +1,5 @@
 // The menu bar and the toolbar.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
 #include <wx/aui/auibar.h>

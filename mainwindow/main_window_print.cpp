@@ -1,5 +1,6 @@
 // The Print command: the current document's text through the print dialog
 // (the printing itself is in document_printing.cpp).
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
 #include "editor/custom_text_ctrl.h"

@@ -1,6 +1,7 @@
 // The main window's side of scripting: the Scripts menu's Script Manager
 // command, the current document for the host module, and script menu
 // commands handed back to the engine.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
 #include "editor/custom_text_ctrl.h"

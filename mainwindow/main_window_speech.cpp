@@ -1,5 +1,6 @@
 // Reading aloud: the speech library, loaded at start-up, and the Speak Text
 // and Stop Speaking Text commands.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
 #include <string>

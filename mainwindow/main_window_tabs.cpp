@@ -1,5 +1,6 @@
 // Tab bookkeeping: the pages of the notebook and their document records, the
 // current document, the keyboard focus, and the line-number column.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The Tools menu's Options, Indent and Unindent commands, and applying the
 // settings to the window. Speech has its own file.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
 #include <wx/aui/auibook.h>

@@ -1,4 +1,5 @@
 // COptionsDialog: reads the settings into check boxes; OK writes them back.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/options_dialog.h"
 
 #include <wx/button.h>

@@ -1,4 +1,5 @@
 // The Options dialog: the five user settings as check boxes.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/dialog.h>

@@ -1,6 +1,7 @@
 # Read by cpack as it packages (CPACK_PROJECT_CONFIG_FILE): the Debian
 # package's dependencies, found by dpkg-shlibdeps from the libraries the
 # built program and speech library link.
+# SPDX-License-Identifier: GPL-3.0-or-later
 if(CPACK_GENERATOR STREQUAL "DEB")
   find_program(dpkg_shlibdeps dpkg-shlibdeps REQUIRED)
   # dpkg-shlibdeps wants a source package's debian/control where it runs.

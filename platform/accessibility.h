@@ -2,6 +2,7 @@
 // program's windows beyond what the toolkit says on its own: names, roles,
 // labels, and accessible objects of our own for controls that draw their
 // items themselves (tab strips, toolbars, pages of links).
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // Accessibility under GTK: names, roles and relations go on the widgets' own
 // ATK objects; a control that draws its items itself gets a child widget
 // that draws nothing and takes no input, whose ATK object lists the items.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/accessibility.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // How the desktop recognises the program's windows: the application id of
 // its desktop entry and the window class named there as StartupWMClass.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/string.h>

@@ -1,4 +1,5 @@
 // Message boxes show the caption they are given as their window title.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The toolkit leaves a box captioned with its own default caption ("Message")

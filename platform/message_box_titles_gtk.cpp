@@ -1,5 +1,6 @@
 // Message box titles under GTK: a title put back on native message dialogs
 // shown without one.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/message_box_titles.h"
 
 #include <gtk/gtk.h>

@@ -1,6 +1,7 @@
 // Direct access to the native multi-line text widget for what the toolkit's
 // text control does not offer: run-time wrap mode, the vertical scroll
 // position, change hooks for the undo history, and fast reads of a range.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>

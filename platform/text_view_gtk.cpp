@@ -1,4 +1,5 @@
 // The native text widget on GTK: a GtkTextView inside a GtkScrolledWindow.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/text_view.h"
 
 #include <algorithm>

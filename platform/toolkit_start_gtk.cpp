@@ -1,4 +1,5 @@
 // Toolkit start under GTK: no OpenGL.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/toolkit_start.h"
 
 #include <cstdlib>

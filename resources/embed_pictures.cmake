@@ -1,6 +1,7 @@
 # Writes the double-size pictures, rendered PNG files, into one C++ source as
 # byte arrays with a table by picture name (cmake -P, at build time):
 #   cmake -DOUTPUT=pictures_2x.inc -DPICTURES="a.png|b.png" -P embed_pictures.cmake
+# SPDX-License-Identifier: GPL-3.0-or-later
 string(REPLACE "|" ";" PICTURES "${PICTURES}")
 set(table "")
 set(arrays "")

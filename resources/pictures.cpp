@@ -1,6 +1,7 @@
 // The built-in pictures: XPM data by picture, and the bitmaps made from it,
 // each made once so menu items and tools share one image; the double-size
 // drawings, compiled in as PNG data, beside them.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/pictures.h"
 
 #include <cstring>

@@ -1,6 +1,7 @@
 // The pictures built into the program: menu and toolbar pictures, the window
 // icon and the About box icon, kept as XPM data, with drawings of twice the
 // pixels for double-size screens.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/bitmap.h>

@@ -1,6 +1,7 @@
 // The "scribbix" module scripts import: messages, prompts, speech, the
 // current document and the script's own items in the Scripts menu. The only
 // scripting file that reaches into the main window.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 

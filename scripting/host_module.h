@@ -1,6 +1,7 @@
 // The process-wide state the script engine shares with the "scribbix" module
 // that scripts import, and the module's entry points for the engine. Only the
 // scripting files include this; the main window sees the engine's class alone.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <vector>

@@ -1,4 +1,5 @@
 // The installed-scripts page and script removal.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripting/installed_scripts.h"
 
 #include <wx/dir.h>

@@ -1,5 +1,6 @@
 // The Script Manager's installed-scripts page and the removal of a script's
 // files: plain logic over what the engine knows of each script.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <vector>

@@ -1,4 +1,5 @@
 // Links of an HTML page for the keyboard and for assistive technology.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripting/page_links.h"
 
 #include <algorithm>

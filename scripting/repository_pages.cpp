@@ -2,6 +2,7 @@
 // loader goes through the toolkit's internet file-system handler, which
 // waits a minute or more on a stalled server and is tried again whenever a
 // handler before it fails, so it cannot be given the vendor time-out.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripting/repository_pages.h"
 
 #include <string>

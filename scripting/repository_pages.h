@@ -2,6 +2,7 @@
 // window thread with the server time-out instead of the toolkit's own
 // minutes-long wait, checked before the toolkit parses them, and shown
 // without reaching anything else.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/html/htmlwin.h>

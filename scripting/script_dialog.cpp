@@ -1,4 +1,5 @@
 // The Script Manager dialog: layout and the three handlers.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripting/script_dialog.h"
 
 #include <wx/button.h>

@@ -1,5 +1,6 @@
 // The Script Manager: the installed scripts with their settings and removal,
 // and the repository's pages for browsing, searching and installing scripts.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/dialog.h>

@@ -1,5 +1,6 @@
 // The script engine: starts the interpreter with the main window, imports
 // every script folder, and finalises the interpreter with the window.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 

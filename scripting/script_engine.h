@@ -1,6 +1,7 @@
 // The embedded script interpreter and the scripts it loads at start-up.
 // Python itself stays out of this header: every file that sees the main
 // window sees it.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <memory>

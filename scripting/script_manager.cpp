@@ -1,5 +1,6 @@
 // The engine's side of the Script Manager: the dialog, the installed-scripts
 // page, settings, removal and installing from the repository.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 

@@ -1,4 +1,5 @@
 // Repository requests and the safe install of a downloaded script.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripting/script_repository.h"
 
 #include <algorithm>

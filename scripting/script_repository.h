@@ -2,6 +2,7 @@
 // search escaping, the checks a repository page passes before it is shown,
 // the folder-name and archive-entry rules, and installing a downloaded script
 // archive into its folder.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

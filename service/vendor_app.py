@@ -19,6 +19,7 @@ Requests (GET or HEAD):
       ...&action=getname&id=N                       the script's folder name
       ...&action=download&id=N                      the script as a ZIP archive
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 import ast
 import hashlib
 import html

@@ -10,6 +10,7 @@ Port 0 takes a free port. The port in use is printed on the first line of
 standard output. The options after --quiet make the service misbehave on
 purpose, for trying the editor against a bad server.
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 import argparse
 import os
 import signal

@@ -1,4 +1,5 @@
 // The per-user and the program's data folders.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/data_folders.h"
 
 #include <wx/filename.h>

@@ -1,5 +1,6 @@
 // Where the program keeps its files: the per-user data folder (scripts, the
 // temporary print file) and the program's data folder (the manual).
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/string.h>

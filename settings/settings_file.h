@@ -1,6 +1,7 @@
 // The settings file: home folder + "/scribbix.conf", key=value lines.
 // Read by byte-order mark (UTF-8 without one); written as UTF-8 without a
 // mark, CR LF after every line, every line kept in order, all at once.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <memory>

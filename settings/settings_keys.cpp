@@ -1,4 +1,5 @@
 // Reading and writing the switches of the settings store.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settings_keys.h"
 
 #include <wx/config.h>

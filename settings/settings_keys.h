@@ -1,5 +1,6 @@
 // Every key of the settings store with its default: the one place that names
 // them. The switches are stored as the decimal integers 1 and 0.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 class wxConfigBase;

@@ -1,5 +1,6 @@
 // Where the speech library's samples go: the sound server, or a test's
 // receiver.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
 // Sound output through PulseAudio's simple API (PipeWire serves it too).
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/audio_output.h"
 
 #include <pulse/error.h>

@@ -1,4 +1,5 @@
 // CSpeaker: the speech thread over libespeak-ng and the sound output.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/speaker.h"
 
 #include <algorithm>

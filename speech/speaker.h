@@ -1,5 +1,6 @@
 // CSpeaker reads texts aloud on a thread of its own through libespeak-ng: a
 // new text interrupts the one being read, Stop silences at once.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <atomic>

@@ -1,5 +1,6 @@
 // The speech library's exports: one speaker per Init/Free pair over an
 // engine that is set up once per process.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/speech32.h"
 
 #include <memory>

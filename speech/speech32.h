@@ -1,6 +1,7 @@
 // The speech library's C interface: the four calls the editor makes, and an
 // extra entry point that lets tests and benchmarks take the audio instead of
 // the sound server.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #if defined(_WIN32)

@@ -1,4 +1,5 @@
 // Text conversions of the speech library.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

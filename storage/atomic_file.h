@@ -1,5 +1,6 @@
 // Whole-file reads and writes: a file is read in one go, and rewritten all at
 // once so that a failed or interrupted write never leaves it cut short.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 // Whole-file reads and the safe rewrite on POSIX systems: write a temporary
 // file beside the target, flush it to disk, then rename it over the target.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/atomic_file.h"
 
 #include <cerrno>

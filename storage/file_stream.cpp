@@ -1,5 +1,6 @@
 // CFileStream: open and save dialogs, and moving a local file's text into
 // and out of the editor control.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/file_stream.h"
 
 #include <wx/app.h>

@@ -1,5 +1,6 @@
 // CFileStream: a document kept in a local file, chosen with the platform's
 // file dialogs and stored in the local text format.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

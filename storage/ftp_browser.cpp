@@ -1,5 +1,6 @@
 // The FTP browser: name list, one SIZE probe per name, and the download of
 // the chosen file.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/ftp_browser.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 // The dialog that walks the directories of an FTP server and downloads the
 // file the user picks. Files and directories are told apart by SIZE.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/dialog.h>

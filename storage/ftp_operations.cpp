@@ -1,4 +1,5 @@
 // The FTP steps of remote documents and of the browser.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/ftp_operations.h"
 
 #include <wx/protocol/ftp.h>

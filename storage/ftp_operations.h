@@ -1,6 +1,7 @@
 // The FTP steps of remote documents and of the browser, each ending in an
 // outcome the window side turns into its message. No window here: the busy
 // notice comes in through CTransferNotice.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

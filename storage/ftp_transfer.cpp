@@ -1,4 +1,5 @@
 // Commands and whole-document transfers over a connected FTP client.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/ftp_transfer.h"
 
 #include <cctype>

@@ -1,6 +1,7 @@
 // Commands and whole-document transfers over a connected FTP client. Names
 // travel as UTF-8, every wait gives up after the time-out, and a transfer
 // that stops moving gives up within one time-out as a whole.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
 // The HTTP client, over libcurl: framing, lengths, TLS and time limits are
 // the library's; what counts as an answer is ours.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/http_transfer.h"
 
 #include <memory>

@@ -1,6 +1,7 @@
 // Every HTTP exchange the program makes (remote documents and the vendor web
 // server alike) is one GET through this client, with one deadline for the
 // whole exchange.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstddef>

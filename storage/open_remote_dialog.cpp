@@ -1,4 +1,5 @@
 // The dialog that asks where a remote document is.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/open_remote_dialog.h"
 
 #include <wx/button.h>

@@ -1,5 +1,6 @@
 // The dialog that asks where a remote document is: an HTTP address, or an
 // FTP server with user name and password. It opens no connection itself.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/dialog.h>

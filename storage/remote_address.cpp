@@ -1,4 +1,5 @@
 // Plain rules for the addresses of remote documents.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/remote_address.h"
 
 #include <wx/uri.h>

@@ -1,5 +1,6 @@
 // Plain rules for the addresses of remote documents: the scheme test, host
 // and port, splitting a server path, and the location kept in the recent list.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/string.h>

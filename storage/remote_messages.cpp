@@ -1,4 +1,5 @@
 // Messages and the busy notice of remote operations.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/remote_messages.h"
 
 #include <wx/busyinfo.h>

@@ -1,5 +1,6 @@
 // What remote operations show the user: their messages, and the busy notice
 // while a transfer's data moves.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <memory>

@@ -1,4 +1,5 @@
 // The stream of documents on FTP and HTTP servers.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/remote_stream.h"
 
 #include <string>

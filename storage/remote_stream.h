@@ -1,5 +1,6 @@
 // The stream of documents on servers: read and written over FTP, read only
 // over HTTP. Every operation opens its own connection.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/string.h>

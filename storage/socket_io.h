@@ -1,5 +1,6 @@
 // Waiting on server connections: the time-out every wait shares, and reading
 // and writing a connection in a way that tells a clean end from a failure.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstddef>

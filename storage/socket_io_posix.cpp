@@ -1,4 +1,5 @@
 // Reading and writing server connections with time-outs of our own.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/socket_io.h"
 
 #include <algorithm>

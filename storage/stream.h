@@ -1,5 +1,6 @@
 // The storage interface of every document: where its text comes from and
 // goes to. Streams are owned by the document tab that holds them.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/string.h>

@@ -1,5 +1,6 @@
 // The local document text format: decoding by byte-order mark, encoding as
 // UTF-8 with CR LF, and whole-file load and save.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/text_format.h"
 
 #include <algorithm>

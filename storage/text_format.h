@@ -1,6 +1,7 @@
 // The text format of local documents: read by byte-order mark (UTF-8 without
 // one), written as UTF-8 without a mark and with CR LF line ends. Bytes that
 // are not valid text survive a load and save unchanged.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

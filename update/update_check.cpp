@@ -1,4 +1,5 @@
 // The update request and the rules for its answer.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/update_check.h"
 
 #include <wx/uri.h>

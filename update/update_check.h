@@ -1,4 +1,5 @@
 // The update query and what its answer means.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 // The update check's background run and its answer to the user.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/update_manager.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 // The update check: asks the vendor web server for a newer version off the
 // window thread and tells the window that started it.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <wx/string.h>

@@ -1,4 +1,5 @@
 // The web browser seam.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "vendor/browser.h"
 
 #include <wx/utils.h>

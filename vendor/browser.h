@@ -1,5 +1,6 @@
 // Opening an address in the user's web browser, behind one seam so tests can
 // see the address handed over without starting a browser.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>

@@ -1,4 +1,5 @@
 // The vendor web server's address and the one way its answers are read.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "vendor/vendor_server.h"
 
 #include <mutex>

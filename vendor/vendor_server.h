@@ -1,5 +1,6 @@
 // Where the vendor web server is, and fetching one answer from it within the
 // time-out every server wait shares (storage/socket_io.h).
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 // The About box icon: a page with a large S.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kAboutIconXpm[] = {

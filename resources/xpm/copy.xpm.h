@@ -1,4 +1,5 @@
 // The Copy picture: two overlapping pages.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kCopyXpm[] = {

@@ -1,4 +1,5 @@
 // The Cut picture: a pair of scissors.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kCutXpm[] = {

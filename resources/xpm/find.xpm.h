@@ -1,4 +1,5 @@
 // The Find picture: a magnifying glass.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kFindXpm[] = {

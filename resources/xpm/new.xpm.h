@@ -1,4 +1,5 @@
 // The New picture: a blank page with a folded corner.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kNewXpm[] = {

@@ -1,4 +1,5 @@
 // The Open picture: an open yellow folder.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kOpenXpm[] = {

@@ -1,4 +1,5 @@
 // The Open Remote picture: a shaded globe (two characters a pixel for its many shades).
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kOpenRemoteXpm[] = {

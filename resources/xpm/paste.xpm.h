@@ -1,4 +1,5 @@
 // The Paste picture: a clipboard with a page on it.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kPasteXpm[] = {

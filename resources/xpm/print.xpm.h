@@ -1,4 +1,5 @@
 // The Print picture: a printer with a sheet in and a sheet out.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kPrintXpm[] = {

@@ -1,4 +1,5 @@
 // The Redo picture: an arrow curving forward to the right.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kRedoXpm[] = {

@@ -1,4 +1,5 @@
 // The Save picture: a floppy disk.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kSaveXpm[] = {

@@ -1,4 +1,5 @@
 // The Save All picture: two overlapping floppy disks.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kSaveAllXpm[] = {

@@ -1,4 +1,5 @@
 // The Speak picture: a loudspeaker sending out sound waves.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kSpeakXpm[] = {

@@ -1,4 +1,5 @@
 // The Stop Speaking picture: a silenced loudspeaker with a red cross.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kStopSpeakingXpm[] = {

@@ -1,4 +1,5 @@
 // The Undo picture: an arrow curving back to the left.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kUndoXpm[] = {

@@ -1,4 +1,5 @@
 // The window icon: a page with an S.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 static const char* const kWindowIconXpm[] = {

@@ -5,6 +5,7 @@ test's own, and keys typed on the test display as a user types them.
 
 Run as: accessibility_test.py BUILD_DIR TestClass.test_name
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 import os
 import select
 import shutil

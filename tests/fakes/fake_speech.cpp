@@ -3,6 +3,7 @@
 // Each call is appended as a line to the file named by SX_FAKE_SPEECH_LOG:
 // "Init", "Speak <window> <text>" (newlines and backslashes escaped),
 // "Stop <window>", "Free", and "Unload" when the library leaves memory.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -1,6 +1,7 @@
 // A large document fills its editor in slices after the window shows: what
 // the user does meanwhile, with real keys, lands where it was done, and every
 // command on the whole text first takes in the part still to come.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <functional>

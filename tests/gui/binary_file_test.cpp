@@ -1,5 +1,6 @@
 // Files that are not text, opened and saved unchanged through the main
 // window: every byte comes back, only LF line ends gain their CR.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <random>

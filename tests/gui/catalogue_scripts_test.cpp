@@ -1,5 +1,6 @@
 // The reference service's catalogue scripts, installed as the repository
 // installs them and run by the real engine from their menu items.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <filesystem>

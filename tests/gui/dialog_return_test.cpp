@@ -1,5 +1,6 @@
 // Return presses OK in the remote-file dialogs, wherever in them the user has
 // put the keys, and what assistive technology reads on the FTP browser's lists.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/remote_test_support.h"
 
 #include <functional>

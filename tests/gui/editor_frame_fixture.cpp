@@ -1,4 +1,5 @@
 // The editor-frame fixture of the GUI tests.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor_frame_fixture.h"
 
 #include <wx/frame.h>

@@ -1,5 +1,6 @@
 // The fixture of the tests that need an editor control but no main window: a
 // frame holding one editor, made as a document tab makes it.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "gui/gui_test.h"

@@ -1,5 +1,6 @@
 // The editor control's keys, clipboard paste, word wrap and undo history,
 // typed for real through the UI simulator.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor_frame_fixture.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 // CFileStream: the open and save dialogs, loading into and saving from an
 // editor control, and what a failed load or save leaves behind.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor_frame_fixture.h"
 #include "support/temp_dir.h"
 

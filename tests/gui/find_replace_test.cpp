@@ -1,4 +1,5 @@
 // Find and replace driven by find-dialog events on the main window.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include "mainwindow/command_ids.h"

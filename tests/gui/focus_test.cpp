@@ -2,6 +2,7 @@
 // after start-up, after every file command, after a tab closes or another is
 // chosen, and after a dialog closes. The tests only do what a window manager
 // does (activate the top-level window) and what the user does (keys, clicks).
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 // Shared helpers of the GUI tests: event pumping, dialog expectations, and a
 // fixture that gives each test a fresh home folder and settings store.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
 // Printing, the help pages and the About box on a real main window, and the
 // manual checked against the menus and toolbar the program builds.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // CTest entry): the toolbar, the tabs' close boxes and the About box draw
 // from pictures with twice the pixels. At scale 1 these cases have nothing
 // to check and are skipped.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <wx/aui/auibar.h>

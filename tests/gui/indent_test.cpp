@@ -1,5 +1,6 @@
 // Block indent and unindent from Tab and Shift+Tab on the keyboard and from
 // the Edit menu.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <memory>

@@ -1,6 +1,7 @@
 // The line-number column of a document tab: its text after loads and edits,
 // how many changes each update makes, and its scroll position following the
 // editor's.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <memory>
 
 #include "gui/main_window_fixture.h"

@@ -1,5 +1,6 @@
 // Entry point of the GUI tests: a wxApp on the (Xvfb) display, assertion
 // failures turned into test failures, and unexpected modal dialogs refused.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program_paths.h"
 #include "background/background_work.h"
 #include "gui/gui_test.h"

@@ -1,4 +1,5 @@
 // The main-window fixture of the GUI tests.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <filesystem>

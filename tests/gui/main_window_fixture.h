@@ -1,6 +1,7 @@
 // The one fixture of the tests that work a real main window: a settings
 // store of the test's choosing, the window as the program starts it, commands
 // sent as from the menu, the tabs as the user sees them, and the keyboard.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "gui/gui_test.h"

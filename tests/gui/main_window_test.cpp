@@ -1,5 +1,6 @@
 // The main window: first start and exit, menus, toolbar, the first tab, and
 // the Edit commands reaching the current editor.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <cstdlib>

@@ -1,4 +1,5 @@
 // The Options dialog and how its settings reach the open tabs.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <functional>

@@ -1,6 +1,7 @@
 // The built-in pictures: the XPM data is well formed and of the agreed size
 // and colour count, the toolkit reads it, and bitmaps are made once; the
 // drawings of twice the pixels for double-size screens.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <map>
 #include <set>
 #include <sstream>

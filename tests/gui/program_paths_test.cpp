@@ -1,5 +1,6 @@
 // The program's folders and window icons, found from where the executable is:
 // here the build tree, which is laid out as an install.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>

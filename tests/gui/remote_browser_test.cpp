@@ -1,5 +1,6 @@
 // The FTP browser against a real FTP server: listings told apart by SIZE,
 // navigation, refusals with their messages and status lines, downloads.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/remote_test_support.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The open-remote dialog: its layout and texts, and what OK and Cancel
 // leave in its results.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/remote_test_support.h"
 
 #include <wx/stattext.h>

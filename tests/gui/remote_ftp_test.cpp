@@ -1,6 +1,7 @@
 // Remote documents over FTP against a real server on 127.0.0.1: opening
 // through the browser, reopening with the prompts, saving back, refusals,
 // a stalled server, and the password staying in memory.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/remote_test_support.h"
 
 #include <wx/dir.h>

@@ -1,5 +1,6 @@
 // Remote documents over HTTP against a real server on 127.0.0.1: opening,
 // the failures that show the retrieval message, locations, refused saves.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/remote_test_support.h"
 
 #include <wx/url.h>

@@ -1,4 +1,5 @@
 // Shared pieces of the remote-document tests.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/remote_test_support.h"
 
 #include <wx/app.h>

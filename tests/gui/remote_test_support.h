@@ -1,6 +1,7 @@
 // Shared pieces of the remote-document tests: a server tree, dialog
 // expectations for the credential prompts, the open-remote dialog and the
 // FTP browser, and a fixture with an editor in a frame.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>

@@ -2,6 +2,7 @@
 // entry it leaves, reopening it after a restart, the password kept out of
 // every file the program writes, failed opens that leave no tab bound to
 // the server's file, and the message boxes of unusable addresses.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 #include "gui/remote_test_support.h"
 

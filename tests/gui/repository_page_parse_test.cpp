@@ -1,6 +1,7 @@
 // The repository page check against the toolkit's own HTML parser: however a
 // page mixes tags, comments, scripts and quotes, the parser never nests a
 // prepared page deeper than the check measured.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <algorithm>

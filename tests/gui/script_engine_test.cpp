@@ -1,6 +1,7 @@
 // The script engine and the scribbix module, with script folders written
 // into the test's own scripts folder and run by the real interpreter:
 // loading, failures, search paths, the host functions and script menu items.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 #include "support/temp_dir.h"
 

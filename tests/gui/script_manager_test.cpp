@@ -2,6 +2,7 @@
 // service on loopback: the installed-scripts page with settings and removal,
 // the repository's pages, search, installing a catalogue script that then
 // runs at the next start, and the failures of pages and downloads.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 // Reading aloud from the main window: start-up with a missing, broken or
 // failing speech library, the calls a working one receives for the Speak
 // Text and Stop Speaking Text commands, and the real library end to end.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <dlfcn.h>

@@ -2,6 +2,7 @@
 // documents on an FTP server. Each kind serves the same folder "docs" with
 // "a.txt" holding "A text\n", and knows how its chooser is answered and what
 // its messages say; the cases themselves are shared.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/remote_test_support.h"
 
 #include <wx/filedlg.h>

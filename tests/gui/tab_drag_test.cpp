@@ -1,5 +1,6 @@
 // A tab dragged to another place with the mouse: the notebook moves its page,
 // and every command must still act on the document the user sees.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <memory>

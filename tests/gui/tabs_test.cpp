@@ -1,6 +1,7 @@
 // Document tabs and the file commands on a real main window: records in step
 // with the pages, the reuse rule, the unsaved-changes prompt, Close All, the
 // recent-file list and the command-line file.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <sys/stat.h>

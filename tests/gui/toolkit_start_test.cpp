@@ -1,5 +1,6 @@
 // The requests made to the toolkit before it starts are taken back once it
 // has, and never override the user's own.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdlib>
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
 // The update check against the reference vendor service: the answers, silent
 // and interactive checks, a server that is down or stalls, AutoUpdate, and
 // an exit while a check runs.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
 #include <chrono>

@@ -5,6 +5,7 @@ running under X, and the Debian package `make package` builds.
 
 Run as: install_test.py BUILD_DIR TestClass.test_name
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 import email.utils
 import gzip
 import io

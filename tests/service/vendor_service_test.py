@@ -4,6 +4,7 @@ and the two web servers facing malformed requests.
 
     python3 vendor_service_test.py [Class.test_name ...]
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 import hashlib
 import io
 import os

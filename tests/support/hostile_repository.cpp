@@ -1,4 +1,5 @@
 // The hostile repository's files, and the fixture server that serves them.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/hostile_repository.h"
 #include "support/temp_dir.h"
 

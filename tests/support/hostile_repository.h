@@ -1,5 +1,6 @@
 // A script repository on 127.0.0.1 that serves what the test lays out: pages
 // and archives no sound vendor would send.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 // A minimal ZIP writer: local headers, the central directory, the end record.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/raw_zip.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Writes ZIP archives byte by byte, so tests can build the archives a hostile
 // or broken server would send (names the toolkit's writer would clean up).
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 // Real FTP and HTTP servers on 127.0.0.1, run as child processes.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/servers.h"
 #include "support/temp_dir.h"
 

@@ -1,5 +1,6 @@
 // Real FTP and HTTP servers on 127.0.0.1 for the tests: the Python scripts
 // of the fixtures folder, run as child processes on free ports.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <ostream>

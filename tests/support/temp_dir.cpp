@@ -1,4 +1,5 @@
 // Temporary folders and byte-exact file helpers shared by the test suites.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/temp_dir.h"
 
 #include <cstdlib>

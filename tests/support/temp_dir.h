@@ -1,4 +1,5 @@
 // A temporary folder that removes itself, and small file helpers for tests.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 // A failed wx assertion reported as a test failure at the assertion's place.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/wx_assert.h"
 
 #include <gtest/gtest.h>

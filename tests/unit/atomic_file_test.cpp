@@ -1,5 +1,6 @@
 // The safe whole-file rewrite: permissions and links kept, and a failed
 // write leaving the original exactly as it was with no temporary file behind.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <filesystem>
 #include <functional>
 #include <grp.h>

@@ -1,4 +1,5 @@
 // The command line: which arguments are options and which one is the document.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"

@@ -1,5 +1,6 @@
 // The program's folders: the per-user data folder follows XDG_DATA_HOME, and
 // help pages lie in the doc folder of the program's data folder.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdlib>
 #include <string>
 

@@ -1,4 +1,5 @@
 // Block indent and unindent on the text of a block.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "editor/indent.h"

@@ -1,4 +1,5 @@
 // The installed-scripts page and removing a script's files.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <wx/filename.h>

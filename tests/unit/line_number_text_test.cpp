@@ -1,6 +1,7 @@
 // The line-number column's text: the numbers' lines, where a count's text
 // ends, and the changes that take one count to another, checked against the
 // whole text rebuilt the plain way.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <random>
 #include <string>
 

@@ -1,5 +1,6 @@
 // Entry point of the unit tests: wxBase only, no display; a failed wx
 // assertion fails the test that set it off.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdlib>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The manual as built into the data folder: every link of the index and of
 // the contents page leads to an anchor that exists, the index is in
 // alphabetical order, and the pages' own files are there.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <regex>
 #include <set>

@@ -1,5 +1,6 @@
 // Addresses of remote documents: scheme test, path splitting, host and port,
 // parsing and the location string.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <wx/uri.h>

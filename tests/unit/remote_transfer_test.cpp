@@ -1,6 +1,7 @@
 // The FTP and HTTP steps of remote documents and of the FTP browser, without
 // a window, against real servers on 127.0.0.1: each step's outcome, what
 // reaches the server, and how long a stalled server may hold a step.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <chrono>
 #include <filesystem>

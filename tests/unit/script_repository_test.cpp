@@ -1,6 +1,7 @@
 // The script repository client: request forms, the folder-name and entry
 // rules, the safe archive install, and whole downloads from the reference
 // vendor service on loopback.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The settings file: byte-order marks, lines kept in place, escaping, the
 // CR LF format, and a failed write leaving the old file whole.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <filesystem>
 #include <functional>
 #include <string>

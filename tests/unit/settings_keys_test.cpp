@@ -1,5 +1,6 @@
 // The settings keys: what each switch reads from a settings file, with its
 // default where the file says nothing usable, and what a write stores.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <string>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The speech library over the real engine, its audio taken through the
 // library's test output instead of a sound device: real speech, Stop,
 // interruption and a second start in one process; and its text conversions.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <dlfcn.h>
 
 #include <chrono>

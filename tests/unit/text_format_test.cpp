@@ -1,5 +1,6 @@
 // The local document text format: byte-order marks, line ends, and bytes
 // that are not valid text surviving a load and save.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <random>
 #include <string>

@@ -1,5 +1,6 @@
 // Chunked search and the Replace All planner, against the plain whole-range
 // search and the one-match-at-a-time loop they stand for.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <random>

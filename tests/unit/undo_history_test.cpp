@@ -1,5 +1,6 @@
 // The undo history on a plain document: what one step holds, how typing is
 // grouped, and what undo and redo leave behind.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <string>

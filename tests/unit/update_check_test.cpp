@@ -1,4 +1,5 @@
 // The update query, what an answer body means, and the vendor reached over TLS.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <string>
