@@ -14,7 +14,7 @@
 
 #include "scripting/page_links.h"
 #include "scripting/repository_pages.h"
-#include "scripting/host_module.h"
+#include "scripting/script_engine.h"
 #include "scripting/script_repository.h"
 
 namespace
@@ -51,7 +51,8 @@ wxBEGIN_EVENT_TABLE(CScriptDialog, wxDialog)
     EVT_BUTTON(wxID_ANY, CScriptDialog::OnSearch)
 wxEND_EVENT_TABLE()
 
-CScriptDialog::CScriptDialog(wxWindow* parent)
+CScriptDialog::CScriptDialog(wxWindow* parent, CScriptEngine& engine)
+    : m_engine(engine)
 {
     Create(parent, wxID_ANY, "Script Manager:", wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "wxID_ANY");
@@ -151,19 +152,19 @@ void CScriptDialog::OnLinkClicked(wxHtmlLinkEvent& event)
     {
         if (action == "settings")
         {
-            s_engine->ConfigureScript(static_cast<int>(number));
+            m_engine.ConfigureScript(static_cast<int>(number));
         }
         else if (wxMessageBox("Are you sure you want to remove this script?", "Confirm",
                               wxYES_NO) == wxYES)
         {
-            s_engine->RemoveScript(static_cast<int>(number));
+            m_engine.RemoveScript(static_cast<int>(number));
             EndModal(0);
         }
     }
     else if (event.GetId() == ID_HTMLWINDOW2)
     {
         if (action == "download")
-            s_engine->DownloadScript(static_cast<int>(number));
+            m_engine.DownloadScript(static_cast<int>(number));
         else
             wxMessageBox("This operation is not supported on this version of Scribbix.",
                          "Message", wxOK);

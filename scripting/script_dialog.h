@@ -7,6 +7,7 @@
 
 #include "scripting/repository_pages.h"
 
+class CScriptEngine;
 class wxButton;
 class wxChoice;
 class wxHtmlLinkEvent;
@@ -18,7 +19,8 @@ class wxTextCtrl;
 class CScriptDialog : public wxDialog
 {
 public:
-    explicit CScriptDialog(wxWindow* parent);
+    // Shows `engine`'s scripts and hands it the links the user follows.
+    CScriptDialog(wxWindow* parent, CScriptEngine& engine);
     ~CScriptDialog() override;
 
     wxHtmlWindow* GetInstalledWindow() const { return m_installedHtml; }
@@ -42,6 +44,7 @@ private:
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnSearch(wxCommandEvent& event);
 
+    CScriptEngine& m_engine;
     wxNotebook* m_notebook;
     wxHtmlWindow* m_installedHtml;
     wxChoice* m_categoryChoice;

@@ -55,7 +55,7 @@ wxString RemovableFolderOf(PyObject* module)
 
 void CScriptEngine::ShowManager()
 {
-    CScriptDialog dialog(HostWindow());
+    CScriptDialog dialog(HostWindow(), *this);
     dialog.GetInstalledWindow()->SetPage(GetInstalledHtml());
     m_manager = &dialog;
     dialog.ShowModal();
