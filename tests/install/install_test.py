@@ -312,6 +312,12 @@ class StartupTest(unittest.TestCase):
 
     def test_no_toolkit_warnings_at_start_up(self):
         self.assertIn("DISPLAY", os.environ, "runs on the test display (make test)")
+        # The test display would reset between two runs of the program, with
+        # no client left, and refuse the next one meanwhile: a client of the
+        # test's own stays connected throughout.
+        keeper = subprocess.Popen(["xdotool", "sleep", "600"])
+        self.addCleanup(keeper.wait)
+        self.addCleanup(keeper.kill)
         with tempfile.TemporaryDirectory(prefix="scribbix-start-") as home:
             document = home + "/notes.txt"
             with open(document, "w") as f:
