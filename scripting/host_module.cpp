@@ -32,12 +32,6 @@ int s_nextMenuId = ID_SCRIPT_MENU_FIRST;
 // their commands over.
 const int kLastScriptMenuId = ID_RECENT_FIRST - 1;
 
-PyObject* ToPython(const wxString& text)
-{
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    return Py_BuildValue("s#", utf8.data(), Py_ssize_t(utf8.length()));
-}
-
 // The window and its dialogs belong to the window's thread: a call from a
 // script's own thread would block on it, or on the interpreter the window's
 // thread holds, for good. It fails at once instead, naming the function.

@@ -56,6 +56,10 @@ wxMenu* FindScriptsMenu();
 // A fresh interpreter starts with no script menu items of its own.
 void ResetScriptMenuState();
 
+// A new Python string holding the text (UTF-8 inside), or null with the
+// interpreter's error set.
+PyObject* ToPython(const wxString& text);
+
 // Writes the pending interpreter error to standard error under the script's
 // name, so an author can see why the script failed; clears the error.
 void PrintScriptError(const wxString& script, const char* what);

@@ -52,12 +52,6 @@ wxString FromPython(PyObject* text)
     return wxString::FromUTF8(utf8, size_t(size));
 }
 
-PyObject* ToPython(const wxString& text)
-{
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    return PyUnicode_FromStringAndSize(utf8.data(), Py_ssize_t(utf8.length()));
-}
-
 PyObject* ToPythonList(const std::vector<wxString>& items)
 {
     PyObject* list = PyList_New(0);
@@ -298,6 +292,12 @@ _scribbix_left = _scribbix_threads_left()
 }
 
 } // namespace
+
+PyObject* ToPython(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return PyUnicode_FromStringAndSize(utf8.data(), Py_ssize_t(utf8.length()));
+}
 
 CScriptScope::CScriptScope(const wxString& folder) : m_folder(folder), m_outer(s_scopeFolder)
 {
