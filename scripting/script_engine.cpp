@@ -253,7 +253,7 @@ private:
 
 // Threads a script started and left running may hold the exit up this long
 // at most; the interpreter is then left to end with the program.
-const double kThreadExitSeconds = 1.5;
+const int kThreadExitMs = 1500;
 
 // Waits for the scripts' own threads that the interpreter would wait for at
 // its end; true when none is left.
@@ -267,7 +267,7 @@ bool ScriptThreadsEnded()
         return true;
     }
     const std::string code = wxString::Format(R"(
-def _scribbix_threads_left(budget=%f):
+def _scribbix_threads_left(budget=%d / 1000):
     import threading, time
     end = time.monotonic() + budget
     main = threading.main_thread()
@@ -277,12 +277,13 @@ def _scribbix_threads_left(budget=%f):
     return sum(1 for t in threading.enumerate()
                if t is not main and not t.daemon and t.is_alive())
 _scribbix_left = _scribbix_threads_left()
-)", kThreadExitSeconds).utf8_string();
+)", kThreadExitMs).utf8_string();
     PyObject* result = PyRun_String(code.c_str(), Py_file_input, globals, globals);
     if (!result)
     {
+        // Not knowing, the exit must not risk waiting for good.
         PyErr_Clear();
-        return true;
+        return false;
     }
     Py_DECREF(result);
     PyObject* left = PyDict_GetItemString(globals, "_scribbix_left"); // borrowed
