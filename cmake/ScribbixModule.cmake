@@ -111,19 +111,6 @@ function(scribbix_module name)
   endif()
 endfunction()
 
-# scribbix_module_source_uses(<module> <source> <modules>): one source file
-# of <module>'s GUI half sees the GUI halves of modules that themselves
-# depend on <module> (a call back up the tree), while the rest of the module
-# does not.
-function(scribbix_module_source_uses module source)
-  get_target_property(dir scribbix_${module}_gui SOURCE_DIR)
-  set(entry "${module}|${dir}/${source}")
-  foreach(user ${ARGN})
-    string(APPEND entry "|${user}")
-  endforeach()
-  set_property(GLOBAL APPEND PROPERTY SCRIBBIX_SOURCE_USES "${entry}")
-endfunction()
-
 # Links every declared module to its dependencies, once all are declared, so
 # folders may be added in any order (app's base half comes before mainwindow,
 # its GUI half after).
@@ -147,20 +134,6 @@ function(scribbix_link_modules)
           target_link_libraries(${target} PRIVATE ${dep_target})
         endforeach()
       endif()
-    endforeach()
-  endforeach()
-
-  get_property(uses GLOBAL PROPERTY SCRIBBIX_SOURCE_USES)
-  foreach(use ${uses})
-    string(REPLACE "|" ";" use "${use}")
-    list(POP_FRONT use module source)
-    set(target scribbix_${module}_gui)
-    foreach(user ${use})
-      scribbix_dependency_target(user_target ${user} gui)
-      set_property(SOURCE ${source} TARGET_DIRECTORY ${target} APPEND PROPERTY
-        INCLUDE_DIRECTORIES $<TARGET_PROPERTY:${user_target},INTERFACE_INCLUDE_DIRECTORIES>)
-      # A cycle between static libraries, which CMake gives the linker twice.
-      target_link_libraries(${target} INTERFACE $<LINK_ONLY:${user_target}>)
     endforeach()
   endforeach()
 endfunction()

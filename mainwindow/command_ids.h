@@ -1,7 +1,10 @@
 // Identifiers of the menu and toolbar commands; a menu item and a tool that
-// do the same thing share one.
+// do the same thing share one. Scripts' menu items take ID_SCRIPT_MENU_FIRST
+// to ID_SCRIPT_MENU_LAST (scripting/script_host.h).
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+#include "scripting/script_host.h"
 
 enum CommandId
 {
@@ -37,5 +40,7 @@ enum CommandId
     ID_NOTEBOOK = 31,
     ID_RECENT_FIRST = 5051, // wxID_FILE1
     ID_RECENT_LAST = 5059,  // wxID_FILE9
-    ID_SCRIPT_MENU_FIRST = 4000,
 };
+// A script item inside the window's own commands would take them over.
+static_assert(int(ID_NOTEBOOK) < int(ID_SCRIPT_MENU_FIRST) && int(ID_SCRIPT_MENU_LAST) < int(ID_RECENT_FIRST),
+              "the scripts' menu items need identifiers of their own");

@@ -15,6 +15,7 @@
 #include <wx/frame.h>
 
 #include "mainwindow/line_number_column.h"
+#include "scripting/script_host.h"
 
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
@@ -47,7 +48,7 @@ public:
     void AddFileToHistory(const wxString& location) override;
 };
 
-class CMainWindow : public wxFrame
+class CMainWindow : public wxFrame, public CScriptHost
 {
 public:
     CMainWindow(const wxString& title, const wxPoint& pos, const wxSize& size, int argc,
@@ -77,7 +78,7 @@ public:
     void ApplySettings();
 
     // Speech (main_window_speech.cpp).
-    void SpeakText(const wxString& text);
+    void SpeakText(const wxString& text) override;
     // Windows built from now on load this speech library instead of the one
     // in the program's folder; empty goes back to that one. Tests only.
     static void SetSpeechLibraryForTesting(const wxString& path);
@@ -87,15 +88,17 @@ public:
     // whole text; the scripts' host calls it too.
     void CompleteFill();
 
-    // The current document as scripts see it (main_window_scripts.cpp); with
-    // no document open the getters give "" and (0, 0) and the setters do nothing.
-    // The current document's whole text as UTF-8.
-    std::string GetDocumentText();
-    void SetDocumentText(const std::string& text);
-    wxString GetSelectionText();
-    void SetSelectionText(const wxString& text);
-    void GetSelection(long* start, long* end);
-    void SetSelection(long start, long end);
+    // What scripts see of the window (main_window_scripts.cpp).
+    std::string GetDocumentText() override;
+    void SetDocumentText(const std::string& text) override;
+    wxString GetSelectionText() override;
+    void SetSelectionText(const wxString& text) override;
+    void GetSelection(long* start, long* end) override;
+    void SetSelection(long start, long end) override;
+    wxWindow* GetParentWindow() override { return this; }
+    wxMenu* GetScriptsMenu() override;
+    void AddScriptMenuItem(wxMenu* menu, int id, const wxString& label) override;
+    wxString CommandWithKey(const wxAcceleratorEntry& key) override;
     // Connected at run time to every script menu item.
     void OnScriptMenu(wxCommandEvent& event);
     const CScriptEngine& GetScriptEngine() const;

@@ -1,16 +1,19 @@
-// The main window's side of scripting: the Scripts menu's Script Manager
-// command, the current document for the host module, and script menu
-// commands handed back to the engine.
+// The main window as the scripts' host: the current document, the Scripts
+// menu and its Script Manager command, and script menu commands handed back
+// to the engine.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
+
+#include <memory>
+
+#include <wx/accel.h>
+#include <wx/menu.h>
 
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
 #include "platform/text_view.h"
 #include "scripting/script_engine.h"
 
-// The text travels as UTF-8 both ways, as a load and a save do: a wide copy
-// of a large document costs the toolkit many times the text itself.
 std::string CMainWindow::GetDocumentText()
 {
     CCustomTextCtrl* editor = GetCurrentEditor();
@@ -79,6 +82,46 @@ void CMainWindow::SetSelection(long start, long end)
     long from = 0, to = 0;
     editor->GetSelection(&from, &to);
     editor->ShowPosition(to);
+}
+
+wxMenu* CMainWindow::GetScriptsMenu()
+{
+    wxMenuBar* menuBar = GetMenuBar();
+    const int index = menuBar ? menuBar->FindMenu("Scripts") : wxNOT_FOUND;
+    return index == wxNOT_FOUND ? nullptr : menuBar->GetMenu(size_t(index));
+}
+
+void CMainWindow::AddScriptMenuItem(wxMenu* menu, int id, const wxString& label)
+{
+    menu->Append(id, label, "Perform script action");
+    Connect(id, wxEVT_MENU, wxCommandEventHandler(CMainWindow::OnScriptMenu));
+}
+
+wxString CMainWindow::CommandWithKey(const wxAcceleratorEntry& key)
+{
+    wxMenuBar* bar = GetMenuBar();
+    for (size_t m = 0; bar && m < bar->GetMenuCount(); ++m)
+    {
+        wxMenuItemList pending = bar->GetMenu(m)->GetMenuItems();
+        while (!pending.empty())
+        {
+            wxMenuItem* item = pending.front();
+            pending.pop_front();
+            if (wxMenu* sub = item->GetSubMenu())
+            {
+                for (wxMenuItem* inner : sub->GetMenuItems())
+                    pending.push_back(inner);
+                continue;
+            }
+            // The scripts' own items are not the window's commands.
+            if (item->GetId() >= ID_SCRIPT_MENU_FIRST && item->GetId() <= ID_SCRIPT_MENU_LAST)
+                continue;
+            std::unique_ptr<wxAcceleratorEntry> own(item->GetAccel());
+            if (own && own->GetFlags() == key.GetFlags() && own->GetKeyCode() == key.GetKeyCode())
+                return item->GetItemLabelText();
+        }
+    }
+    return wxString();
 }
 
 void CMainWindow::OnScriptMenu(wxCommandEvent& event)

@@ -1,6 +1,6 @@
 // The "scribbix" module scripts import: messages, prompts, speech, the
-// current document and the script's own items in the Scripts menu. The only
-// scripting file that reaches into the main window.
+// current document and the script's own items in the Scripts menu, all
+// through the script host.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -16,8 +16,6 @@
 #include <wx/textdlg.h>
 #include <wx/thread.h>
 
-#include "mainwindow/command_ids.h"
-#include "mainwindow/main_window.h"
 
 wxMenu* s_scriptsMenu = nullptr;
 std::vector<PyObject*> s_menuCallbacks;
@@ -28,9 +26,6 @@ namespace
 
 bool s_separatorAdded = false;
 int s_nextMenuId = ID_SCRIPT_MENU_FIRST;
-// The recent files start at ID_RECENT_FIRST; a script item there would take
-// their commands over.
-const int kLastScriptMenuId = ID_RECENT_FIRST - 1;
 
 // The window and its dialogs belong to the window's thread: a call from a
 // script's own thread would block on it, or on the interpreter the window's
@@ -85,7 +80,7 @@ PyObject* GetOperatingSystem(PyObject*, PyObject*)
 #endif
 }
 
-// The functions that hand one text to the main window: `format` names the
+// The functions that hand one text to the host: `format` names the
 // function for the interpreter's argument error.
 template <typename Apply>
 PyObject* PassText(PyObject* args, const char* format, Apply apply)
@@ -103,7 +98,7 @@ PyObject* PassText(PyObject* args, const char* format, Apply apply)
 PyObject* SpeakText(PyObject*, PyObject* args)
 {
     return PassText(args, "s:SpeakText",
-                    [](CMainWindow& window, const wxString& text) { window.SpeakText(text); });
+                    [](CScriptHost& host, const wxString& text) { host.SpeakText(text); });
 }
 
 // The menu a label path leads to, creating the submenus it names; null when
@@ -144,34 +139,6 @@ bool HasEmptySegment(const wxString& label)
     return label.empty() || label.StartsWith("/") || label.EndsWith("/") || label.Contains("//");
 }
 
-// The built-in command whose menu item answers to the same key as `key`, or
-// null; the scripts' own items are not built-in.
-wxMenuItem* BuiltInItemWithKey(const wxAcceleratorEntry& key)
-{
-    wxMenuBar* bar = s_mainWindow->GetMenuBar();
-    for (size_t m = 0; bar && m < bar->GetMenuCount(); ++m)
-    {
-        wxMenuItemList pending = bar->GetMenu(m)->GetMenuItems();
-        while (!pending.empty())
-        {
-            wxMenuItem* item = pending.front();
-            pending.pop_front();
-            if (wxMenu* sub = item->GetSubMenu())
-            {
-                for (wxMenuItem* inner : sub->GetMenuItems())
-                    pending.push_back(inner);
-                continue;
-            }
-            if (item->GetId() >= ID_SCRIPT_MENU_FIRST && item->GetId() <= kLastScriptMenuId)
-                continue;
-            std::unique_ptr<wxAcceleratorEntry> own(item->GetAccel());
-            if (own && own->GetFlags() == key.GetFlags() && own->GetKeyCode() == key.GetKeyCode())
-                return item;
-        }
-    }
-    return nullptr;
-}
-
 // Built-in commands keep their keys: a script item asking for one is added
 // without it, and the script's author is told why on standard error.
 void DropClashingKey(wxString* label, PyObject* callable)
@@ -179,15 +146,15 @@ void DropClashingKey(wxString* label, PyObject* callable)
     std::unique_ptr<wxAcceleratorEntry> key(wxAcceleratorEntry::Create(*label));
     if (!key)
         return;
-    const wxMenuItem* owner = BuiltInItemWithKey(*key);
-    if (!owner)
+    const wxString owner = s_mainWindow->CommandWithKey(*key);
+    if (owner.empty())
         return;
     *label = label->BeforeFirst('\t');
     std::fprintf(stderr,
                  "Scribbix: script \"%s\": the shortcut %s of its menu item \"%s\" belongs to "
                  "the editor's command \"%s\"; the item is added without it.\n",
                  ScriptNameOf(callable).utf8_str().data(), key->ToString().utf8_str().data(),
-                 label->utf8_str().data(), owner->GetItemLabelText().utf8_str().data());
+                 label->utf8_str().data(), owner.utf8_str().data());
     std::fflush(stderr);
 }
 
@@ -210,12 +177,12 @@ PyObject* AddMenuItem(PyObject*, PyObject* args)
     // A path that cannot hold an item adds nothing, as a non-callable does.
     if (!PyCallable_Check(callable) || HasEmptySegment(label))
         Py_RETURN_NONE;
-    if (s_nextMenuId > kLastScriptMenuId)
+    if (s_nextMenuId > ID_SCRIPT_MENU_LAST)
     {
         PyErr_Format(PyExc_RuntimeError,
                      "scribbix.AddMenuItem: the Scripts menu has no room for another item "
                      "(%d items at most); \"%s\" was not added",
-                     kLastScriptMenuId - ID_SCRIPT_MENU_FIRST + 1, text);
+                     ID_SCRIPT_MENU_LAST - ID_SCRIPT_MENU_FIRST + 1, text);
         return nullptr;
     }
     wxMenu* menu = MenuForPath(&label);
@@ -226,8 +193,7 @@ PyObject* AddMenuItem(PyObject*, PyObject* args)
     Py_INCREF(callable);
     s_menuCallbacks.push_back(callable);
     s_menuFolders.push_back(CScriptScope::Current());
-    menu->Append(s_nextMenuId, label, "Perform script action");
-    s_mainWindow->Connect(s_nextMenuId, wxEVT_MENU, wxCommandEventHandler(CMainWindow::OnScriptMenu));
+    s_mainWindow->AddScriptMenuItem(menu, s_nextMenuId, label);
     ++s_nextMenuId;
     Py_RETURN_NONE;
 }
@@ -262,7 +228,7 @@ PyObject* GetSelectionText(PyObject*, PyObject*)
 PyObject* SetSelectionText(PyObject*, PyObject* args)
 {
     return PassText(args, "s:SetSelectionText",
-                    [](CMainWindow& window, const wxString& text) { window.SetSelectionText(text); });
+                    [](CScriptHost& host, const wxString& text) { host.SetSelectionText(text); });
 }
 
 PyObject* GetSelection(PyObject*, PyObject*)
@@ -311,21 +277,12 @@ PyModuleDef s_moduleDef = {
 
 wxWindow* HostWindow()
 {
-    return s_mainWindow;
+    return s_mainWindow ? s_mainWindow->GetParentWindow() : nullptr;
 }
 
 PyObject* CreateHostModule()
 {
     return PyModule_Create2(&s_moduleDef, PYTHON_API_VERSION);
-}
-
-wxMenu* FindScriptsMenu()
-{
-    wxMenuBar* menuBar = s_mainWindow ? s_mainWindow->GetMenuBar() : nullptr;
-    if (!menuBar)
-        return nullptr;
-    const int index = menuBar->FindMenu("Scripts");
-    return index == wxNOT_FOUND ? nullptr : menuBar->GetMenu(size_t(index));
 }
 
 void ResetScriptMenuState()

@@ -9,11 +9,13 @@
 #include <wx/string.h>
 
 #include "scripting/script_engine.h"
+#include "scripting/script_host.h"
 
 class wxMenu;
 class wxWindow;
 
-extern CMainWindow* s_mainWindow;
+// The main window, through what scripts may use of it; null once it is going.
+extern CScriptHost* s_mainWindow;
 extern CScriptEngine* s_engine;
 extern wxMenu* s_scriptsMenu;
 
@@ -51,8 +53,6 @@ void ForgetScriptModules();
 wxWindow* HostWindow();
 // The module's creation function, registered before the interpreter starts.
 PyObject* CreateHostModule();
-// The main window's menu titled "Scripts", or null.
-wxMenu* FindScriptsMenu();
 // A fresh interpreter starts with no script menu items of its own.
 void ResetScriptMenuState();
 

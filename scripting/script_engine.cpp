@@ -25,7 +25,7 @@
 #include "scripting/host_module.h"
 #include "settings/data_folders.h"
 
-CMainWindow* s_mainWindow = nullptr;
+CScriptHost* s_mainWindow = nullptr;
 CScriptEngine* s_engine = nullptr;
 
 namespace
@@ -424,7 +424,7 @@ void CallAndReport(PyObject* callable, const char* what)
         PrintScriptError(ScriptNameOf(callable), what);
 }
 
-CScriptEngine::CScriptEngine(CMainWindow* mainWindow)
+CScriptEngine::CScriptEngine(CScriptHost* mainWindow)
 {
     s_mainWindow = mainWindow;
     s_engine = this;
@@ -475,7 +475,7 @@ void CScriptEngine::LoadScripts()
     // A fresh interpreter, or one a script's stray thread kept from ending.
     if (!Py_IsInitialized() || s_interpreterUsers == 0)
         ResetScriptMenuState();
-    s_scriptsMenu = FindScriptsMenu();
+    s_scriptsMenu = s_mainWindow ? s_mainWindow->GetScriptsMenu() : nullptr;
 
     const wxString dataFolder = GetUserDataFolder();
     if (!wxDirExists(dataFolder) && !wxFileName::Mkdir(dataFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))

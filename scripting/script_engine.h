@@ -1,6 +1,6 @@
 // The embedded script interpreter and the scripts it loads at start-up.
-// Python itself stays out of this header: every file that sees the main
-// window sees it.
+// Python itself stays out of this header: the main window, which owns the
+// engine, sees it.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include <wx/string.h>
 
-class CMainWindow;
+class CScriptHost;
 class wxWindow;
 // The interpreter's object type, declared the way Python.h declares it.
 struct _object;
@@ -35,7 +35,8 @@ struct CScriptInfo
 class CScriptEngine
 {
 public:
-    explicit CScriptEngine(CMainWindow* mainWindow);
+    // Scripts act on the host; null for none.
+    explicit CScriptEngine(CScriptHost* mainWindow);
     // Releases the scripts' objects and finalises the interpreter.
     ~CScriptEngine();
     CScriptEngine(const CScriptEngine&) = delete;
