@@ -18,7 +18,7 @@
 
 
 wxMenu* s_scriptsMenu = nullptr;
-std::vector<PyObject*> s_menuCallbacks;
+std::vector<CPyRef> s_menuCallbacks;
 std::vector<wxString> s_menuFolders;
 
 namespace
@@ -190,8 +190,7 @@ PyObject* AddMenuItem(PyObject*, PyObject* args)
         Py_RETURN_NONE;
     DropClashingKey(&label, callable);
 
-    Py_INCREF(callable);
-    s_menuCallbacks.push_back(callable);
+    s_menuCallbacks.push_back(CPyRef::Borrow(callable));
     s_menuFolders.push_back(CScriptScope::Current());
     s_mainWindow->AddScriptMenuItem(menu, s_nextMenuId, label);
     ++s_nextMenuId;

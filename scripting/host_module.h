@@ -19,9 +19,9 @@ extern CScriptHost* s_mainWindow;
 extern CScriptEngine* s_engine;
 extern wxMenu* s_scriptsMenu;
 
-// One owned reference per script menu item; item k has the identifier
+// The callable of each script menu item; item k has the identifier
 // ID_SCRIPT_MENU_FIRST + k.
-extern std::vector<PyObject*> s_menuCallbacks;
+extern std::vector<CPyRef> s_menuCallbacks;
 // The folder of the script that added item k: its code runs with that
 // folder's modules.
 extern std::vector<wxString> s_menuFolders;

@@ -52,15 +52,11 @@ wxString FromPython(PyObject* text)
     return wxString::FromUTF8(utf8, size_t(size));
 }
 
-PyObject* ToPythonList(const std::vector<wxString>& items)
+CPyRef ToPythonList(const std::vector<wxString>& items)
 {
-    PyObject* list = PyList_New(0);
+    CPyRef list = CPyRef::Steal(PyList_New(0));
     for (const wxString& item : items)
-    {
-        PyObject* entry = ToPython(item);
-        PyList_Append(list, entry);
-        Py_DECREF(entry);
-    }
+        PyList_Append(list.Get(), CPyRef::Steal(ToPython(item)).Get());
     return list;
 }
 
@@ -134,21 +130,28 @@ bool HasScriptModule(const wxString& folder)
 }
 
 // Each script's helper modules, put aside while other scripts' code runs:
-// folder -> {name: module}, owned references.
-std::map<wxString, PyObject*> s_helperModules;
+// folder -> {name: module}.
+std::map<wxString, CPyRef> s_helperModules;
 wxString s_scopeFolder;
+
+// The dictionary that holds a script's put-aside modules, made on first use.
+PyObject* StashOf(const wxString& folder)
+{
+    CPyRef& stash = s_helperModules[folder];
+    if (!stash)
+        stash = CPyRef::Steal(PyDict_New());
+    return stash.Get();
+}
 
 bool IsInFolder(PyObject* module, const wxString& prefix)
 {
-    PyObject* file = PyObject_GetAttrString(module, "__file__");
+    const CPyRef file = CPyRef::Steal(PyObject_GetAttrString(module, "__file__"));
     if (!file)
     {
         PyErr_Clear();
         return false;
     }
-    const bool inside = PyUnicode_Check(file) && FromPython(file).StartsWith(prefix);
-    Py_DECREF(file);
-    return inside;
+    return PyUnicode_Check(file.Get()) && FromPython(file.Get()).StartsWith(prefix);
 }
 
 // Moves the modules loaded from `folder`, but for the script's own, out of
@@ -156,7 +159,7 @@ bool IsInFolder(PyObject* module, const wxString& prefix)
 void PutAsideHelpers(const wxString& folder, PyObject* stash)
 {
     PyObject* modules = PyImport_GetModuleDict(); // borrowed
-    PyObject* items = PyDict_Items(modules);
+    const CPyRef items = CPyRef::Steal(PyDict_Items(modules));
     if (!items)
     {
         PyErr_Clear();
@@ -164,9 +167,9 @@ void PutAsideHelpers(const wxString& folder, PyObject* stash)
     }
     const wxString prefix = folder + wxFILE_SEP_PATH;
     const wxString scriptModule = ScriptModuleName(folder);
-    for (Py_ssize_t i = 0; i < PyList_Size(items); ++i)
+    for (Py_ssize_t i = 0; i < PyList_Size(items.Get()); ++i)
     {
-        PyObject* item = PyList_GetItem(items, i);
+        PyObject* item = PyList_GetItem(items.Get(), i);
         PyObject* name = PyTuple_GetItem(item, 0);
         PyObject* module = PyTuple_GetItem(item, 1);
         if (PyUnicode_Check(name) && FromPython(name) != scriptModule && IsInFolder(module, prefix))
@@ -175,7 +178,6 @@ void PutAsideHelpers(const wxString& folder, PyObject* stash)
                 PyErr_Clear();
         }
     }
-    Py_DECREF(items);
 }
 
 // The interpreter's search path: the script's folder, then the standard
@@ -186,9 +188,7 @@ void UseSearchPathOf(const wxString& folder)
 {
     std::vector<wxString> path{folder};
     path.insert(path.end(), s_standardPath.begin(), s_standardPath.end());
-    PyObject* list = ToPythonList(path);
-    PySys_SetObject("path", list);
-    Py_DECREF(list);
+    PySys_SetObject("path", ToPythonList(path).Get());
 }
 
 // Init, and the import that runs the module's own code before it, may take
@@ -278,14 +278,12 @@ def _scribbix_threads_left(budget=%d / 1000):
                if t is not main and not t.daemon and t.is_alive())
 _scribbix_left = _scribbix_threads_left()
 )", kThreadExitMs).utf8_string();
-    PyObject* result = PyRun_String(code.c_str(), Py_file_input, globals, globals);
-    if (!result)
+    if (!CPyRef::Steal(PyRun_String(code.c_str(), Py_file_input, globals, globals)))
     {
         // Not knowing, the exit must not risk waiting for good.
         PyErr_Clear();
         return false;
     }
-    Py_DECREF(result);
     PyObject* left = PyDict_GetItemString(globals, "_scribbix_left"); // borrowed
     const long count = left ? PyLong_AsLong(left) : 0;
     PyErr_Clear();
@@ -307,10 +305,7 @@ CScriptScope::CScriptScope(const wxString& folder) : m_folder(folder), m_outer(s
         return;
     if (!m_outer.empty())
     {
-        auto& outerStash = s_helperModules[m_outer];
-        if (!outerStash)
-            outerStash = PyDict_New();
-        PutAsideHelpers(m_outer, outerStash);
+        PutAsideHelpers(m_outer, StashOf(m_outer));
     }
     UseSearchPathOf(folder);
     auto found = s_helperModules.find(folder);
@@ -319,10 +314,10 @@ CScriptScope::CScriptScope(const wxString& folder) : m_folder(folder), m_outer(s
         // Any other script's module of the same name is put aside first.
         for (auto& [other, stash] : s_helperModules)
             if (other != folder && stash)
-                PutAsideHelpers(other, stash);
-        if (PyDict_Update(PyImport_GetModuleDict(), found->second) < 0)
+                PutAsideHelpers(other, stash.Get());
+        if (PyDict_Update(PyImport_GetModuleDict(), found->second.Get()) < 0)
             PyErr_Clear();
-        PyDict_Clear(found->second);
+        PyDict_Clear(found->second.Get());
     }
 }
 
@@ -334,19 +329,16 @@ CScriptScope::~CScriptScope()
     // Kept for this script's next run, and out of the other scripts' way.
     PyObject* error[3] = {};
     PyErr_Fetch(&error[0], &error[1], &error[2]);
-    auto& stash = s_helperModules[m_folder];
-    if (!stash)
-        stash = PyDict_New();
-    PutAsideHelpers(m_folder, stash);
+    PutAsideHelpers(m_folder, StashOf(m_folder));
     if (!m_outer.empty())
     {
         UseSearchPathOf(m_outer);
         auto outer = s_helperModules.find(m_outer);
         if (outer != s_helperModules.end() && outer->second)
         {
-            if (PyDict_Update(PyImport_GetModuleDict(), outer->second) < 0)
+            if (PyDict_Update(PyImport_GetModuleDict(), outer->second.Get()) < 0)
                 PyErr_Clear();
-            PyDict_Clear(outer->second);
+            PyDict_Clear(outer->second.Get());
         }
     }
     PyErr_Restore(error[0], error[1], error[2]);
@@ -359,8 +351,6 @@ wxString CScriptScope::Current()
 
 void ForgetScriptModules()
 {
-    for (auto& [folder, stash] : s_helperModules)
-        Py_XDECREF(stash);
     s_helperModules.clear();
 }
 
@@ -386,12 +376,10 @@ void PrintScriptError(const wxString& script, const char* what)
     PyObject* traceback = nullptr;
     PyErr_Fetch(&type, &value, &traceback);
     PyErr_NormalizeException(&type, &value, &traceback);
+    const CPyRef owned[] = {CPyRef::Steal(type), CPyRef::Steal(value), CPyRef::Steal(traceback)};
     if (value && traceback)
         PyException_SetTraceback(value, traceback);
     PyErr_Display(type, value, traceback);
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(traceback);
     PyErr_Clear();
 }
 
@@ -403,12 +391,9 @@ wxString ScriptNameOf(PyObject* callable)
     PyObject* traceback = nullptr;
     PyErr_Fetch(&type, &value, &traceback);
     wxString name = "?";
-    if (PyObject* module = PyObject_GetAttrString(callable, "__module__"))
-    {
-        if (PyUnicode_Check(module))
-            name = FromPython(module);
-        Py_DECREF(module);
-    }
+    const CPyRef module = CPyRef::Steal(PyObject_GetAttrString(callable, "__module__"));
+    if (module && PyUnicode_Check(module.Get()))
+        name = FromPython(module.Get());
     PyErr_Clear();
     PyErr_Restore(type, value, traceback);
     wxString folder;
@@ -417,10 +402,7 @@ wxString ScriptNameOf(PyObject* callable)
 
 void CallAndReport(PyObject* callable, const char* what)
 {
-    PyObject* result = PyObject_CallObject(callable, nullptr);
-    if (result)
-        Py_DECREF(result);
-    else
+    if (!CPyRef::Steal(PyObject_CallObject(callable, nullptr)))
         PrintScriptError(ScriptNameOf(callable), what);
 }
 
@@ -442,16 +424,16 @@ CScriptEngine::~CScriptEngine()
     }
     if (m_running)
     {
+        // Every reference is given back before the interpreter ends, or is
+        // left to a script's stray thread.
         for (const auto& script : m_scripts)
         {
-            Py_XDECREF(script->m_settings);
-            Py_XDECREF(script->m_module);
+            script->m_settings.Reset();
+            script->m_module.Reset();
         }
-        // Menu callables go with the interpreter.
         if (--s_interpreterUsers == 0)
         {
-            s_menuCallbacks.clear();
-            s_menuFolders.clear();
+            ResetScriptMenuState();
             ForgetScriptModules();
             // The interpreter's end waits for every thread a script left
             // running, which may be for ever: the exit, and the settings
@@ -535,28 +517,26 @@ bool CScriptEngine::LoadScript(const wxString& folder)
         return true;
     const wxString moduleName = ScriptModuleName(folder);
 
-    PyObject* argv = ToPythonList({""});
-    PySys_SetObject("argv", argv);
-    Py_DECREF(argv);
+    PySys_SetObject("argv", ToPythonList({""}).Get());
 
     CScriptScope scope(folder);
-    PyObject* module = ImportScript(moduleName);
+    CPyRef module = ImportScript(moduleName);
     if (!module)
         return false;
 
     auto info = std::make_unique<CScriptInfo>();
     info->m_folder = folder;
-    info->m_module = module;
-    info->m_name = CallTextFunction(module, "GetName");
-    info->m_author = CallTextFunction(module, "GetAuthor");
-    info->m_description = CallTextFunction(module, "GetDescription");
+    info->m_name = CallTextFunction(module.Get(), "GetName");
+    info->m_author = CallTextFunction(module.Get(), "GetAuthor");
+    info->m_description = CallTextFunction(module.Get(), "GetDescription");
     info->m_removed = false;
-    info->m_settings = GetCallable(module, "Settings");
+    info->m_settings = GetCallable(module.Get(), "Settings");
+    info->m_module = std::move(module);
     m_scripts.push_back(std::move(info));
     return true;
 }
 
-PyObject* CScriptEngine::ImportScript(const wxString& name)
+CPyRef CScriptEngine::ImportScript(const wxString& name)
 {
     wxString script;
     name.StartsWith("sx_", &script);
@@ -575,84 +555,66 @@ PyObject* CScriptEngine::ImportScript(const wxString& name)
         return true;
     };
 
-    PyObject* pyName = ToPython(name);
-    PyObject* module = PyImport_Import(pyName);
-    Py_DECREF(pyName);
+    CPyRef module = CPyRef::Steal(PyImport_Import(CPyRef::Steal(ToPython(name)).Get()));
     if (!module)
     {
         if (!stopped())
             PrintScriptError(script, "could not be imported:");
-        return nullptr;
+        return CPyRef();
     }
-    PyObject* init = GetCallable(module, "Init");
+    const CPyRef init = GetCallable(module.Get(), "Init");
     if (!init)
     {
         PrintScriptError(script, "has no callable Init.");
-        Py_DECREF(module);
-        return nullptr;
+        return CPyRef();
     }
-    PyObject* result = PyObject_CallObject(init, nullptr);
-    Py_DECREF(init);
+    const CPyRef result = CPyRef::Steal(PyObject_CallObject(init.Get(), nullptr));
     if (!result || watchdog.Fired())
     {
         if (!stopped())
             PrintScriptError(script, "failed in Init:");
-        Py_XDECREF(result);
-        Py_DECREF(module);
-        return nullptr;
+        return CPyRef();
     }
     // Anything but a non-zero integer is a failure (a None from an Init
     // without a return statement included).
     bool succeeded = false;
-    if (PyLong_Check(result))
+    if (PyLong_Check(result.Get()))
     {
         int overflow = 0;
-        succeeded = PyLong_AsLongAndOverflow(result, &overflow) != 0 || overflow != 0;
+        succeeded = PyLong_AsLongAndOverflow(result.Get(), &overflow) != 0 || overflow != 0;
     }
-    Py_DECREF(result);
     if (!succeeded)
     {
         PrintScriptError(script, "was disabled: its Init did not return a non-zero integer.");
-        Py_DECREF(module);
-        return nullptr;
+        return CPyRef();
     }
     return module;
 }
 
-PyObject* CScriptEngine::GetCallable(PyObject* object, const char* name)
+CPyRef CScriptEngine::GetCallable(PyObject* object, const char* name)
 {
-    PyObject* attribute = PyObject_GetAttrString(object, name);
+    CPyRef attribute = CPyRef::Steal(PyObject_GetAttrString(object, name));
     if (!attribute)
-    {
         PyErr_Clear();
-        return nullptr;
-    }
-    if (!PyCallable_Check(attribute))
-    {
-        Py_DECREF(attribute);
-        return nullptr;
-    }
+    else if (!PyCallable_Check(attribute.Get()))
+        attribute.Reset();
     return attribute;
 }
 
 wxString CScriptEngine::CallTextFunction(PyObject* module, const char* name)
 {
-    PyObject* function = GetCallable(module, name);
+    const CPyRef function = GetCallable(module, name);
     if (!function)
         return kUnknown;
-    wxString text = kUnknown;
-    PyObject* result = PyObject_CallObject(function, nullptr);
-    PyObject* str = result ? PyObject_Str(result) : nullptr;
-    PyObject* bytes = str ? PyUnicode_AsUTF8String(str) : nullptr;
-    if (bytes)
-        text = wxString::FromUTF8(PyBytes_AsString(bytes), size_t(PyBytes_Size(bytes)));
-    else
-        PrintScriptError(ScriptNameOf(function), (wxString("failed in ") + name + ":").utf8_str());
-    Py_XDECREF(bytes);
-    Py_XDECREF(str);
-    Py_XDECREF(result);
-    Py_DECREF(function);
-    return text;
+    const CPyRef result = CPyRef::Steal(PyObject_CallObject(function.Get(), nullptr));
+    const CPyRef str = CPyRef::Steal(result ? PyObject_Str(result.Get()) : nullptr);
+    const CPyRef bytes = CPyRef::Steal(str ? PyUnicode_AsUTF8String(str.Get()) : nullptr);
+    if (!bytes)
+    {
+        PrintScriptError(ScriptNameOf(function.Get()), (wxString("failed in ") + name + ":").utf8_str());
+        return kUnknown;
+    }
+    return wxString::FromUTF8(PyBytes_AsString(bytes.Get()), size_t(PyBytes_Size(bytes.Get())));
 }
 
 void CScriptEngine::RunMenuCallback(int index)
@@ -660,5 +622,5 @@ void CScriptEngine::RunMenuCallback(int index)
     if (!Py_IsInitialized() || index < 0 || size_t(index) >= s_menuCallbacks.size())
         return;
     CScriptScope scope(s_menuFolders[size_t(index)]);
-    CallAndReport(s_menuCallbacks[size_t(index)], "failed in a menu command:");
+    CallAndReport(s_menuCallbacks[size_t(index)].Get(), "failed in a menu command:");
 }

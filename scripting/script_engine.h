@@ -9,11 +9,10 @@
 
 #include <wx/string.h>
 
+#include "scripting/py_ref.h"
+
 class CScriptHost;
 class wxWindow;
-// The interpreter's object type, declared the way Python.h declares it.
-struct _object;
-typedef struct _object PyObject;
 
 // Seconds a script's import and Init may take at start-up before they are
 // interrupted (10 unless changed; the tests shorten it).
@@ -27,8 +26,8 @@ struct CScriptInfo
     wxString m_description;
     wxString m_author;
     wxString m_folder;              // the script's own folder
-    PyObject* m_module = nullptr;   // owned reference
-    PyObject* m_settings = nullptr; // owned reference; null without a callable Settings
+    CPyRef m_module;
+    CPyRef m_settings; // null without a callable Settings
     bool m_removed = false;         // removed in the Script Manager; runs until exit
 };
 
@@ -50,9 +49,9 @@ public:
     // False only when the folder holds its module and the script failed.
     bool LoadScript(const wxString& folder);
     // The imported module after a successful Init, or null.
-    PyObject* ImportScript(const wxString& name);
-    // The attribute when it exists and is callable (a new reference), or null.
-    static PyObject* GetCallable(PyObject* object, const char* name);
+    CPyRef ImportScript(const wxString& name);
+    // The attribute when it exists and is callable, or null.
+    static CPyRef GetCallable(PyObject* object, const char* name);
     // str() of what the function returned, or "[Unknown]".
     wxString CallTextFunction(PyObject* module, const char* name);
     // Calls the script menu callable registered as number `index`.

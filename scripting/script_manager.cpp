@@ -27,18 +27,17 @@ namespace
 // must never delete files anywhere else.
 wxString RemovableFolderOf(PyObject* module)
 {
-    PyObject* file = PyModule_GetFilenameObject(module);
+    const CPyRef file = CPyRef::Steal(PyModule_GetFilenameObject(module));
     if (!file)
     {
         PyErr_Clear();
         return wxString();
     }
     Py_ssize_t size = 0;
-    const char* utf8 = PyUnicode_AsUTF8AndSize(file, &size);
+    const char* utf8 = PyUnicode_AsUTF8AndSize(file.Get(), &size);
     const wxString path = utf8 ? wxString::FromUTF8(utf8, size_t(size)) : wxString();
     if (!utf8)
         PyErr_Clear();
-    Py_DECREF(file);
 
     wxFileName folder = wxFileName::DirName(ScriptFolderOf(path));
     wxFileName scripts = wxFileName::DirName(CScriptEngine::GetScriptsFolder());
@@ -83,11 +82,7 @@ void CScriptEngine::ConfigureScript(int index)
         return;
     }
     CScriptScope scope(script.m_folder);
-    PyObject* result = PyObject_CallObject(script.m_settings, nullptr);
-    if (result)
-        Py_DECREF(result);
-    else
-        PrintScriptError(ScriptNameOf(script.m_settings), "failed in Settings:");
+    CallAndReport(script.m_settings.Get(), "failed in Settings:");
 }
 
 void CScriptEngine::RemoveScript(int index)
@@ -95,7 +90,7 @@ void CScriptEngine::RemoveScript(int index)
     if (index < 0 || size_t(index) >= m_scripts.size())
         return;
     CScriptInfo& script = *m_scripts[size_t(index)];
-    const wxString folder = RemovableFolderOf(script.m_module);
+    const wxString folder = RemovableFolderOf(script.m_module.Get());
     if (!folder.empty())
         RemoveScriptFiles(folder);
     script.m_removed = true;

@@ -247,13 +247,13 @@ Settings = "not callable"
     EXPECT_EQ("5", foo->m_name) << "str() of what GetName returned";
     EXPECT_EQ("[Unknown]", foo->m_author);
     EXPECT_EQ("Zählt Wörter – schnell", ToUtf8Bytes(foo->m_description));
-    EXPECT_NE(nullptr, foo->m_module);
-    EXPECT_NE(nullptr, foo->m_settings);
+    EXPECT_NE(nullptr, foo->m_module.Get());
+    EXPECT_NE(nullptr, foo->m_settings.Get());
     EXPECT_FALSE(foo->m_removed);
     EXPECT_EQ("[Unknown]", bar->m_name);
     EXPECT_EQ("Ann", bar->m_author);
     EXPECT_EQ("[Unknown]", bar->m_description);
-    EXPECT_EQ(nullptr, bar->m_settings) << "Settings is not callable";
+    EXPECT_EQ(nullptr, bar->m_settings.Get()) << "Settings is not callable";
 
     const std::vector<std::string> lines = Recorded("Foo");
     ASSERT_EQ(4u, lines.size());
@@ -762,8 +762,12 @@ import threading, time
 def forever():
     while True:
         time.sleep(0.05)
+starts = []
 def Init():
     threading.Thread(target=forever).start()
+    starts.append(len(starts) + 1)
+    start = starts[-1]
+    scribbix.AddMenuItem("Lingers", lambda: record(start))
     return 1
 )");
     MakeWindow();
@@ -774,9 +778,13 @@ def Init():
     EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 2000);
     EXPECT_NE(std::string::npos, errors.Text().find("a script's thread was still running at exit"));
 
-    // The next window still runs the scripts.
+    // The next window still runs the scripts, and its items are its own: the
+    // interpreter that was left running holds nothing of the last window's.
     MakeWindow();
     EXPECT_EQ(1u, Loaded().size());
+    EXPECT_EQ(2u + 1u, ScriptsMenu()->GetMenuItemCount());
+    Command(ID_SCRIPT_MENU_FIRST);
+    EXPECT_EQ(std::vector<std::string>{"2"}, Recorded("Lingers")) << "the second start's item";
 }
 
 TEST_F(ScriptEngineTest, ModulesImportedAtCallTimeComeFromTheScriptsOwnFolder)
