@@ -126,7 +126,7 @@ wxString CMainWindow::CommandWithKey(const wxAcceleratorEntry& key)
 
 void CMainWindow::OnScriptMenu(wxCommandEvent& event)
 {
-    m_engine->RunMenuCallback(event.GetId() - ID_SCRIPT_MENU_FIRST);
+    m_engine->RunMenuCallback(event.GetId());
 }
 
 const CScriptEngine& CMainWindow::GetScriptEngine() const

@@ -18,8 +18,7 @@
 
 
 wxMenu* s_scriptsMenu = nullptr;
-std::vector<CPyRef> s_menuCallbacks;
-std::vector<wxString> s_menuFolders;
+std::map<int, CScriptMenuItem> s_menuCallbacks;
 
 namespace
 {
@@ -190,8 +189,7 @@ PyObject* AddMenuItem(PyObject*, PyObject* args)
         Py_RETURN_NONE;
     DropClashingKey(&label, callable);
 
-    s_menuCallbacks.push_back(CPyRef::Borrow(callable));
-    s_menuFolders.push_back(CScriptScope::Current());
+    s_menuCallbacks[s_nextMenuId] = {CPyRef::Borrow(callable), CScriptScope::Current()};
     s_mainWindow->AddScriptMenuItem(menu, s_nextMenuId, label);
     ++s_nextMenuId;
     Py_RETURN_NONE;
@@ -288,6 +286,5 @@ void ResetScriptMenuState()
 {
     s_separatorAdded = false;
     s_menuCallbacks.clear();
-    s_menuFolders.clear();
     s_nextMenuId = ID_SCRIPT_MENU_FIRST;
 }

@@ -4,7 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <vector>
+#include <map>
 
 #include <wx/string.h>
 
@@ -19,12 +19,16 @@ extern CScriptHost* s_mainWindow;
 extern CScriptEngine* s_engine;
 extern wxMenu* s_scriptsMenu;
 
-// The callable of each script menu item; item k has the identifier
-// ID_SCRIPT_MENU_FIRST + k.
-extern std::vector<CPyRef> s_menuCallbacks;
-// The folder of the script that added item k: its code runs with that
-// folder's modules.
-extern std::vector<wxString> s_menuFolders;
+// One item a script added to the Scripts menu: what choosing it calls, and
+// the folder of the script that added it, whose modules the call sees.
+struct CScriptMenuItem
+{
+    CPyRef m_callable;
+    wxString m_folder;
+};
+// Every script menu item by its command identifier, from ID_SCRIPT_MENU_FIRST
+// on in the order they were added.
+extern std::map<int, CScriptMenuItem> s_menuCallbacks;
 
 // While alive, plain imports ("import helper") find the modules of one
 // script's own folder, at load and whenever the script's code runs later: its

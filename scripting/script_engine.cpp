@@ -617,10 +617,11 @@ wxString CScriptEngine::CallTextFunction(PyObject* module, const char* name)
     return wxString::FromUTF8(PyBytes_AsString(bytes.Get()), size_t(PyBytes_Size(bytes.Get())));
 }
 
-void CScriptEngine::RunMenuCallback(int index)
+void CScriptEngine::RunMenuCallback(int id)
 {
-    if (!Py_IsInitialized() || index < 0 || size_t(index) >= s_menuCallbacks.size())
+    const auto item = s_menuCallbacks.find(id);
+    if (!Py_IsInitialized() || item == s_menuCallbacks.end())
         return;
-    CScriptScope scope(s_menuFolders[size_t(index)]);
-    CallAndReport(s_menuCallbacks[size_t(index)].Get(), "failed in a menu command:");
+    CScriptScope scope(item->second.m_folder);
+    CallAndReport(item->second.m_callable.Get(), "failed in a menu command:");
 }

@@ -54,8 +54,9 @@ public:
     static CPyRef GetCallable(PyObject* object, const char* name);
     // str() of what the function returned, or "[Unknown]".
     wxString CallTextFunction(PyObject* module, const char* name);
-    // Calls the script menu callable registered as number `index`.
-    void RunMenuCallback(int index);
+    // Runs the script menu item with the command identifier `id`, inside its
+    // script's scope.
+    void RunMenuCallback(int id);
 
     // The Script Manager (script_manager.cpp).
     void ShowManager();

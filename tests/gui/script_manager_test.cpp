@@ -263,8 +263,10 @@ TEST_F(ScriptManagerTest, InstalledScriptsOfferSettingsAndRemoval)
 {
     WriteScript("Alpha", "def Init():\n    return 1\ndef GetName():\n    return 'Alpha Script'\n");
     WriteScript("Beta",
-                "import os\n"
-                "def Init():\n    return 1\n"
+                "import os, scribbix\n"
+                "def Init():\n"
+                "    scribbix.AddMenuItem('Beta item', lambda: scribbix.SetDocumentText('beta ran'))\n"
+                "    return 1\n"
                 "def GetName():\n    return 'Beta Script'\n"
                 "def GetAuthor():\n    return 'Bea'\n"
                 "def Settings():\n"
@@ -316,6 +318,9 @@ TEST_F(ScriptManagerTest, InstalledScriptsOfferSettingsAndRemoval)
     EXPECT_FALSE(FileExists(ScriptFolder("Beta") + "/sx_Beta.py"));
     EXPECT_FALSE(FileExists(ScriptFolder("Beta") + "/data.txt"));
     EXPECT_TRUE(FileExists(ScriptFolder("Alpha") + "/sx_Alpha.py"));
+    // Its item still works until exit, though its folder is gone.
+    Command(m_window->GetMenuBar()->FindMenuItem("Scripts", "Beta item"));
+    EXPECT_EQ("beta ran", m_editor->GetValue().utf8_string());
 
     // Reopened, the page lists the two others under their own numbers.
     WithManager([&](CScriptDialog& dialog) {
