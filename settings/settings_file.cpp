@@ -17,7 +17,7 @@ namespace
 // The store writes each line as a C string, so a NUL would cut the line and
 // its line end off. Lines are encoded with NUL as 01 02 and byte 01 as 01 01
 // instead, and the escapes are undone on the whole text afterwards.
-class CSettingsWriteConv : public CLosslessUTF8Conv
+class CSettingsWriteConv : public CLosslessUtf8Conv
 {
 public:
     size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
@@ -103,7 +103,7 @@ std::unique_ptr<wxFileConfig> ReadSettings(const wxString& path, bool* readable)
     // they came.
     const std::string utf8 = MarkBlankLines(EncodeBytes(DecodeBytes(bytes)));
     wxMemoryInputStream in(utf8.data(), utf8.size());
-    return std::make_unique<wxFileConfig>(in, CLosslessUTF8Conv());
+    return std::make_unique<wxFileConfig>(in, CLosslessUtf8Conv());
 }
 
 bool ReadSwitch(const wxConfigBase& config, const wxString& key, bool defaultValue)

@@ -51,7 +51,7 @@ void Drop(wxFTP& ftp)
 // for the bytes of any other encoding, sent back as the same bytes.
 wxString DecodeName(const std::string& bytes)
 {
-    return wxString(bytes.data(), CLosslessUTF8Conv(), bytes.size());
+    return wxString(bytes.data(), CLosslessUtf8Conv(), bytes.size());
 }
 
 bool IsReplyCode(const std::string& line)

@@ -198,7 +198,7 @@ size_t ValidSequence(const unsigned char* p, size_t avail, uint32_t* cp)
 // Every byte of a sequence that is not well-formed becomes its stand-in,
 // and decoding goes on at the next byte, so that every byte comes back.
 template <typename Out>
-void DecodeUTF8(const unsigned char* p, size_t size, CCharSink<Out>& sink)
+void DecodeUtf8(const unsigned char* p, size_t size, CCharSink<Out>& sink)
 {
     size_t i = 0;
     while (i < size)
@@ -219,7 +219,7 @@ void DecodeUTF8(const unsigned char* p, size_t size, CCharSink<Out>& sink)
 }
 
 template <typename Out>
-void DecodeUTF16(const unsigned char* p, size_t size, bool bigEndian, CCharSink<Out>& sink)
+void DecodeUtf16(const unsigned char* p, size_t size, bool bigEndian, CCharSink<Out>& sink)
 {
     auto unit = [&](size_t i) -> uint32_t {
         return bigEndian ? (p[i] << 8 | p[i + 1]) : (p[i + 1] << 8 | p[i]);
@@ -279,17 +279,17 @@ void Decode(const unsigned char* p, size_t size, TextEncoding encoding, bool fol
     CCharSink<Out> sink(out, foldCrLf);
     switch (encoding)
     {
-    case TextEncoding::UTF8:
-    case TextEncoding::UTF8Mark:
-        DecodeUTF8(p, size, sink);
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Mark:
+        DecodeUtf8(p, size, sink);
         break;
-    case TextEncoding::UTF16BE:
-    case TextEncoding::UTF16LE:
-        DecodeUTF16(p, size, encoding == TextEncoding::UTF16BE, sink);
+    case TextEncoding::Utf16Be:
+    case TextEncoding::Utf16Le:
+        DecodeUtf16(p, size, encoding == TextEncoding::Utf16Be, sink);
         break;
-    case TextEncoding::UTF32BE:
-    case TextEncoding::UTF32LE:
-        DecodeUTF32(p, size, encoding == TextEncoding::UTF32BE, sink);
+    case TextEncoding::Utf32Be:
+    case TextEncoding::Utf32Le:
+        DecodeUTF32(p, size, encoding == TextEncoding::Utf32Be, sink);
         break;
     }
     sink.Finish();
@@ -315,7 +315,7 @@ std::string Encode(const wxString& text, bool crlf)
 
 // Strictly valid UTF-8 with nothing the lossless decoding would change: no
 // NUL and no character of the range that stands for bytes.
-bool IsPlainUTF8(const unsigned char* p, size_t size)
+bool IsPlainUtf8(const unsigned char* p, size_t size)
 {
     size_t i = 0;
     while (i < size)
@@ -369,7 +369,7 @@ bool IsPlainUTF8(const unsigned char* p, size_t size)
 
 } // namespace
 
-size_t CLosslessUTF8Conv::ToWChar(wchar_t* dst, size_t dstLen, const char* src,
+size_t CLosslessUtf8Conv::ToWChar(wchar_t* dst, size_t dstLen, const char* src,
                                   size_t srcLen) const
 {
     // Input that ends in a NUL is NUL-terminated by the toolkit's convention
@@ -381,7 +381,7 @@ size_t CLosslessUTF8Conv::ToWChar(wchar_t* dst, size_t dstLen, const char* src,
     wxString text;
     {
         CWideOut out(text);
-        Decode(reinterpret_cast<const unsigned char*>(src), body, TextEncoding::UTF8, false, out);
+        Decode(reinterpret_cast<const unsigned char*>(src), body, TextEncoding::Utf8, false, out);
         if (terminated)
             out.Put(0);
     }
@@ -395,7 +395,7 @@ size_t CLosslessUTF8Conv::ToWChar(wchar_t* dst, size_t dstLen, const char* src,
     return len;
 }
 
-size_t CLosslessUTF8Conv::FromWChar(char* dst, size_t dstLen, const wchar_t* src,
+size_t CLosslessUtf8Conv::FromWChar(char* dst, size_t dstLen, const wchar_t* src,
                                     size_t srcLen) const
 {
     if (srcLen == wxNO_LEN)
@@ -422,11 +422,11 @@ TextEncoding DetectEncoding(const std::string& bytes, size_t* markLength)
         TextEncoding m_encoding;
     };
     static const CMark marks[] = {
-        {"\x00\x00\xFE\xFF", 4, TextEncoding::UTF32BE},
-        {"\xFF\xFE\x00\x00", 4, TextEncoding::UTF32LE},
-        {"\xFE\xFF", 2, TextEncoding::UTF16BE},
-        {"\xFF\xFE", 2, TextEncoding::UTF16LE},
-        {"\xEF\xBB\xBF", 3, TextEncoding::UTF8Mark},
+        {"\x00\x00\xFE\xFF", 4, TextEncoding::Utf32Be},
+        {"\xFF\xFE\x00\x00", 4, TextEncoding::Utf32Le},
+        {"\xFE\xFF", 2, TextEncoding::Utf16Be},
+        {"\xFF\xFE", 2, TextEncoding::Utf16Le},
+        {"\xEF\xBB\xBF", 3, TextEncoding::Utf8Mark},
     };
     for (const CMark& mark : marks)
     {
@@ -439,7 +439,7 @@ TextEncoding DetectEncoding(const std::string& bytes, size_t* markLength)
     }
     if (markLength)
         *markLength = 0;
-    return TextEncoding::UTF8;
+    return TextEncoding::Utf8;
 }
 
 namespace
@@ -482,8 +482,8 @@ std::string DecodeTextToUtf8(std::string bytes)
     size_t mark = 0;
     const TextEncoding found = DetectEncoding(bytes, &mark);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    if ((found == TextEncoding::UTF8 || found == TextEncoding::UTF8Mark) &&
-        IsPlainUTF8(p + mark, bytes.size() - mark))
+    if ((found == TextEncoding::Utf8 || found == TextEncoding::Utf8Mark) &&
+        IsPlainUtf8(p + mark, bytes.size() - mark))
     {
         // The common case: drop the mark and fold each CR LF into LF, in
         // place, moving the runs between the CRs found by the library's scan.

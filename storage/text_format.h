@@ -11,12 +11,12 @@
 
 enum class TextEncoding
 {
-    UTF8,         // no byte-order mark
-    UTF8Mark,     // EF BB BF
-    UTF16BE,      // FE FF
-    UTF16LE,      // FF FE
-    UTF32BE,      // 00 00 FE FF
-    UTF32LE,      // FF FE 00 00
+    Utf8,         // no byte-order mark
+    Utf8Mark,     // EF BB BF
+    Utf16Be,      // FE FF
+    Utf16Le,      // FF FE
+    Utf32Be,      // 00 00 FE FF
+    Utf32Le,      // FF FE 00 00
 };
 
 // UTF-8 that keeps every byte. Each byte of a sequence that is not
@@ -24,14 +24,14 @@ enum class TextEncoding
 // U+10FFFF, stray or missing continuation bytes) becomes U+100000 + byte, and
 // so does a NUL (the GTK text widget cannot hold U+0000); encoding maps those
 // characters back to the bytes they stand for.
-class CLosslessUTF8Conv : public wxMBConvUTF8
+class CLosslessUtf8Conv : public wxMBConvUTF8
 {
 public:
     size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src,
                    size_t srcLen = wxNO_LEN) const override;
     size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
                      size_t srcLen = wxNO_LEN) const override;
-    wxMBConv* Clone() const override { return new CLosslessUTF8Conv; }
+    wxMBConv* Clone() const override { return new CLosslessUtf8Conv; }
 };
 
 // The encoding a leading byte-order mark names, and the mark's length.

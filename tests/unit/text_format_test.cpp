@@ -49,74 +49,74 @@ struct DecodeCase
 };
 
 const DecodeCase kCases[] = {
-    {"utf32be mark", "\0\0\xFE\xFF\0\0\0A\0\0\x20\xAC"s, L"A\u20AC", TextEncoding::UTF32BE,
+    {"utf32be mark", "\0\0\xFE\xFF\0\0\0A\0\0\x20\xAC"s, L"A\u20AC", TextEncoding::Utf32Be,
      "A\xE2\x82\xAC"},
     // FF FE 00 00 is UTF-32, not UTF-16 text starting with U+0000.
-    {"utf32le mark", "\xFF\xFE\0\0" "A\0\0\0\n\0\0\0"s, L"A\n", TextEncoding::UTF32LE,
+    {"utf32le mark", "\xFF\xFE\0\0" "A\0\0\0\n\0\0\0"s, L"A\n", TextEncoding::Utf32Le,
      "A\r\n"},
-    {"utf16be mark", "\xFE\xFF\0A\x20\xAC"s, L"A\u20AC", TextEncoding::UTF16BE, "A\xE2\x82\xAC"},
+    {"utf16be mark", "\xFE\xFF\0A\x20\xAC"s, L"A\u20AC", TextEncoding::Utf16Be, "A\xE2\x82\xAC"},
     {"utf16le saved as utf8 crlf", "\xFF\xFE" "A\0\r\0\n\0\xE9\0"s, L"A\n\u00E9",
-     TextEncoding::UTF16LE, "A\r\n\xC3\xA9"},
-    {"utf16le surrogate pair", "\xFF\xFE\x3D\xD8\x00\xDE"s, L"\U0001F600", TextEncoding::UTF16LE,
+     TextEncoding::Utf16Le, "A\r\n\xC3\xA9"},
+    {"utf16le surrogate pair", "\xFF\xFE\x3D\xD8\x00\xDE"s, L"\U0001F600", TextEncoding::Utf16Le,
      "\xF0\x9F\x98\x80"},
-    {"utf8 mark not in text", "\xEF\xBB\xBFh\xC3\xA9"s, L"h\u00E9", TextEncoding::UTF8Mark,
+    {"utf8 mark not in text", "\xEF\xBB\xBFh\xC3\xA9"s, L"h\u00E9", TextEncoding::Utf8Mark,
      "h\xC3\xA9"},
-    {"only a mark", "\xEF\xBB\xBF"s, L"", TextEncoding::UTF8Mark, ""},
-    {"empty", ""s, L"", TextEncoding::UTF8, ""},
-    {"utf8 without mark", "h\xC3\xA9"s, L"h\u00E9", TextEncoding::UTF8, "h\xC3\xA9"},
-    {"lf only saved as crlf", "a\nb\n"s, L"a\nb\n", TextEncoding::UTF8, "a\r\nb\r\n"},
-    {"crlf read as one break", "a\r\nb\r\n"s, L"a\nb\n", TextEncoding::UTF8, "a\r\nb\r\n"},
-    {"lone cr kept", "a\rb\r\r\n"s, L"a\rb\r\n", TextEncoding::UTF8, "a\rb\r\r\n"},
+    {"only a mark", "\xEF\xBB\xBF"s, L"", TextEncoding::Utf8Mark, ""},
+    {"empty", ""s, L"", TextEncoding::Utf8, ""},
+    {"utf8 without mark", "h\xC3\xA9"s, L"h\u00E9", TextEncoding::Utf8, "h\xC3\xA9"},
+    {"lf only saved as crlf", "a\nb\n"s, L"a\nb\n", TextEncoding::Utf8, "a\r\nb\r\n"},
+    {"crlf read as one break", "a\r\nb\r\n"s, L"a\nb\n", TextEncoding::Utf8, "a\r\nb\r\n"},
+    {"lone cr kept", "a\rb\r\r\n"s, L"a\rb\r\n", TextEncoding::Utf8, "a\rb\r\r\n"},
     // Bytes that are not UTF-8 come back exactly as they were.
-    {"invalid byte", "a\xFF" "b"s, L"a\U001000FFb", TextEncoding::UTF8, "a\xFF" "b"},
-    {"latin-1 text", "caf\xE9\r\n"s, L"caf\U001000E9\n", TextEncoding::UTF8, "caf\xE9\r\n"},
-    {"truncated sequence at end", "ab\xE2\x82"s, L"ab\U001000E2\U00100082", TextEncoding::UTF8,
+    {"invalid byte", "a\xFF" "b"s, L"a\U001000FFb", TextEncoding::Utf8, "a\xFF" "b"},
+    {"latin-1 text", "caf\xE9\r\n"s, L"caf\U001000E9\n", TextEncoding::Utf8, "caf\xE9\r\n"},
+    {"truncated sequence at end", "ab\xE2\x82"s, L"ab\U001000E2\U00100082", TextEncoding::Utf8,
      "ab\xE2\x82"},
-    {"overlong nul", "\xC0\x80"s, L"\U001000C0\U00100080", TextEncoding::UTF8, "\xC0\x80"},
+    {"overlong nul", "\xC0\x80"s, L"\U001000C0\U00100080", TextEncoding::Utf8, "\xC0\x80"},
     // An encoded surrogate is no character; the text widget could not hold it.
-    {"encoded surrogate", "\xED\xA0\x80"s, L"\U001000ED\U001000A0\U00100080", TextEncoding::UTF8,
+    {"encoded surrogate", "\xED\xA0\x80"s, L"\U001000ED\U001000A0\U00100080", TextEncoding::Utf8,
      "\xED\xA0\x80"},
     // A real character in the range that stands for bytes must not turn into one byte.
     {"literal stand-in character", "\xF4\x80\x80\x80"s,
-     L"\U001000F4\U00100080\U00100080\U00100080", TextEncoding::UTF8, "\xF4\x80\x80\x80"},
+     L"\U001000F4\U00100080\U00100080\U00100080", TextEncoding::Utf8, "\xF4\x80\x80\x80"},
     // Above U+10FFFF: lead byte F4 with 90..BF, and lead bytes F5..F7 (once
     // read as characters the text could not hold, which emptied the document).
     {"f4 90 above the last character", "a\xF4\x90\x80\x80" "b"s,
-     L"a\U001000F4\U00100090\U00100080\U00100080b", TextEncoding::UTF8,
+     L"a\U001000F4\U00100090\U00100080\U00100080b", TextEncoding::Utf8,
      "a\xF4\x90\x80\x80" "b"},
     {"f4 bf bf bf", "\xF4\xBF\xBF\xBF"s, L"\U001000F4\U001000BF\U001000BF\U001000BF",
-     TextEncoding::UTF8, "\xF4\xBF\xBF\xBF"},
+     TextEncoding::Utf8, "\xF4\xBF\xBF\xBF"},
     {"lead bytes f5 to f7", "\xF5\x80\x80\x80\xF6\x80\x80\x80\xF7\xBF\xBF\xBF"s,
      L"\U001000F5\U00100080\U00100080\U00100080\U001000F6\U00100080\U00100080\U00100080"
      L"\U001000F7\U001000BF\U001000BF\U001000BF",
-     TextEncoding::UTF8, "\xF5\x80\x80\x80\xF6\x80\x80\x80\xF7\xBF\xBF\xBF"},
+     TextEncoding::Utf8, "\xF5\x80\x80\x80\xF6\x80\x80\x80\xF7\xBF\xBF\xBF"},
     {"five and six byte forms", "\xF8\x88\x80\x80\x80\xFC\x84"s,
      L"\U001000F8\U00100088\U00100080\U00100080\U00100080\U001000FC\U00100084",
-     TextEncoding::UTF8, "\xF8\x88\x80\x80\x80\xFC\x84"},
+     TextEncoding::Utf8, "\xF8\x88\x80\x80\x80\xFC\x84"},
     {"overlong three and four bytes", "\xE0\x80\xAF\xF0\x80\x80\xAF"s,
      L"\U001000E0\U00100080\U001000AF\U001000F0\U00100080\U00100080\U001000AF",
-     TextEncoding::UTF8, "\xE0\x80\xAF\xF0\x80\x80\xAF"},
+     TextEncoding::Utf8, "\xE0\x80\xAF\xF0\x80\x80\xAF"},
     {"sequence cut by an ascii byte", "\xF0\x9F\x98" "A\xC3"s,
-     L"\U001000F0\U0010009F\U00100098A\U001000C3", TextEncoding::UTF8, "\xF0\x9F\x98" "A\xC3"},
+     L"\U001000F0\U0010009F\U00100098A\U001000C3", TextEncoding::Utf8, "\xF0\x9F\x98" "A\xC3"},
     {"largest characters kept", "\xF4\x8F\xBF\xBF\xEF\xBF\xBF"s, L"\U0010FFFF\uFFFF",
-     TextEncoding::UTF8, "\xF4\x8F\xBF\xBF\xEF\xBF\xBF"},
+     TextEncoding::Utf8, "\xF4\x8F\xBF\xBF\xEF\xBF\xBF"},
     {"the reported file", "line 1\nline 2\n\xF4\x90\x80\x80\nline 4\n"s,
-     L"line 1\nline 2\n\U001000F4\U00100090\U00100080\U00100080\nline 4\n", TextEncoding::UTF8,
+     L"line 1\nline 2\n\U001000F4\U00100090\U00100080\U00100080\nline 4\n", TextEncoding::Utf8,
      "line 1\r\nline 2\r\n\xF4\x90\x80\x80\r\nline 4\r\n"},
     // The text widget cannot hold U+0000.
-    {"nul bytes", "a\0b\0"s, L"a\U00100000b\U00100000", TextEncoding::UTF8, "a\0b\0"s},
-    {"utf16 nul", "\xFF\xFE" "a\0\0\0"s, L"a\U00100000", TextEncoding::UTF16LE, "a\0"s},
+    {"nul bytes", "a\0b\0"s, L"a\U00100000b\U00100000", TextEncoding::Utf8, "a\0b\0"s},
+    {"utf16 nul", "\xFF\xFE" "a\0\0\0"s, L"a\U00100000", TextEncoding::Utf16Le, "a\0"s},
     // Broken UTF-16 and UTF-32 keep everything around the fault.
-    {"utf16le odd length", "\xFF\xFE" "A\0B\0C"s, L"AB\U00100043", TextEncoding::UTF16LE,
+    {"utf16le odd length", "\xFF\xFE" "A\0B\0C"s, L"AB\U00100043", TextEncoding::Utf16Le,
      "ABC"},
     {"utf16le lone high surrogate", "\xFF\xFE\x00\xD8" "A\0"s, L"\U00100000\U001000D8A",
-     TextEncoding::UTF16LE, "\0\xD8" "A"s},
+     TextEncoding::Utf16Le, "\0\xD8" "A"s},
     {"utf16be lone low surrogate at end", "\xFE\xFF\0A\xDC\x00"s, L"A\U001000DC\U00100000",
-     TextEncoding::UTF16BE, "A\xDC\0"s},
+     TextEncoding::Utf16Be, "A\xDC\0"s},
     {"utf16 stand-in character", "\xFE\xFF\xDB\xC0\xDC\x41"s,
-     L"\U001000F4\U00100080\U00100081\U00100081", TextEncoding::UTF16BE, "\xF4\x80\x81\x81"},
+     L"\U001000F4\U00100080\U00100081\U00100081", TextEncoding::Utf16Be, "\xF4\x80\x81\x81"},
     {"utf32le out of range and short tail", "\xFF\xFE\0\0" "\0\0\x11\0" "B\0\0\0" "C\0"s,
-     L"\U00100000\U00100000\U00100011\U00100000B\U00100043\U00100000", TextEncoding::UTF32LE,
+     L"\U00100000\U00100000\U00100011\U00100000B\U00100043\U00100000", TextEncoding::Utf32Le,
      "\0\0\x11\0" "BC\0"s},
 };
 
@@ -127,7 +127,7 @@ class TextFormatCases : public testing::TestWithParam<DecodeCase>
 TEST_P(TextFormatCases, DecodesAndSaves)
 {
     const DecodeCase& c = GetParam();
-    TextEncoding encoding = TextEncoding::UTF8;
+    TextEncoding encoding = TextEncoding::Utf8;
     const wxString text = DecodeText(c.bytes, &encoding);
     EXPECT_EQ(Codes(wxString(c.text)), Codes(text));
     EXPECT_EQ(static_cast<int>(c.encoding), static_cast<int>(encoding));
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextFormatCases, testing::ValuesIn(kCases),
 // holds, saved in pieces as the editor reads it back).
 void ExpectRoundTrip(const std::string& bytes, const std::string& what)
 {
-    ASSERT_EQ(TextEncoding::UTF8, DetectEncoding(bytes)) << what;
+    ASSERT_EQ(TextEncoding::Utf8, DetectEncoding(bytes)) << what;
     const std::string expected = WithCrLf(bytes);
     const std::string utf8 = DecodeTextToUtf8(bytes);
     ASSERT_TRUE(IsDisplayableUtf8(utf8)) << what;
@@ -219,7 +219,7 @@ TEST(TextFormat, RandomBytesSurviveLoadAndSave)
         const bool mixed = round % 2 == 0;
         for (char& b : bytes)
             b = static_cast<char>(mixed ? tricky[random() % sizeof tricky] : random() % 256);
-        if (DetectEncoding(bytes) != TextEncoding::UTF8)
+        if (DetectEncoding(bytes) != TextEncoding::Utf8)
             bytes.insert(0, "x");
         ExpectRoundTrip(bytes, "round " + std::to_string(round));
     }
