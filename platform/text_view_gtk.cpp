@@ -275,11 +275,25 @@ void FollowLines(wxTextCtrl* follower, wxTextCtrl* leader)
         gtk_adjustment_set_value(adj, y + (shown.y - leadTop));
         return;
     }
-    // The line is not laid out yet, so its place in pixels is not known
-    // (the toolkit's own scrolling to it waits for the lines above): the
-    // same pixel position for now, and this is called again as the lines
-    // are laid out.
-    gtk_adjustment_set_value(adj, shown.y);
+    // The line is not laid out yet, so its place in pixels is not known.
+    // The toolkit's scrolling to a mark lays out the lines around it first,
+    // but while the rest of the text still waits for its layout the scroll
+    // waits too, until some line is changed. A tag that changes nothing
+    // (its line spacing the default one) changes that one line, and the move
+    // calls this again to set the exact offset.
+    GtkTextMark* mark = gtk_text_buffer_get_mark(buffer, "follow-lines");
+    if (mark)
+        gtk_text_buffer_move_mark(buffer, mark, &same);
+    else
+        mark = gtk_text_buffer_create_mark(buffer, "follow-lines", &same, TRUE);
+    gtk_text_view_scroll_to_mark(view, mark, 0, TRUE, 0, 0);
+    GtkTextTag* tag = gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), "follow-lines");
+    if (!tag)
+        tag = gtk_text_buffer_create_tag(buffer, "follow-lines", "pixels-above-lines", 0, nullptr);
+    GtkTextIter next = same;
+    gtk_text_iter_forward_char(&next);
+    gtk_text_buffer_apply_tag(buffer, tag, &same, &next);
+    gtk_text_buffer_remove_tag(buffer, tag, &same, &next);
 }
 
 void MakeExternallyScrolled(wxTextCtrl* control)

@@ -19,10 +19,16 @@ class wxWindow;
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Processes pending and idle events for a short while.
 void PumpEvents(int ms = 50);
+// Like PumpUntil, but one turn of the main loop at a time, each source by its
+// priority, as the program's own loop runs. PumpUntil runs everything ready
+// to its end, which includes the toolkit's layout of a long text from idle
+// time; with this the layout is still going on, as it is for the user.
+bool StepUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Does what a window manager does when the user picks a window: gives the
-// X input focus to `window`'s top-level window and waits until it is active.
-// Which control inside then gets the keys is the program's business.
-void ActivateWindow(wxWindow* window);
+// X input focus to `window`'s top-level window and waits until it is active
+// (with `wait`, e.g. StepUntil). Which control inside then gets the keys is
+// the program's business.
+void ActivateWindow(wxWindow* window, decltype(&PumpUntil) wait = &PumpUntil);
 // For windows a test builds itself: activates the top-level window and puts
 // the keyboard focus on `window`.
 void FocusForTyping(wxWindow* window);

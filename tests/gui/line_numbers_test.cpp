@@ -6,6 +6,9 @@
 
 #include "gui/main_window_fixture.h"
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
 #include <wx/uiaction.h>
 
 #include "platform/text_view.h"
@@ -38,6 +41,21 @@ struct ChangeCounter : TextView::CChangeObserver
     void OnBeforeInsert(long, const char*, size_t) override { ++inserts; }
     void OnBeforeDelete(long, long) override { ++deletes; }
 };
+
+// Ctrl+`key` through the display's keyboard, as the key simulator sends it,
+// without its wait: that runs every event of the program to its end, the
+// toolkit's whole layout of a long text included.
+void PressControlAnd(KeySym key)
+{
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, control, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XTestFakeKeyEvent(display, control, False, CurrentTime);
+    XFlush(display);
+}
 
 class LineNumbersTest : public MainWindowFixture
 {
@@ -266,4 +284,56 @@ TEST_F(LineNumbersTest, ColumnFollowsAfterALoad)
     OpenFile(path);
     EXPECT_EQ(0, TextView::GetScrollY(Editor()));
     EXPECT_TRUE(Follows());
+}
+
+// Ctrl+End and Ctrl+Home on a long file while the toolkit is still laying
+// both texts out, the program's loop turning as it does for the user: the
+// number beside the editor's top line is that line's.
+TEST_F(LineNumbersTest, ColumnKeepsInStepWhileTheTextIsLaidOut)
+{
+    const int lines = 300000;
+    const wxString path = File("long.txt", Lines(lines));
+    MakeWindow(path, Wait::No);
+    ActivateWindow(m_window, &StepUntil);
+    // The line at the top of a view, counted from 1.
+    auto topLine = [](wxTextCtrl* control) {
+        long pos = 0, x = 0, y = 0;
+        control->HitTest(wxPoint(2, 2), &pos);
+        control->PositionToXY(pos, &x, &y);
+        return y + 1;
+    };
+    auto columnNumber = [&] {
+        long number = 0;
+        Column()->GetLineText(topLine(Column()) - 1).Trim().ToLong(&number);
+        return number;
+    };
+    // Not yet laid out to the end: the editor's last line is not yet where
+    // its place in pixels will be.
+    const int lineHeight = Editor()->GetCharHeight();
+    auto laidOut = [&] {
+        return TextView::GetScrollY(Editor()) + 400 >= lineHeight * (lines - 30);
+    };
+    // Ctrl+key, then both views showing the same line where `wanted`.
+    auto press = [&](KeySym key, const std::function<bool(long)>& wanted) {
+        PressControlAnd(key);
+        return StepUntil(
+            [&] {
+                const long top = topLine(Editor());
+                return wanted(top) && columnNumber() == top;
+            },
+            3000);
+    };
+    auto state = [&] {
+        return "editor's top line " + std::to_string(topLine(Editor())) + ", column shows " +
+               std::to_string(columnNumber());
+    };
+    EXPECT_TRUE(press(XK_End, [&](long top) { return top > lines - 40; })) << state();
+    EXPECT_FALSE(laidOut()) << "the layout ended before the test could look";
+    EXPECT_TRUE(press(XK_Home, [](long top) { return top == 1; })) << state();
+    EXPECT_TRUE(press(XK_End, [&](long top) { return top > lines - 40; })) << state();
+    // And once everything is laid out.
+    PumpEvents(100);
+    EXPECT_TRUE(laidOut());
+    EXPECT_GT(topLine(Editor()), lines - 40);
+    EXPECT_EQ(topLine(Editor()), columnNumber());
 }

@@ -103,15 +103,29 @@ void PumpEvents(int ms)
     PumpUntil([&] { return wxGetLocalTimeMillis() > deadline; }, ms + 1000);
 }
 
-void ActivateWindow(wxWindow* window)
+bool StepUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const wxLongLong deadline = wxGetLocalTimeMillis() + timeoutMs;
+    while (!condition())
+    {
+        if (wxGetLocalTimeMillis() > deadline)
+            return false;
+        if (!g_main_context_iteration(nullptr, FALSE))
+            wxMilliSleep(2);
+    }
+    return true;
+}
+
+void ActivateWindow(wxWindow* window, decltype(&PumpUntil) wait)
 {
     auto* top = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
-    PumpUntil([&] { return top->IsShownOnScreen(); });
+    wait([&] { return top->IsShownOnScreen(); }, 5000);
     GdkWindow* toplevel = gtk_widget_get_window(top->GetHandle());
     XSetInputFocus(GDK_WINDOW_XDISPLAY(toplevel), GDK_WINDOW_XID(toplevel), RevertToParent, CurrentTime);
     XSync(GDK_WINDOW_XDISPLAY(toplevel), False);
-    PumpUntil([&] { return top->IsActive(); });
-    PumpEvents(20);
+    wait([&] { return top->IsActive(); }, 5000);
+    if (wait == &PumpUntil)
+        PumpEvents(20);
 }
 
 void ClickCloseBox(wxWindow* window)
