@@ -252,7 +252,7 @@ void DecodeUtf16(const unsigned char* p, size_t size, bool bigEndian, CCharSink<
 }
 
 template <typename Out>
-void DecodeUTF32(const unsigned char* p, size_t size, bool bigEndian, CCharSink<Out>& sink)
+void DecodeUtf32(const unsigned char* p, size_t size, bool bigEndian, CCharSink<Out>& sink)
 {
     size_t i = 0;
     for (; i + 3 < size; i += 4)
@@ -289,13 +289,13 @@ void Decode(const unsigned char* p, size_t size, TextEncoding encoding, bool fol
         break;
     case TextEncoding::Utf32Be:
     case TextEncoding::Utf32Le:
-        DecodeUTF32(p, size, encoding == TextEncoding::Utf32Be, sink);
+        DecodeUtf32(p, size, encoding == TextEncoding::Utf32Be, sink);
         break;
     }
     sink.Finish();
 }
 
-std::string Encode(const wxString& text, bool crlf)
+std::string Encode(const wxString& text)
 {
     std::string out;
     out.reserve(text.length() + text.length() / 8);
@@ -303,9 +303,7 @@ std::string Encode(const wxString& text, bool crlf)
     for (size_t i = 0, n = text.length(); i < n; ++i)
     {
         const uint32_t c = static_cast<uint32_t>(chars[i]);
-        if (crlf && c == '\n')
-            out += "\r\n";
-        else if (IsByteStandIn(c))
+        if (IsByteStandIn(c))
             out += static_cast<char>(c - kByteBase);
         else
             AppendCodePointUtf8(out, c);
@@ -400,7 +398,7 @@ size_t CLosslessUtf8Conv::FromWChar(char* dst, size_t dstLen, const wchar_t* src
 {
     if (srcLen == wxNO_LEN)
         srcLen = std::wcslen(src) + 1;
-    const std::string out = Encode(wxString(src, srcLen), false);
+    const std::string out = Encode(wxString(src, srcLen));
     if (dst)
     {
         if (dstLen < out.size())
@@ -469,7 +467,7 @@ wxString DecodeBytes(const std::string& bytes, TextEncoding* encoding)
 
 std::string EncodeBytes(const wxString& text)
 {
-    return Encode(text, false);
+    return Encode(text);
 }
 
 wxString DecodeText(const std::string& bytes, TextEncoding* encoding)
@@ -550,11 +548,6 @@ bool LoadTextFileUtf8(const wxString& path, std::string& text, wxString* error)
     return true;
 }
 
-std::string EncodeText(const wxString& text)
-{
-    return Encode(text, true);
-}
-
 void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size, LineBreaks breaks)
 {
     const char* end = utf8 + size;
@@ -595,10 +588,4 @@ void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size, LineBrea
             ++p;
         }
     }
-}
-
-bool SaveTextFile(const wxString& path, const wxString& text, wxString* error)
-{
-    const std::string bytes = EncodeText(text);
-    return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
 }

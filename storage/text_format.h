@@ -47,8 +47,6 @@ std::string EncodeBytes(const wxString& text);
 // A document's text from the file's bytes: as DecodeBytes, with each CR LF
 // pair read as one "\n" (a lone CR or LF stays as it is).
 wxString DecodeText(const std::string& bytes, TextEncoding* encoding = nullptr);
-// A document's bytes for the file: as EncodeBytes, each "\n" written as CR LF.
-std::string EncodeText(const wxString& text);
 
 // The same text as DecodeText, as UTF-8. Plain UTF-8 (the common case) is
 // used in place, without a detour through a wide string: on large files that
@@ -79,5 +77,3 @@ void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size,
 // Reads a whole document file as UTF-8 text (see DecodeTextToUtf8); false
 // (and `error`) when it cannot be read.
 bool LoadTextFileUtf8(const wxString& path, std::string& text, wxString* error = nullptr);
-// Writes a document file all at once; on failure the old file is untouched.
-bool SaveTextFile(const wxString& path, const wxString& text, wxString* error = nullptr);

@@ -131,7 +131,6 @@ TEST_P(TextFormatCases, DecodesAndSaves)
     const wxString text = DecodeText(c.bytes, &encoding);
     EXPECT_EQ(Codes(wxString(c.text)), Codes(text));
     EXPECT_EQ(static_cast<int>(c.encoding), static_cast<int>(encoding));
-    EXPECT_EQ(Hex(c.saved), Hex(EncodeText(text)));
     const std::string utf8 = DecodeTextToUtf8(c.bytes);
     EXPECT_EQ(Hex(text.utf8_string()), Hex(utf8)) << "the UTF-8 load path";
     EXPECT_TRUE(IsDisplayableUtf8(utf8));
@@ -160,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextFormatCases, testing::ValuesIn(kCases),
                              return name;
                          });
 
-// Loads and saves through both paths (wide text, and the UTF-8 the widget
-// holds, saved in pieces as the editor reads it back).
+// Loads as the UTF-8 the widget holds and saves it in pieces, as the editor
+// reads it back.
 void ExpectRoundTrip(const std::string& bytes, const std::string& what)
 {
     ASSERT_EQ(TextEncoding::Utf8, DetectEncoding(bytes)) << what;
@@ -180,7 +179,6 @@ void ExpectRoundTrip(const std::string& bytes, const std::string& what)
         at = end;
     }
     EXPECT_TRUE(saved == expected) << what << ": the UTF-8 path changed the bytes";
-    EXPECT_TRUE(EncodeText(DecodeText(bytes)) == expected) << what << ": the wide path changed the bytes";
 }
 
 // The fast path reads plain text sixteen and eight bytes at a time and folds
@@ -234,7 +232,9 @@ TEST(TextFormat, ProgramFileSurvivesLoadAndSave)
 
 TEST(TextFormat, EncodeWritesUtf8WithCrLfAndNoMark)
 {
-    EXPECT_EQ(Hex("x\r\n\xE2\x82\xAC\r\n\r\n"), Hex(EncodeText(L"x\n\u20AC\n\n")));
+    std::string saved;
+    AppendEncodedUtf8(saved, "x\n\xE2\x82\xAC\n\n", 7);
+    EXPECT_EQ(Hex("x\r\n\xE2\x82\xAC\r\n\r\n"), Hex(saved));
     // Without line-end translation for the settings file.
     EXPECT_EQ(Hex("x\n\xFF"), Hex(EncodeBytes(L"x\n\U001000FF")));
 }
@@ -244,7 +244,7 @@ TEST(TextFormat, DecodeBytesKeepsLineEnds)
     EXPECT_EQ(Codes(L"a\r\nb"), Codes(DecodeBytes("\xEF\xBB\xBF" "a\r\nb")));
 }
 
-TEST(TextFormat, LoadAndSaveFiles)
+TEST(TextFormat, LoadsAFileByItsMark)
 {
     TempDir dir;
     const std::string path = dir.File("doc.txt");
@@ -254,9 +254,6 @@ TEST(TextFormat, LoadAndSaveFiles)
     ASSERT_TRUE(LoadTextFileUtf8(path, utf8, &error)) << error;
     const wxString text = wxString::FromUTF8(utf8.data(), utf8.size());
     EXPECT_EQ(Codes(L"hi\n"), Codes(text));
-
-    ASSERT_TRUE(SaveTextFile(path, text + L"\u00E9", &error)) << error;
-    EXPECT_EQ(Hex("hi\r\n\xC3\xA9"), Hex(ReadFileBytes(path)));
 }
 
 TEST(TextFormat, LoadFailures)
@@ -270,14 +267,6 @@ TEST(TextFormat, LoadFailures)
         EXPECT_FALSE(error.empty());
         EXPECT_EQ("before", text);
     }
-}
-
-TEST(TextFormat, SaveFailureReported)
-{
-    TempDir dir;
-    wxString error;
-    EXPECT_FALSE(SaveTextFile(dir.File("no/such/folder.txt"), "x", &error));
-    EXPECT_FALSE(error.empty());
 }
 
 } // namespace
