@@ -52,8 +52,9 @@ vendor-service:
 	/usr/bin/python3 service/vendor_service.py --host 127.0.0.1 --port $(VENDOR_PORT) \
 	  --server $(VENDOR_SERVER) --workers $(VENDOR_WORKERS)
 
-# The vendor service's benchmark drives it with wrk.
-bench: PACKAGES += wrk
+# The vendor service's benchmark drives it with wrk; peer_bench sets the
+# program beside two peer editors.
+bench: PACKAGES += wrk geany mousepad
 bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	cd $(BUILD_DIR) && for b in bin/*_bench; do \

@@ -8,7 +8,9 @@
  * first frame drawn with it, "idle" once the toolkit has nothing left to do
  * (the whole text laid out), then exits. With --open the window first comes
  * up empty and the file goes in once it is idle, after "openstart". With
- * --typing, keys are typed while the text is laid out (typing_probe.h). */
+ * --typing, keys are typed while the text is laid out (typing_probe.h). With
+ * --stay it stays open after "idle", for a driver that watches it from
+ * outside and closes it. */
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtk/gtk.h>
 #include <stdio.h>
@@ -25,6 +27,7 @@ static GtkTextBuffer* s_buffer = NULL;
 static GtkTextBuffer* s_numbers = NULL;
 static GtkWidget* s_view = NULL;
 static gboolean s_typing = FALSE;
+static gboolean s_stay = FALSE;
 static gboolean s_keysDone = FALSE;
 static gboolean s_laidOutBeforeLastKey = FALSE;
 static TypingProbe s_probe;
@@ -84,7 +87,9 @@ static gboolean OnIdle(gpointer data)
         return G_SOURCE_CONTINUE;
     }
     Report("idle");
-    exit(0);
+    if (!s_stay)
+        exit(0);
+    return G_SOURCE_REMOVE;
 }
 
 static void OnKeysDone(void* data)
@@ -134,6 +139,8 @@ int main(int argc, char** argv)
             s_later = TRUE;
         else if (strcmp(argv[i], "--typing") == 0)
             s_typing = TRUE;
+        else if (strcmp(argv[i], "--stay") == 0)
+            s_stay = TRUE;
         else
             s_path = argv[i];
     }

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
+
 namespace
 {
 
@@ -112,38 +114,6 @@ std::string FreshHome(const std::string& settings)
     mkdir(home.c_str(), 0700);
     std::ofstream(home + "/scribbix.conf") << settings;
     return home;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Lines of UTF-8 words, CR LF between them.
-void MakeWords(const std::string& path, long lines, long bytesPerLine, bool oneLine)
-{
-    static const char* const words[] = {"the", "quick", "brown", "fox", "jumps", "over",
-                                        "lazy", "dog", "grüße", "naïve", "café", "zoë",
-                                        "east", "west", "north", "south"};
-    std::string text;
-    text.reserve(size_t(lines * (bytesPerLine + 8)));
-    unsigned seed = 7;
-    for (long k = 0; k < lines; ++k)
-    {
-        const size_t start = text.size();
-        while (text.size() - start < size_t(bytesPerLine))
-        {
-            seed = seed * 1103515245 + 12345;
-            text += words[(seed >> 16) % 16];
-            text += ' ';
-        }
-        if (!oneLine && k + 1 < lines)
-            text += "\r\n";
-    }
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 struct Row
@@ -371,9 +341,10 @@ int main(int argc, char** argv)
                     joined(floorLaidOut).c_str(), joined(editorLaidOut).c_str());
     }
 
-    // The peer editors are not started by this driver: it times programs
-    // through the reports of a probe built into them.
-    std::printf("\npeer editors (geany, mousepad): not measured by this driver\n");
+    // The peer editors have no probe inside: peer_bench times them, the floor
+    // and the program itself from outside, all in the same way.
+    std::printf("\npeer editors (geany, mousepad): see peer_bench, which times every program "
+                "from outside\n");
 
     std::string cleanup = "rm -rf '" + s_work + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
