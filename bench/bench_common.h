@@ -12,9 +12,9 @@
 // every program and every run loads the same bytes.
 inline void MakeWords(const std::string& path, long lines, long bytesPerLine, bool oneLine)
 {
-    static const char* const words[] = {"the", "quick", "brown", "fox", "jumps", "over",
-                                        "lazy", "dog", "grüße", "naïve", "café", "zoë",
-                                        "east", "west", "north", "south"};
+    static const char* const words[] = {"the",  "quick", "brown", "fox",   "jumps", "over",
+                                        "lazy", "dog",   "grüße", "naïve", "café",  "zoë",
+                                        "east", "west",  "north", "south"};
     std::string text;
     text.reserve(size_t(lines * (bytesPerLine + 8)));
     unsigned seed = 7;

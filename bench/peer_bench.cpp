@@ -137,8 +137,8 @@ std::vector<std::string> PrepareFloor(const Program& program, const Row& row, co
 std::vector<std::string> PrepareScribbix(const Program& program, const Row& row,
                                          const std::string& home)
 {
-    Write(home + "/scribbix.conf",
-          std::string("AutoUpdate=0\r\n") + (row.numbers == Numbers::On ? "LineNumbering=1\r\n" : ""));
+    Write(home + "/scribbix.conf", std::string("AutoUpdate=0\r\n") +
+                                       (row.numbers == Numbers::On ? "LineNumbering=1\r\n" : ""));
     std::vector<std::string> args = {program.path};
     if (!row.file.empty())
         args.push_back(row.file);
@@ -246,9 +246,8 @@ long TextEdges(Window window)
         return -1;
     const int top = attributes.height * 2 / 5;
     const int rows = std::min(32, attributes.height - top);
-    XImage* image =
-        XGetImage(s_display, window, 0, top, unsigned(attributes.width), unsigned(rows), AllPlanes,
-                  ZPixmap);
+    XImage* image = XGetImage(s_display, window, 0, top, unsigned(attributes.width), unsigned(rows),
+                              AllPlanes, ZPixmap);
     if (!image)
         return -1;
     auto light = [image](int x, int y) {
@@ -352,8 +351,7 @@ Run Measure(const std::vector<std::string>& args, const std::string& home, bool 
         // Quiet for 300 ms with the window up, and text in it when there is a
         // file; a program that never shows text counts as idle after 3 s of quiet.
         const double quiet = now - lastAdvance;
-        if (window != None && quiet >= 0.3 &&
-            (!withFile || lastEdges >= kTextEdges || quiet >= 3))
+        if (window != None && quiet >= 0.3 && (!withFile || lastEdges >= kTextEdges || quiet >= 3))
         {
             run.idle = std::max(lastAdvance, run.shown);
             run.cpu = double(busy) / 1e9;
@@ -436,7 +434,10 @@ struct Figures
     double Idle() const { return Median(idle); }
     double Mem() const { return Median(mem); }
     // Text drawn when every run saw it; otherwise not measured.
-    double Drawn() const { return drawn.size() == shown.size() && !drawn.empty() ? Median(drawn) : -1; }
+    double Drawn() const
+    {
+        return drawn.size() == shown.size() && !drawn.empty() ? Median(drawn) : -1;
+    }
 };
 
 void Add(Figures& figures, const Run& run)
@@ -548,7 +549,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "run %d/%d: %s, %s\n", r + 1, runs, rows[i].name.c_str(),
                              programs[p].name.c_str());
                 const std::string home = FreshHome();
-                const std::vector<std::string> args = programs[p].prepare(programs[p], rows[i], home);
+                const std::vector<std::string> args = programs[p].prepare(programs[p], rows[i],
+                                                                          home);
                 Add(figures[i][p], Measure(args, home, !rows[i].file.empty()));
             }
     const std::string loadAfter = LoadAverage();
@@ -579,7 +581,8 @@ int main(int argc, char** argv)
     std::printf("\n\n");
     std::printf("%-28s | %8s %8s %8s %8s | %8s | %s\n", "", "window", "text", "idle", "peak",
                 "cpu to", "idle, each run");
-    std::printf("%-28s | %8s %8s %8s %8s | %8s |\n", "", "shown s", "drawn s", "s", "MiB", "idle s");
+    std::printf("%-28s | %8s %8s %8s %8s | %8s |\n", "", "shown s", "drawn s", "s", "MiB",
+                "idle s");
     for (size_t i = 0; i < rows.size(); ++i)
     {
         const Row& row = rows[i];
@@ -620,7 +623,8 @@ int main(int argc, char** argv)
             // text could be told apart.
             const double first = editor.Drawn() >= 0 ? editor.Drawn() : editor.Shown();
             std::printf("  target: first screen %.2f s (%s) within 0.3 s of the start: %s\n", first,
-                        editor.Drawn() >= 0 ? "text drawn" : "window shown", Verdict(first <= 0.3).c_str());
+                        editor.Drawn() >= 0 ? "text drawn" : "window shown",
+                        Verdict(first <= 0.3).c_str());
             if (geany.shown.empty())
                 std::printf("  target: first screen at most 0.3x geany's window: not judged, geany "
                             "not measured\n");
@@ -651,7 +655,8 @@ int main(int argc, char** argv)
                         fastestShown.c_str(), shown, editor.Shown(),
                         Verdict(editor.Shown() <= shown).c_str());
             std::printf("  target: idle no later than the fastest (%s, %.2f s): %.2f s, %s\n",
-                        fastestIdle.c_str(), idle, editor.Idle(), Verdict(editor.Idle() <= idle).c_str());
+                        fastestIdle.c_str(), idle, editor.Idle(),
+                        Verdict(editor.Idle() <= idle).c_str());
             if (leanerName.empty())
                 std::printf("  target: peak memory at most the leaner peer's: not judged, no peer "
                             "measured\n");
