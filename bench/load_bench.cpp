@@ -9,6 +9,8 @@
 //                               alone; any other word for the rows whose name
 //                               holds it, without typing, e.g. "Open")
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -204,6 +206,15 @@ int main(int argc, char** argv)
     const std::string floor = s_bin + "/floor";
     const std::string wxFloor = s_bin + "/wx_floor";
     const std::string probe = s_bin + "/editor_probe";
+
+    // A display with no client left resets, and the next toolkit program on
+    // it probes the GL drivers again (some 55 MiB and tens of milliseconds
+    // that a desktop session pays once). A connection of our own keeps it
+    // from resetting, and a start that is not counted pays the probe.
+    Display* display = XOpenDisplay(nullptr);
+    if (display)
+        fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
+    Start({floor}, "");
     const std::string off = "AutoUpdate=0\r\n";
     const std::string on = "AutoUpdate=0\r\nLineNumbering=1\r\n";
 
@@ -346,6 +357,8 @@ int main(int argc, char** argv)
     std::printf("\npeer editors (geany, mousepad): see peer_bench, which times every program "
                 "from outside\n");
 
+    if (display)
+        XCloseDisplay(display);
     std::string cleanup = "rm -rf '" + s_work + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }
