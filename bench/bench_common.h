@@ -1,9 +1,13 @@
-// What the drivers that start whole programs share: the word files they load
-// and the median they report.
+// What the drivers that start whole programs share: the word files they load,
+// the start of a program in a home folder of its own, and the median they
+// report.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,4 +44,23 @@ inline double Median(std::vector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// In the child after fork: the home and data folders the program is to use.
+inline void UseHomeFolder(const std::string& home)
+{
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+}
+
+// In the child after fork: becomes the program args[0], or ends with 127.
+[[noreturn]] inline void Exec(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
 }

@@ -64,18 +64,9 @@ Run Start(const std::vector<std::string>& args, const std::string& home)
         close(out[0]);
         close(out[1]);
         if (!home.empty())
-        {
-            setenv("HOME", home.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-        }
+            UseHomeFolder(home);
         setenv("NO_AT_BRIDGE", "1", 1);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        Exec(args);
     }
     close(out[1]);
     FILE* in = fdopen(out[0], "r");

@@ -287,18 +287,11 @@ Run Measure(const std::vector<std::string>& args, const std::string& home, bool 
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(out, 2);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+        UseHomeFolder(home);
         setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
         setenv("GSETTINGS_BACKEND", "keyfile", 1);
         setenv("NO_AT_BRIDGE", "1", 1);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        Exec(args);
     }
 
     Window window = None;
