@@ -15,5 +15,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   if(NOT result EQUAL 0 OR NOT substvars MATCHES "shlibs:Depends=([^\n]+)")
     message(FATAL_ERROR "dpkg-shlibdeps failed: ${errors}")
   endif()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
+  # libcurl is loaded at the first web request, not linked: dpkg-shlibdeps
+  # cannot see it. 7.85 is the first with the protocol list by name.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}, libcurl4 (>= 7.85.0)")
 endif()

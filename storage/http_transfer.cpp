@@ -3,6 +3,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/http_transfer.h"
 
+#include <dlfcn.h>
+
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -12,10 +15,51 @@
 namespace
 {
 
-void StartLibraryOnce()
+// libcurl, with the TLS, Kerberos, LDAP and SSH libraries it brings, is some
+// 5 MiB that a window showing a local file never needs: it is loaded at the
+// first request instead of with the program.
+struct CCurl
 {
-    static std::once_flag started;
-    std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+};
+
+template <typename F>
+bool Find(void* library, const char* name, F& function)
+{
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Null when the library cannot be loaded; then no request is made.
+const CCurl* Curl()
+{
+    static CCurl curl;
+    static bool loaded = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The soname the program was built against; kept loaded for good.
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        loaded = library && Find(library, "curl_global_init", curl.globalInit) &&
+                 Find(library, "curl_easy_init", curl.easyInit) &&
+                 Find(library, "curl_easy_cleanup", curl.easyCleanup) &&
+                 Find(library, "curl_easy_setopt", curl.easySetopt) &&
+                 Find(library, "curl_easy_perform", curl.easyPerform) &&
+                 Find(library, "curl_easy_getinfo", curl.easyGetinfo) &&
+                 Find(library, "curl_slist_append", curl.slistAppend) &&
+                 Find(library, "curl_slist_free_all", curl.slistFreeAll) &&
+                 curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!loaded)
+            std::fprintf(stderr, "Scribbix: the HTTP library could not be loaded: %s\n",
+                         library ? "a function is missing" : dlerror());
+    });
+    return loaded ? &curl : nullptr;
 }
 
 struct CTransfer
@@ -40,11 +84,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
 
 struct CEasyDeleter
 {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* handle) const { Curl()->easyCleanup(handle); }
 };
 struct CListDeleter
 {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { Curl()->slistFreeAll(list); }
 };
 
 } // namespace
@@ -52,8 +96,10 @@ struct CListDeleter
 CHttpAnswer FetchHttp(const CHttpRequest& request)
 {
     CHttpAnswer answer;
-    StartLibraryOnce();
-    std::unique_ptr<CURL, CEasyDeleter> curl(curl_easy_init());
+    const CCurl* library = Curl();
+    if (!library)
+        return answer;
+    std::unique_ptr<CURL, CEasyDeleter> curl(library->easyInit());
     if (!curl)
         return answer;
 
@@ -61,33 +107,33 @@ CHttpAnswer FetchHttp(const CHttpRequest& request)
     transfer.limit = request.limit;
     std::unique_ptr<curl_slist, CListDeleter> headers;
     for (const std::string& header : request.headers)
-        headers.reset(curl_slist_append(headers.release(), header.c_str()));
+        headers.reset(library->slistAppend(headers.release(), header.c_str()));
     const long timeoutMs = long(request.timeoutSeconds) * 1000L;
     const char* protocols = request.allowHttps ? "http,https" : "http";
 
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, request.address.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
+    library->easySetopt(c, CURLOPT_URL, request.address.c_str());
+    library->easySetopt(c, CURLOPT_PROTOCOLS_STR, protocols);
     // No redirects: an answer comes from the address asked, not from
     // wherever a server sends the client.
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    library->easySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    library->easySetopt(c, CURLOPT_HTTPGET, 1L);
+    library->easySetopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+    library->easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     // Worker threads call this too: no signals for name look-ups.
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    library->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    library->easySetopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    library->easySetopt(c, CURLOPT_WRITEDATA, &transfer);
     if (headers)
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        library->easySetopt(c, CURLOPT_HTTPHEADER, headers.get());
     if (!request.authorityFile.empty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, request.authorityFile.c_str());
+        library->easySetopt(c, CURLOPT_CAINFO, request.authorityFile.c_str());
 
-    const CURLcode result = curl_easy_perform(c);
+    const CURLcode result = library->easyPerform(c);
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    library->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
     long connects = 0;
-    curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);
+    library->easyGetinfo(c, CURLINFO_NUM_CONNECTS, &connects);
     answer.connected = connects > 0 || status != 0;
 
     // Only a 2xx answer delivers the document; anything else is a page

@@ -325,10 +325,30 @@ class StartupTest(unittest.TestCase):
             for scale in ("1", "2"):
                 for arguments in ([], [document]):
                     with self.subTest(scale=scale, document=bool(arguments)):
-                        self.assertEqual("", self.start(home, scale, arguments))
+                        self.assertEqual("", self.start(home, scale, arguments)[0])
+
+    def test_libraries_the_first_window_does_not_need_wait_until_used(self):
+        keeper = subprocess.Popen(["xdotool", "sleep", "600"])
+        self.addCleanup(keeper.wait)
+        self.addCleanup(keeper.kill)
+        with tempfile.TemporaryDirectory(prefix="scribbix-start-") as home:
+            # No update check, which would fetch at once.
+            with open(home + "/scribbix.conf", "w") as f:
+                f.write("AutoUpdate=0\n")
+            document = home + "/notes.txt"
+            with open(document, "w") as f:
+                f.write("hello\n")
+            written, libraries = self.start(home, "1", [document])
+            self.assertEqual("", written)
+            def loaded(soname):
+                return any(name.startswith(soname) for name in libraries)
+            self.assertTrue(loaded("libgtk-3.so.0"))
+            for deferred in ("libcurl.so.4",):
+                self.assertFalse(loaded(deferred), deferred)
 
     def start(self, home, scale, arguments):
-        """What the program wrote to standard error until its window was up."""
+        """What the program wrote to standard error until its window was up,
+        and the names of the shared libraries it had loaded by then."""
         env = dict(os.environ, HOME=home, GDK_SCALE=scale, XDG_CONFIG_HOME=home + "/.config",
                    XDG_DATA_HOME=home + "/.local/share")
         with tempfile.TemporaryFile("w+") as errors:
@@ -348,9 +368,12 @@ class StartupTest(unittest.TestCase):
                 self.assertEqual(0, run(["xdotool", "windowfocus", "--sync", window]).returncode)
                 errors.seek(0)
                 written = errors.read()
+                with open("/proc/%d/maps" % process.pid) as maps:
+                    libraries = {os.path.basename(line.split()[-1]) for line in maps
+                                 if ".so" in line}
                 run(["xdotool", "key", "alt+F4"])
                 self.assertEqual(0, process.wait(timeout=20))
-                return written
+                return written, libraries
             finally:
                 if process.poll() is None:
                     process.send_signal(signal.SIGKILL)
@@ -376,6 +399,8 @@ class PackageTest(unittest.TestCase):
             # Found by dpkg-shlibdeps from the program's libraries.
             for library in ("libc6", "libwxgtk3.2-1", "libgtk-3-0"):
                 self.assertIn(library, depends)
+            # Loaded at the first web request, so named by hand.
+            self.assertIn("libcurl4 (>= 7.85.0)", depends)
             self.assertRegex(info, r"Description: plain-text editor")
             self.assertEqual(homepage(), fields["Homepage"])
             # No maintainer scripts: the speech library's folder is the
