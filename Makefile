@@ -42,8 +42,10 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/scribbix
 
+# -noreset: the test display stays as it is when its last client goes, so
+# one program ending while the next starts cannot cut the next one off.
 test: build
-	cd $(BUILD_DIR) && NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+	cd $(BUILD_DIR) && NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Under the standard library's server; make vendor-service VENDOR_SERVER=gunicorn
@@ -58,7 +60,7 @@ bench: PACKAGES += wrk geany mousepad
 bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	cd $(BUILD_DIR) && for b in bin/*_bench; do \
-	  NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24" ./$$b || exit 1; \
+	  NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ./$$b || exit 1; \
 	done
 
 # DESTDIR, when set, reaches cmake --install through the environment.
