@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <wx/filename.h>
 #include <wx/image.h>
 
 #include "app/command_line.h"
@@ -15,6 +16,7 @@
 #include "platform/accessibility.h"
 #include "platform/desktop_identity.h"
 #include "platform/toolkit_start.h"
+#include "storage/text_prefetch.h"
 
 CMainApp::CMainApp()
 {
@@ -26,16 +28,6 @@ CMainApp::~CMainApp() = default;
 bool CMainApp::OnInit()
 {
     AfterToolkitStarted();
-    SetAppName("Scribbix");
-    // The desktop entry names this class (StartupWMClass) and the app id, so
-    // the desktop can match the running window to the entry and its icon.
-    SetVendorName("Scribbix");
-    SetClassName("Scribbix");
-    SetDesktopIdentity(SCRIBBIX_APP_ID, GetClassName());
-    // Screen readers say this name, not the desktop's longer app id.
-    Accessibility::SetApplicationName(GetAppName());
-    wxInitAllImageHandlers();
-
     // The main window opens its first argument: hand it the document with a
     // leading "--" taken off, so a name beginning with "-" can be opened.
     wxArrayString args;
@@ -51,8 +43,28 @@ bool CMainApp::OnInit()
         windowArgv.push_back(documentArg.data());
     }
     windowArgv.push_back(nullptr);
+    // Its text is read while the window is built; the window takes it when
+    // it opens the file the same way, by its absolute path.
+    if (!document.empty())
+    {
+        wxFileName name(document);
+        name.MakeAbsolute();
+        PrefetchTextFile(name.GetFullPath());
+    }
+
+    SetAppName("Scribbix");
+    // The desktop entry names this class (StartupWMClass) and the app id, so
+    // the desktop can match the running window to the entry and its icon.
+    SetVendorName("Scribbix");
+    SetClassName("Scribbix");
+    SetDesktopIdentity(SCRIBBIX_APP_ID, GetClassName());
+    // Screen readers say this name, not the desktop's longer app id.
+    Accessibility::SetApplicationName(GetAppName());
+    wxInitAllImageHandlers();
 
     SetTopWindow(StartUp(static_cast<int>(windowArgv.size()) - 1, windowArgv.data()));
+    // Not taken: the window did not open it as a file.
+    DropPrefetchedText();
     return true;
 }
 

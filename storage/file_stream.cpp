@@ -12,6 +12,7 @@
 #include "platform/text_view.h"
 #include "storage/atomic_file.h"
 #include "storage/text_format.h"
+#include "storage/text_prefetch.h"
 
 namespace
 {
@@ -91,7 +92,8 @@ bool CFileStream::IsBound() const
 void CFileStream::Load(wxTextCtrl* control)
 {
     std::string text;
-    if (!LoadTextFileUtf8(m_path.GetFullPath(), text))
+    const wxString path = m_path.GetFullPath();
+    if (!TakePrefetchedText(path, text) && !LoadTextFileUtf8(path, text))
     {
         ShowError("File couldn't be loaded.");
         return;

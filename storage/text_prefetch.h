@@ -1,0 +1,23 @@
+// A document named on the command line, read and decoded on a worker thread
+// while the window is being built: on two cores the first screen of a large
+// file no longer waits for both one after the other.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+// Starts reading and decoding the file at `path` (as LoadTextFileUtf8 does)
+// on a thread of its own; one prefetch at a time, a new one replacing it.
+void PrefetchTextFile(const wxString& path);
+
+// The prefetched text of `path`, waiting for the thread if it is still
+// reading, when the file is still the one that was read: same file, size and
+// time of change. False, with nothing taken, for another path, a file that
+// could not be read or has changed since, or no prefetch: the caller then
+// reads the file itself, and says why it cannot.
+bool TakePrefetchedText(const wxString& path, std::string& text);
+
+// Drops a prefetch nobody took, waiting for its thread.
+void DropPrefetchedText();
