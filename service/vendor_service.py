@@ -29,13 +29,19 @@ class ThreadingWSGIServer(socketserver.ThreadingMixIn, wsgiref.simple_server.WSG
     request_queue_size = 128
 
 
-class QuietHandler(wsgiref.simple_server.WSGIRequestHandler):
+class TimedHandler(wsgiref.simple_server.WSGIRequestHandler):
+    # A client that stalls or sends a byte at a time gives its thread back
+    # after this many seconds, as gunicorn's workers do.
+    timeout = 30
+
+
+class QuietHandler(TimedHandler):
     def log_message(self, *args):
         pass
 
 
 def run_embedded(app, host, port, quiet):
-    handler = QuietHandler if quiet else wsgiref.simple_server.WSGIRequestHandler
+    handler = QuietHandler if quiet else TimedHandler
     server = wsgiref.simple_server.make_server(host, port, app, ThreadingWSGIServer, handler)
     print(server.server_address[1], flush=True)
     if not quiet:
@@ -57,6 +63,10 @@ def run_gunicorn(app, host, port, workers, quiet):
         def load_config(self):
             self.cfg.set("bind", "[%s]:%d" % (host, port) if ":" in host else "%s:%d" % (host, port))
             self.cfg.set("workers", workers)
+            # Threads, not one request per process: a client that stalls or
+            # sends a byte at a time holds one thread, not a whole worker.
+            self.cfg.set("worker_class", "gthread")
+            self.cfg.set("threads", 8)
             self.cfg.set("when_ready", when_ready)
             # A stop does not wait long for a client that keeps its connection.
             self.cfg.set("graceful_timeout", 3)

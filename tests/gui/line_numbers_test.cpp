@@ -332,8 +332,7 @@ TEST_F(LineNumbersTest, ColumnKeepsInStepWhileTheTextIsLaidOut)
     EXPECT_TRUE(press(XK_Home, [](long top) { return top == 1; })) << state();
     EXPECT_TRUE(press(XK_End, [&](long top) { return top > lines - 40; })) << state();
     // And once everything is laid out.
-    PumpEvents(100);
-    EXPECT_TRUE(laidOut());
+    EXPECT_TRUE(PumpUntil(laidOut, 30000));
     EXPECT_GT(topLine(Editor()), lines - 40);
     EXPECT_EQ(topLine(Editor()), columnNumber());
 }

@@ -10,6 +10,7 @@ import io
 import os
 import shutil
 import socket
+import time
 import subprocess
 import sys
 import tempfile
@@ -273,6 +274,23 @@ class ServersTest(unittest.TestCase):
                     self.assertNotIn(b"Traceback", answer)
             with self.subTest(server=server):
                 self.assertTrue(self.exchange(port, update).endswith(b"\r\n\r\n<NOUPDATE>"))
+
+    def test_clients_that_stall_or_drip_do_not_hold_up_the_others(self):
+        update = b"GET /software/scribbix/update.php?os=windows&bc=32&cv=1.2.0.0 HTTP/1.0\r\n\r\n"
+        for server in ("embedded", "gunicorn"):
+            with self.subTest(server=server):
+                port = self.start(server)
+                # One says nothing after connecting, another sends half a
+                # request line a byte at a time and stops.
+                stalled = socket.create_connection(("127.0.0.1", port), timeout=10)
+                self.addCleanup(stalled.close)
+                dripping = socket.create_connection(("127.0.0.1", port), timeout=10)
+                self.addCleanup(dripping.close)
+                for byte in b"GET /software/scri":
+                    dripping.send(bytes([byte]))
+                started = time.monotonic()
+                self.assertTrue(self.exchange(port, update).endswith(b"\r\n\r\n<NOUPDATE>"))
+                self.assertLess(time.monotonic() - started, 5)
 
 
 if __name__ == "__main__":
