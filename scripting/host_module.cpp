@@ -47,6 +47,7 @@ PyObject* DisplayMessage(PyObject*, PyObject* args)
     const char* text = nullptr;
     if (!PyArg_ParseTuple(args, "s:DisplayMessage", &text))
         return nullptr;
+    CStartClockPause answering;
     wxMessageBox(wxString::FromUTF8(text), "Script Message:", wxOK | wxICON_INFORMATION);
     Py_RETURN_NONE;
 }
@@ -58,6 +59,7 @@ PyObject* Prompt(PyObject*, PyObject* args)
     const char* text = nullptr;
     if (!PyArg_ParseTuple(args, "s:Prompt", &text))
         return nullptr;
+    CStartClockPause answering;
     const wxString answer = wxGetTextFromUser(wxString::FromUTF8(text), "Script Prompt:", "", nullptr,
                                               wxDefaultCoord, wxDefaultCoord, true);
     if (answer.empty())

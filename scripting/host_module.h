@@ -50,6 +50,17 @@ private:
     wxString m_folder;
     wxString m_outer;
 };
+// While alive, the time a script's start may take stands still: the user is
+// answering a message or a prompt the script showed, which is no hang.
+class CStartClockPause
+{
+public:
+    CStartClockPause();
+    ~CStartClockPause();
+    CStartClockPause(const CStartClockPause&) = delete;
+    CStartClockPause& operator=(const CStartClockPause&) = delete;
+};
+
 // Lets go of every script's put-aside modules, before the interpreter ends.
 void ForgetScriptModules();
 

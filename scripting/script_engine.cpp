@@ -191,13 +191,15 @@ void UseSearchPathOf(const wxString& folder)
     PySys_SetObject("path", ToPythonList(path).Get());
 }
 
-// Init, and the import that runs the module's own code before it, may take
-// this long; then they are interrupted as the interpreter is by Ctrl+C.
+// A script's start (its import, Init and the calls for its name, author and
+// description) may take this long; then it is interrupted as the
+// interpreter is by Ctrl+C.
 std::atomic<int> s_startLimitSeconds{10};
 
 // Interrupts the script code run on the window's thread while it lives once
 // the limit has passed: the interpreter's own interrupt, and the signal
-// behind it, which also wakes a script blocked in a sleep or a read.
+// behind it, which also wakes a script blocked in a sleep or a read. Time
+// the user spends in a script's dialog does not count.
 class CStartWatchdog
 {
 public:
@@ -205,13 +207,16 @@ public:
     {
         sigaction(SIGINT, nullptr, &m_savedAction);
         // The interpreter's own SIGINT handler raises KeyboardInterrupt in
-        // the script; the editor's disposition comes back afterwards.
-        PyRun_SimpleString("import signal as _s\n_s.signal(_s.SIGINT, _s.default_int_handler)\ndel _s\n");
+        // the script; the editor's disposition comes back afterwards. The
+        // built-in _signal: no signal.py in a script's folder can stand in.
+        PyRun_SimpleString("import _signal as _s\n_s.signal(_s.SIGINT, _s.default_int_handler)\ndel _s\n");
         m_window = pthread_self();
         m_thread = std::thread([this] { Watch(); });
+        s_current = this;
     }
     ~CStartWatchdog()
     {
+        s_current = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_done = true;
@@ -222,7 +227,7 @@ public:
         // next script's.
         if (PyErr_CheckSignals() < 0)
             PyErr_Clear();
-        PyRun_SimpleString("import signal as _s\n_s.signal(_s.SIGINT, _s.SIG_DFL)\ndel _s\n");
+        PyRun_SimpleString("import _signal as _s\n_s.signal(_s.SIGINT, _s.SIG_DFL)\ndel _s\n");
         sigaction(SIGINT, &m_savedAction, nullptr);
     }
     CStartWatchdog(const CStartWatchdog&) = delete;
@@ -230,26 +235,68 @@ public:
 
     bool Fired() const { return m_fired; }
 
+    // The one watching now, on the window's thread, or null.
+    static CStartWatchdog* Current() { return s_current; }
+
+    void Pause()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        ++m_paused;
+        m_wake.notify_all();
+    }
+    void Resume()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        --m_paused;
+        m_wake.notify_all();
+    }
+
 private:
     void Watch()
     {
+        using Clock = std::chrono::steady_clock;
         std::unique_lock<std::mutex> lock(m_lock);
-        if (m_wake.wait_for(lock, std::chrono::seconds(s_startLimitSeconds.load()),
-                            [this] { return m_done; }))
+        Clock::duration left = std::chrono::seconds(s_startLimitSeconds.load());
+        while (!m_done)
+        {
+            if (m_paused > 0)
+            {
+                m_wake.wait(lock, [this] { return m_done || m_paused == 0; });
+                continue;
+            }
+            const Clock::time_point from = Clock::now();
+            if (m_wake.wait_for(lock, left, [this] { return m_done || m_paused > 0; }))
+            {
+                left -= Clock::now() - from;
+                continue;
+            }
+            m_fired = true;
+            PyErr_SetInterrupt();
+            pthread_kill(m_window, SIGINT);
             return;
-        m_fired = true;
-        PyErr_SetInterrupt();
-        pthread_kill(m_window, SIGINT);
+        }
     }
 
+    static CStartWatchdog* s_current;
     struct sigaction m_savedAction = {};
     pthread_t m_window;
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_done = false;
+    int m_paused = 0;
     std::atomic<bool> m_fired{false};
     std::thread m_thread;
 };
+
+CStartWatchdog* CStartWatchdog::s_current = nullptr;
+
+void PrintStoppedStart(const wxString& script)
+{
+    PyErr_Clear();
+    PrintScriptError(script, wxString::Format("was stopped: its start took longer than %d seconds.",
+                                              GetScriptStartLimit())
+                                 .utf8_str());
+}
 
 // Threads a script started and left running may hold the exit up this long
 // at most; the interpreter is then left to end with the program.
@@ -296,6 +343,18 @@ PyObject* ToPython(const wxString& text)
 {
     const wxScopedCharBuffer utf8 = text.utf8_str();
     return PyUnicode_FromStringAndSize(utf8.data(), Py_ssize_t(utf8.length()));
+}
+
+CStartClockPause::CStartClockPause()
+{
+    if (CStartWatchdog* watchdog = CStartWatchdog::Current())
+        watchdog->Pause();
+}
+
+CStartClockPause::~CStartClockPause()
+{
+    if (CStartWatchdog* watchdog = CStartWatchdog::Current())
+        watchdog->Resume();
 }
 
 CScriptScope::CScriptScope(const wxString& folder) : m_folder(folder), m_outer(s_scopeFolder)
@@ -520,6 +579,9 @@ bool CScriptEngine::LoadScript(const wxString& folder)
     PySys_SetObject("argv", ToPythonList({""}).Get());
 
     CScriptScope scope(folder);
+    // The window waits for the script's start; it may not keep it waiting
+    // for good.
+    CStartWatchdog watchdog;
     CPyRef module = ImportScript(moduleName);
     if (!module)
         return false;
@@ -529,6 +591,11 @@ bool CScriptEngine::LoadScript(const wxString& folder)
     info->m_name = CallTextFunction(module.Get(), "GetName");
     info->m_author = CallTextFunction(module.Get(), "GetAuthor");
     info->m_description = CallTextFunction(module.Get(), "GetDescription");
+    if (watchdog.Fired())
+    {
+        PrintStoppedStart(folder.AfterLast(wxFILE_SEP_PATH));
+        return false;
+    }
     info->m_removed = false;
     info->m_settings = GetCallable(module.Get(), "Settings");
     info->m_module = std::move(module);
@@ -541,17 +608,12 @@ CPyRef CScriptEngine::ImportScript(const wxString& name)
     wxString script;
     name.StartsWith("sx_", &script);
 
-    // The window waits for the import and Init; neither may keep it waiting
-    // for good.
-    CStartWatchdog watchdog;
+    // Interrupted by the watchdog of the script's start, if any.
     const auto stopped = [&] {
-        if (!watchdog.Fired())
+        const CStartWatchdog* watchdog = CStartWatchdog::Current();
+        if (!watchdog || !watchdog->Fired())
             return false;
-        PyErr_Clear();
-        PrintScriptError(script, wxString::Format("was stopped: its start took longer than %d "
-                                                  "seconds.",
-                                                  GetScriptStartLimit())
-                                     .utf8_str());
+        PrintStoppedStart(script);
         return true;
     };
 
@@ -569,9 +631,10 @@ CPyRef CScriptEngine::ImportScript(const wxString& name)
         return CPyRef();
     }
     const CPyRef result = CPyRef::Steal(PyObject_CallObject(init.Get(), nullptr));
-    if (!result || watchdog.Fired())
+    const bool wasStopped = stopped();
+    if (!result || wasStopped)
     {
-        if (!stopped())
+        if (!wasStopped)
             PrintScriptError(script, "failed in Init:");
         return CPyRef();
     }

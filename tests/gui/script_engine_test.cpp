@@ -737,15 +737,19 @@ TEST_F(ScriptEngineTest, AStartThatNeverEndsIsInterruptedAndTheWindowComesUp)
     WriteScript("Spins", "def Init():\n    while True:\n        pass\n");
     WriteScript("Sleeps", "import time\ndef Init():\n    time.sleep(3600)\n    return 1\n");
     WriteScript("LoopsAtImport", "while True:\n    pass\n");
+    WriteScript("NameSpins", "def Init():\n    return 1\ndef GetName():\n    while True:\n        pass\n");
+    // A signal.py of its own in a script's folder is not what interrupts it.
+    WriteScript("OwnSignal", "def Init():\n    while True:\n        pass\n");
+    WriteScriptFile("OwnSignal", "signal.py", "while True:\n    pass\n");
     WriteScript("Fine", "def Init():\n    scribbix.AddMenuItem('Fine', lambda: record('fine'))\n"
                         "    return 1\n");
     StderrCapture errors;
     const wxLongLong start = wxGetLocalTimeMillis();
     wxTEST_DIALOG(MakeWindow(), ExpectMessageBox(kLoadFailed, "Message"));
     SetScriptStartLimit(limit);
-    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 10000) << "three one-second limits";
+    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 15000) << "five one-second limits";
     const std::string text = errors.Text();
-    for (const char* folder : {"Spins", "Sleeps", "LoopsAtImport"})
+    for (const char* folder : {"Spins", "Sleeps", "LoopsAtImport", "NameSpins", "OwnSignal"})
         EXPECT_NE(std::string::npos,
                   text.find(std::string("\"") + folder + "\" was stopped: its start took longer"))
             << text;
@@ -753,6 +757,31 @@ TEST_F(ScriptEngineTest, AStartThatNeverEndsIsInterruptedAndTheWindowComesUp)
     EXPECT_TRUE(m_window->IsShownOnScreen());
     Command(ID_SCRIPT_MENU_FIRST);
     EXPECT_EQ(std::vector<std::string>{"'fine'"}, Recorded("Fine")) << "the interpreter goes on";
+}
+
+// The user may take longer than the limit to answer what a script's Init
+// asks: that time does not count against its start.
+TEST_F(ScriptEngineTest, TimeSpentAnsweringAScriptsStartIsNotCounted)
+{
+    const int limit = GetScriptStartLimit();
+    SetScriptStartLimit(1);
+    WriteScript("Asks", "def Init():\n    scribbix.DisplayMessage('Welcome')\n"
+                        "    record(scribbix.Prompt('Your name?'))\n    return 1\n");
+    // Answers after a user's pause, longer than the limit.
+    struct AnswerLater : wxExpectModalBase<wxMessageDialog, AnswerLater>
+    {
+        int OnInvoked(wxMessageDialog*) const override
+        {
+            wxMilliSleep(1500);
+            return wxID_OK;
+        }
+    };
+    StderrCapture errors;
+    wxTEST_DIALOG(MakeWindow(), AnswerLater(), AnswerPrompt("Ada"));
+    SetScriptStartLimit(limit);
+    EXPECT_EQ("", errors.Text());
+    EXPECT_EQ(1u, Loaded().size());
+    EXPECT_EQ(std::vector<std::string>{"'Ada'"}, Recorded("Asks"));
 }
 
 TEST_F(ScriptEngineTest, AThreadAScriptLeftRunningDoesNotHoldTheExit)
