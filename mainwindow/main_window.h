@@ -4,7 +4,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,11 +81,6 @@ public:
     // Windows built from now on load this speech library instead of the one
     // in the program's folder; empty goes back to that one. Tests only.
     static void SetSpeechLibraryForTesting(const wxString& path);
-
-    // Puts the rest of the current document's loaded text into its editor
-    // (see CCustomTextCtrl::CompleteFill), for whatever reads or writes the
-    // whole text; the scripts' host calls it too.
-    void CompleteFill();
 
     // What scripts see of the window (main_window_scripts.cpp).
     std::string GetDocumentText() override;

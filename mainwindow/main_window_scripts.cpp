@@ -35,7 +35,10 @@ void CMainWindow::SetDocumentText(const std::string& text)
         editor->ChangeValue(wxString::FromUTF8(text.data(), text.size()));
     // The script's text is not on disk yet: closing the tab must still ask.
     if (changed)
+    {
         editor->MarkDirty();
+        UpdateAccessibleState(*GetCurrentDocument());
+    }
     UpdateLineNumbers();
 }
 

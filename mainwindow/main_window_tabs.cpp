@@ -171,12 +171,6 @@ void CMainWindow::OnEditorFilled(wxCommandEvent& event)
         }
 }
 
-void CMainWindow::CompleteFill()
-{
-    if (CCustomTextCtrl* editor = GetCurrentEditor())
-        editor->CompleteFill();
-}
-
 void CMainWindow::OnSyncLineNumbers(wxCommandEvent&)
 {
     if (GetCurrentEditor())

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "storage/text_format.h"

@@ -326,6 +326,11 @@ class DocumentNameTest(AccessibilityTest):
         wait_for(lambda: self.editor.description == "Unsaved changes", 10, "the new change told")
         self.keys("ctrl+s")
         wait_for(lambda: self.editor.description == "", 10, "saved again")
+        # Saved through the Save All tool.
+        self.type("?")
+        wait_for(lambda: self.editor.description == "Unsaved changes", 10, "another change told")
+        self.press(self.tool("Save All"))
+        wait_for(lambda: self.editor.description == "", 10, "saved with the others")
 
 
 class TabSwitchTest(AccessibilityTest):

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <gtk/gtk.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
@@ -437,8 +438,12 @@ TEST_F(HostFunctionTest, SetDocumentTextRaisesNoChangeNotification)
     EXPECT_EQ("None", Probe("result = scribbix.SetDocumentText('new\\ntext\\nhere')"));
     EXPECT_EQ(0, notifications);
     EXPECT_EQ(0, m_editor->GetInsertionPoint());
-    // The script's text is on no disk yet, so closing the tab still asks.
+    // The script's text is on no disk yet, so closing the tab still asks,
+    // and a screen reader is told so.
     EXPECT_TRUE(m_editor->IsModified());
+    const char* description =
+        atk_object_get_description(gtk_widget_get_accessible(m_editor->GetConnectWidget()));
+    EXPECT_STREQ("Unsaved changes", description ? description : "");
     wxTEST_DIALOG(Command(ID_CLOSE),
                   ExpectMessageBox("This document has unsaved changes.\n\nWould you like to save these changes?",
                                    "Warning:", wxID_CANCEL));
