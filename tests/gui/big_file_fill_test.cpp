@@ -171,15 +171,16 @@ TEST_F(BigFileFillTest, WholeTextCommandsTakeTheRestFirst)
         {"Close, saving at the prompt",
          [this] {
              m_keyboard->Type("q");
-             // From the menu: with the last tab gone, no window would see the
-             // key go up.
-             wxTEST_DIALOG(Command(ID_CLOSE), UnsavedChangesPrompt(wxID_YES));
+             // With the last tab gone, no window would see the key go up.
+             wxTEST_DIALOG(PressKey(WXK_F4, wxMOD_CONTROL), UnsavedChangesPrompt(wxID_YES));
          },
          [](const std::string& bytes) { return "q" + bytes; }},
         {"Save All",
          [this] {
              m_keyboard->Type("w");
-             Command(ID_SAVE_ALL);
+             // The Save All tool, clicked.
+             ClickMouse(ToolOnScreen(ID_SAVE_ALL));
+             PumpEvents(50);
          },
          [](const std::string& bytes) { return "w" + bytes; }},
     };
@@ -206,12 +207,24 @@ TEST_F(BigFileFillTest, FindReachesTheTextStillToCome)
         if (auto* found = dynamic_cast<wxFindReplaceDialog*>(child))
             dialog = found;
     ASSERT_TRUE(dialog);
-    wxFindDialogEvent event(wxEVT_FIND_NEXT, dialog->GetId());
-    event.SetFlags(wxFR_DOWN);
-    event.SetFindString("line 6000 ");
-    dialog->Send(event);
+    wxTextCtrl* field = nullptr;
+    for (wxWindow* child : dialog->GetChildren())
+        if (!field)
+            field = dynamic_cast<wxTextCtrl*>(child);
+    ASSERT_TRUE(field);
+    dialog->Raise();
+    ClickOn(field);
+    Keyboard keys;
+    keys.Type("line 6000 ");
+    // Its Find button, clicked.
+    wxWindow* find = dialog->FindWindow(wxID_FIND);
+    ASSERT_TRUE(find);
+    ClickMouse(find->GetScreenRect().GetPosition() + find->GetSize() / 2);
     long from = 0, to = 0;
-    m_editor->GetSelection(&from, &to);
+    EXPECT_TRUE(PumpUntil([&] {
+        m_editor->GetSelection(&from, &to);
+        return from != to;
+    }));
     EXPECT_EQ(m_editor->GetRange(from, to), "line 6000 ");
 }
 
@@ -220,7 +233,7 @@ TEST_F(BigFileFillTest, FindReachesTheTextStillToCome)
 TEST_F(BigFileFillTest, ClosingDuringTheFillCancelsIt)
 {
     OpenFromCommandLine();
-    Command(ID_CLOSE);
+    PressKey(WXK_F4, wxMOD_CONTROL);
     EXPECT_EQ(0u, PageCount());
     PumpEvents(50);
 
