@@ -22,10 +22,11 @@ namespace
 // megabyte of tags.
 const size_t kPageLimit = 1024 * 1024;
 
+// A page fetched and made ready to show, off the window's thread.
 struct CPageFetch
 {
-    VendorFetch fetched = VendorFetch::Failed;
-    std::string body;
+    bool ok = false;
+    wxString page;
 };
 
 } // namespace
@@ -42,21 +43,20 @@ void CRepositoryHtmlWindow::LoadRepositoryPage(const wxString& address)
     RunInBackground(
         this,
         [address] {
-            CPageFetch page;
-            page.fetched = FetchVendorAddress(address, page.body, kPageLimit);
-            return page;
+            CPageFetch fetch;
+            std::string body;
+            fetch.ok = FetchVendorAddress(address, body, kPageLimit) == VendorFetch::Ok &&
+                       PrepareRepositoryPage(wxString::FromUTF8(body.data(), body.size()), fetch.page);
+            return fetch;
         },
         [this, load, address](CPageFetch fetch) {
             if (load != m_lastLoad)
                 return; // a later load replaces this one
-            wxString page;
-            if (fetch.fetched != VendorFetch::Ok ||
-                !PrepareRepositoryPage(wxString::FromUTF8(fetch.body.data(), fetch.body.size()),
-                                       page))
+            if (!fetch.ok)
             {
                 wxLogError(_("Unable to open requested HTML document: %s"), address);
                 return;
             }
-            SetPage(page);
+            SetPage(fetch.page);
         });
 }
