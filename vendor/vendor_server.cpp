@@ -30,18 +30,6 @@ wxString AddressOn(const wxString& scheme, const wxString& host, unsigned short 
 
 } // namespace
 
-wxString VendorHost()
-{
-    std::lock_guard<std::mutex> lock(s_lock);
-    return s_host;
-}
-
-unsigned short VendorPort()
-{
-    std::lock_guard<std::mutex> lock(s_lock);
-    return s_port;
-}
-
 wxString VendorAddress(const wxString& pathAndQuery)
 {
     std::lock_guard<std::mutex> lock(s_lock);

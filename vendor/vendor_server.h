@@ -7,8 +7,6 @@
 
 #include <wx/string.h>
 
-wxString VendorHost();
-unsigned short VendorPort();
 // The scheme (as the build names it, "http" unless a packager chose
 // "https") + "://" + host (with ":port" unless it is the scheme's own) + path
 // and query.
