@@ -27,12 +27,6 @@ AtkObject* AccessibleOf(wxWindow* window)
     return widget ? gtk_widget_get_accessible(widget) : nullptr;
 }
 
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
-}
-
 } // namespace
 } // namespace Accessibility
 
@@ -556,8 +550,8 @@ AtkObject* CItemsWindow::MakeItem(size_t index)
     }
     atk_object_set_parent(object, gtk_widget_get_accessible(GetHandle()));
     const Accessibility::CItem data = GetItem(index);
-    atk_object_set_name(object, Accessibility::Utf8(data.m_name).c_str());
-    atk_object_set_description(object, Accessibility::Utf8(data.m_description).c_str());
+    atk_object_set_name(object, data.m_name.utf8_string().c_str());
+    atk_object_set_description(object, data.m_description.utf8_string().c_str());
     return object;
 }
 
@@ -573,7 +567,7 @@ void CItemsWindow::Snapshot()
     m_last.clear();
     for (size_t i = 0; i < GetCount(); ++i)
         m_last.push_back(GetItem(i));
-    m_text = Accessibility::Utf8(m_source->GetText());
+    m_text = m_source->GetText().utf8_string();
 }
 
 void CItemsWindow::Changed()
@@ -607,9 +601,9 @@ void CItemsWindow::Changed()
         AtkObject* item = m_items[i];
         const Accessibility::CItem& old = before[i];
         if (now.m_name != old.m_name)
-            atk_object_set_name(item, Accessibility::Utf8(now.m_name).c_str());
+            atk_object_set_name(item, now.m_name.utf8_string().c_str());
         if (now.m_description != old.m_description)
-            atk_object_set_description(item, Accessibility::Utf8(now.m_description).c_str());
+            atk_object_set_description(item, now.m_description.utf8_string().c_str());
         if (now.m_enabled != old.m_enabled)
         {
             atk_object_notify_state_change(item, ATK_STATE_ENABLED, now.m_enabled);
@@ -676,7 +670,7 @@ std::string s_applicationName;
 
 void SetApplicationName(const wxString& name)
 {
-    s_applicationName = Utf8(name);
+    s_applicationName = name.utf8_string();
     g_set_application_name(s_applicationName.c_str());
     // The toolkit names the application after the program name, which is the
     // desktop's app id here, and ignores a name set on its object: its class
@@ -691,7 +685,7 @@ void SetName(wxWindow* window, const wxString& name)
 {
     if (AtkObject* accessible = AccessibleOf(window))
     {
-        const std::string text = Utf8(name);
+        const std::string text = name.utf8_string();
         const char* now = atk_object_get_name(accessible);
         if (!now || text != now)
             atk_object_set_name(accessible, text.c_str());
@@ -702,7 +696,7 @@ void SetDescription(wxWindow* window, const wxString& description)
 {
     if (AtkObject* accessible = AccessibleOf(window))
     {
-        const std::string text = Utf8(description);
+        const std::string text = description.utf8_string();
         const char* now = atk_object_get_description(accessible);
         if (!now || text != now)
             atk_object_set_description(accessible, text.c_str());
