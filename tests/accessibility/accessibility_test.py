@@ -347,9 +347,13 @@ class TabSwitchTest(AccessibilityTest):
         # document, whose editor gets the keys and names it.
         self.events.clear()
         visited = []
+        def focus_gains():
+            return len([e for e in self.events
+                        if e.type.startswith("object:state-changed:focused") and e.detail1 == 1])
         for _ in range(4):
+            gained = focus_gains()
             self.keys("ctrl+Tab")
-            pump(0.3)
+            wait_for(lambda: focus_gains() > gained, 10, "the keys moving on")
             visited.append(self.focused_name())
             if visited[-1] == "first.txt":
                 break
