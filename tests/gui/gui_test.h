@@ -29,6 +29,9 @@ bool StepUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // (with `wait`, e.g. StepUntil). Which control inside then gets the keys is
 // the program's business.
 void ActivateWindow(wxWindow* window, decltype(&PumpUntil) wait = &PumpUntil);
+// Waits for a dialog to be on screen and raises it, as a window manager
+// keeps a dialog above its parent; here none does.
+void BringToFront(wxWindow* dialog);
 // For windows a test builds itself: activates the top-level window and puts
 // the keyboard focus on `window`.
 void FocusForTyping(wxWindow* window);

@@ -243,16 +243,20 @@ void ClickOn(wxWindow* control)
     EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == control; }));
 }
 
+void BringToFront(wxWindow* dialog)
+{
+    EXPECT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
+    PumpEvents(100);
+    dialog->Raise();
+    PumpEvents(20);
+}
+
 int PressReturnIn(wxDialog& dialog, const std::function<void()>& pick)
 {
     const std::string title = dialog.GetTitle().utf8_string();
     AllowModalDialog allow(title.c_str());
     wxTheApp->CallAfter([&] {
-        EXPECT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen(); }));
-        PumpEvents(100);
-        // A window manager keeps a dialog above its parent; here none does.
-        dialog.Raise();
-        PumpEvents(20);
+        BringToFront(&dialog);
         ActivateWindow(&dialog);
         pick();
         PressKey(WXK_RETURN);

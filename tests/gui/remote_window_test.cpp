@@ -314,10 +314,7 @@ TEST_F(RemoteWindowTest, OkOnAnUnusableAddressShowsTheMessageBoxWithItsTitle)
                         dialog = d;
                 return dialog != nullptr;
             }));
-            // No window manager keeps the dialog above its parent here.
-            PumpEvents(100);
-            dialog->Raise();
-            PumpEvents(20);
+            BringToFront(dialog);
             ActivateWindow(dialog);
             if (c.ftpPage)
             {

@@ -130,12 +130,8 @@ protected:
                 if (auto* d = dynamic_cast<CScriptDialog*>(w))
                     dialog = d;
             ASSERT_NE(nullptr, dialog);
-            EXPECT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
-            PumpEvents(100);
-            // A window manager keeps a dialog above its parent; here none
-            // does, and the main window may have come up over it.
-            dialog->Raise();
-            PumpEvents(20);
+            // The main window may have come up over it.
+            BringToFront(dialog);
             steps(*dialog);
             ran = true;
             if (dialog->IsModal())
