@@ -7,12 +7,15 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/fileconf.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/mstream.h>
 
 #include "app/program_paths.h"
+#include "mainwindow/main_window.h"
 
 // Answers every modal dialog at once, saying so on standard error: a
 // benchmark must never wait for a click nobody makes.
@@ -66,4 +69,19 @@ inline bool StartBenchToolkit(int argc, char** argv)
 {
     wxApp::SetInstance(new BenchApp);
     return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+}
+
+// A fresh, empty settings store: the next window starts from the defaults.
+inline void UseEmptySettings()
+{
+    wxMemoryInputStream empty("", 0);
+    delete wxConfigBase::Set(new wxFileConfig(empty));
+}
+
+// The main window as the program builds it with no document, not yet shown.
+inline CMainWindow* NewBenchWindow()
+{
+    static wchar_t arg0[] = L"scribbix";
+    static wchar_t* argv[] = {arg0, nullptr};
+    return new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, argv);
 }

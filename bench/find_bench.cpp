@@ -12,8 +12,6 @@
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/fdrepdlg.h>
-#include <wx/fileconf.h>
-#include <wx/mstream.h>
 
 #include <wx/filename.h>
 
@@ -110,9 +108,7 @@ wxString MakeDocument(long lines, const wxString& word)
 
 CMainWindow* MakeWindow()
 {
-    static wchar_t arg0[] = L"scribbix";
-    static wchar_t* argv[] = {arg0, nullptr};
-    auto* window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, argv);
+    auto* window = NewBenchWindow();
     window->Show();
     Pump();
     return window;
@@ -262,8 +258,7 @@ int main(int argc, char** argv)
 {
     if (!StartBenchToolkit(argc, argv))
         return 1;
-    wxMemoryInputStream empty("", 0);
-    wxConfigBase::Set(new wxFileConfig(empty));
+    UseEmptySettings();
     CAnswerDialogs& dialogs = static_cast<BenchApp*>(wxTheApp)->m_dialogs;
 
     // "find" or "replace" runs only that part (for a profiler).

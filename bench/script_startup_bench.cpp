@@ -15,11 +15,9 @@
 #include <wx/dir.h>
 #include <wx/evtloop.h>
 #include <wx/ffile.h>
-#include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
-#include <wx/mstream.h>
 #include <wx/stdpaths.h>
 
 #include "bench/bench_app.h"
@@ -101,12 +99,9 @@ Timing TimeStartUp(int scripts)
     std::vector<double> window, engine, engineCpu, finalise, finaliseCpu;
     for (int round = 0; round < kRounds; ++round)
     {
-        wxMemoryInputStream empty("", 0);
-        delete wxConfigBase::Set(new wxFileConfig(empty));
-        static wchar_t arg0[] = L"scribbix";
-        static wchar_t* argv[] = {arg0, nullptr};
+        UseEmptySettings();
         Clock::time_point start = Clock::now();
-        auto* frame = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, argv);
+        auto* frame = NewBenchWindow();
         window.push_back(Milliseconds(start));
         if (frame->GetScriptEngine().m_scripts.size() != size_t(scripts))
             std::fprintf(stderr, "%zu scripts loaded, not %d\n", frame->GetScriptEngine().m_scripts.size(), scripts);
@@ -152,11 +147,8 @@ void TimeLargeSetDocumentText(const wxString& scriptsFolder)
     for (int i = 0; i < 1000000; ++i)
         text += wxString::Format("%07d ", i).utf8_string() + std::string(44, 'x') + "\n";
 
-    wxMemoryInputStream empty("", 0);
-    delete wxConfigBase::Set(new wxFileConfig(empty));
-    static wchar_t arg0[] = L"scribbix";
-    static wchar_t* argv[] = {arg0, nullptr};
-    auto* frame = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, argv);
+    UseEmptySettings();
+    auto* frame = NewBenchWindow();
     frame->Show();
     Settle();
     std::vector<double> set, load;

@@ -16,10 +16,8 @@
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/evtloop.h>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/image.h>
-#include <wx/mstream.h>
 #include <wx/stdpaths.h>
 
 #include "bench/bench_app.h"
@@ -151,11 +149,8 @@ int main(int argc, char** argv)
         Receiver receiver;
         setOutput(&Receiver::Write, &receiver);
 
-        wxMemoryInputStream empty("", 0);
-        delete wxConfigBase::Set(new wxFileConfig(empty));
-        static wchar_t arg0[] = L"scribbix";
-        static wchar_t* args[] = {arg0, nullptr};
-        auto* window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), 1, args);
+        UseEmptySettings();
+        auto* window = NewBenchWindow();
         window->Show();
         const wxString text = MakeDocument();
         window->GetCurrentEditor()->ChangeValue(text);
