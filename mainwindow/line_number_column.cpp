@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/line_number_column.h"
 
+#include <algorithm>
 #include <string>
 
 #include <wx/dcclient.h>
@@ -14,6 +15,13 @@ namespace
 {
 
 constexpr int kCaretRoom = 1;
+
+bool SameLines(const std::vector<TextView::CLineInView>& a, const std::vector<TextView::CLineInView>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.m_number == y.m_number && x.m_y == y.m_y && x.m_height == y.m_height;
+    });
+}
 
 } // namespace
 
@@ -84,13 +92,21 @@ void CLineNumberColumn::FitLargestNumber()
 
 void CLineNumberColumn::FollowEditor()
 {
-    if (IsShownOnScreen())
-        Refresh();
+    // While the toolkit lays out a long text the editor's height changes
+    // again and again with nothing in view moving: no drawing for that.
+    if (!m_editor || !IsShownOnScreen() || m_repaintAsked)
+        return;
+    const std::vector<TextView::CLineInView> now = TextView::LinesInView(m_editor, GetClientSize().y);
+    if (SameLines(now, m_drawn))
+        return;
+    m_repaintAsked = true;
+    Refresh();
 }
 
 void CLineNumberColumn::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    m_repaintAsked = false;
     m_drawn.clear();
     if (!m_editor)
         return;

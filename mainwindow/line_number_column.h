@@ -47,6 +47,8 @@ private:
     CCustomTextCtrl* m_editor;
     std::unique_ptr<TextView::CViewWatch> m_watch;
     std::vector<TextView::CLineInView> m_drawn;
+    // A drawing is on its way: no need to look again until it is done.
+    bool m_repaintAsked = false;
     int m_shownLines = 1;
     size_t m_digits = 1;
 };
