@@ -44,8 +44,10 @@ run: build
 
 # -noreset: the test display stays as it is when its last client goes, so
 # one program ending while the next starts cannot cut the next one off.
+# One short line per test; a failure's output in full.
 test: build
 	cd $(BUILD_DIR) && NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+	  /usr/bin/python3 $(CURDIR)/tests/one_line_per_test.py \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Under the standard library's server; make vendor-service VENDOR_SERVER=gunicorn
