@@ -219,6 +219,80 @@ class InstallTest(unittest.TestCase):
         self.assertNotEqual(0, run([program, "--", "--help"], env=env).returncode)
 
 
+def tree(top):
+    """Every folder and file under top, with each file's bytes."""
+    found = {}
+    for folder, folders, files in os.walk(top):
+        for name in folders:
+            found[os.path.relpath(os.path.join(folder, name), top) + "/"] = None
+        for name in files:
+            with open(os.path.join(folder, name), "rb") as f:
+                found[os.path.relpath(os.path.join(folder, name), top)] = f.read()
+    return found
+
+
+class UninstallTest(unittest.TestCase):
+    """make uninstall after make install leaves the prefix as it found it:
+    the folders the install made are gone, those it found stay, and the
+    desktop's caches forget the program."""
+
+    SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+    def other_program(self, prefix):
+        """A program installed before, with the caches its install made."""
+        applications = prefix + "/share/applications"
+        os.makedirs(applications)
+        with open(applications + "/other.desktop", "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n"
+                    "MimeType=text/plain;\n")
+        self.assertEqual(0, run(["update-desktop-database", "-q", applications]).returncode)
+        theme = prefix + "/share/icons/hicolor"
+        os.makedirs(theme + "/48x48/apps")
+        shutil.copy("/usr/share/icons/hicolor/index.theme", theme)
+        shutil.copy(BUILD + "/share/icons/hicolor/48x48/apps/%s.png" % APP_ID, theme + "/48x48/apps/other.png")
+        self.assertEqual(0, run(["gtk-update-icon-cache", "-q", "-t", "-f", theme]).returncode)
+        # An empty folder of the user's, where the install puts files.
+        os.makedirs(prefix + "/share/man/man1")
+
+    def test_uninstall_takes_away_what_the_install_made_and_nothing_else(self):
+        cases = (
+            # (what the prefix holds before, installed into it directly or
+            # staged under DESTDIR, installs one after the other)
+            ("an empty prefix with a folder of the user's", None, False, 2),
+            ("another program and its caches", self.other_program, False, 1),
+            ("a staging folder", None, True, 1),
+        )
+        for what, before, staged, installs in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory(prefix="scribbix-uninstall-") as tmp:
+                root = tmp + "/root" if staged else ""
+                prefix = tmp + "/home/.local"
+                os.makedirs(root + prefix + "/share/keep")
+                if before:
+                    before(root + prefix)
+                found = tree(tmp)
+                for _ in range(installs):
+                    install(root, prefix)
+                cache = root + prefix + "/share/applications/mimeinfo.cache"
+                if not staged:
+                    # Installed live, the program is a handler of plain text.
+                    self.assertRegex(read(cache), r"(?m)^text/plain=.*%s\.desktop" % re.escape(APP_ID))
+
+                result = run(["make", "-s", "-C", self.SOURCE, "uninstall", "BUILD_DIR=" + BUILD,
+                              "INSTALL_RECORD=%s/install_record_Unspecified.txt" % BUILD],
+                             env=dict(os.environ, DESTDIR=root))
+                self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+                left = tree(tmp)
+                self.assertEqual(sorted(found), sorted(left))
+                for path, data in found.items():
+                    self.assertEqual(data, left[path], path)
+                # A second uninstall finds nothing left to remove.
+                again = run(["make", "-s", "-C", self.SOURCE, "uninstall", "BUILD_DIR=" + BUILD,
+                             "INSTALL_RECORD=%s/install_record_Unspecified.txt" % BUILD],
+                            env=dict(os.environ, DESTDIR=root))
+                self.assertNotEqual(0, again.returncode)
+                self.assertIn("Nothing installed", again.stdout + again.stderr)
+
+
 class MovedInstallTest(unittest.TestCase):
     """The installed tree moved to another prefix, run on the test display."""
 
