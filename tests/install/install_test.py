@@ -454,11 +454,39 @@ class StartupTest(unittest.TestCase):
                     process.wait()
 
 
+def web_browsers():
+    """The packages Debian's archive knows as web browsers, as far as this
+    machine's package lists tell."""
+    result = run(["apt-cache", "showpkg", "www-browser"])
+    provides = result.stdout.partition("Reverse Provides:")[2]
+    return {line.split()[0] for line in provides.splitlines() if line.strip()}
+
+
+# What make package says of a build that names the default vendor host.
+DEFAULT_VENDOR_NOTICE = re.compile(r"built with the default vendor host, localhost: its home\s+page"
+                                   r"\s+and\s+the\s+About\s+box\s+name\s+http://localhost:")
+
+
 class PackageTest(unittest.TestCase):
+    def package(self, out, *settings):
+        """cpack as make package runs it: the result, with its output."""
+        result = run(["cpack", "-G", "DEB", "--config", BUILD + "/CPackConfig.cmake", "-B", out]
+                     + [arg for setting in settings for arg in ("-D", setting)])
+        self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+        return result
+
+    def test_default_vendor_host_is_named_when_packaging(self):
+        with tempfile.TemporaryDirectory(prefix="scribbix-package-") as out:
+            if cache_entry("SCRIBBIX_VENDOR_HOST") == "localhost":
+                result = self.package(out)
+                self.assertRegex(result.stdout + result.stderr, DEFAULT_VENDOR_NOTICE)
+            # A vendor's own host gets no such notice.
+            result = self.package(out, "CPACK_SCRIBBIX_VENDOR_HOST=vendor.example.com")
+            self.assertNotIn("default vendor host", result.stdout + result.stderr)
+
     def test_debian_package(self):
         with tempfile.TemporaryDirectory(prefix="scribbix-package-") as out:
-            result = run(["cpack", "-G", "DEB", "--config", BUILD + "/CPackConfig.cmake", "-B", out])
-            self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+            self.package(out)
             debs = [name for name in os.listdir(out) if name.endswith(".deb")]
             self.assertEqual(1, len(debs), os.listdir(out))
             deb = out + "/" + debs[0]
@@ -475,6 +503,14 @@ class PackageTest(unittest.TestCase):
                 self.assertIn(library, depends)
             # Loaded at the first web request, so named by hand.
             self.assertIn("libcurl4 (>= 7.85.0)", depends)
+            # The manual is HTML: a web browser is recommended, nothing that
+            # brings a terminal emulator along on a minimal system.
+            recommends = [choice.strip() for choice in fields["Recommends"].split("|")]
+            self.assertNotIn("xdg-utils", fields["Recommends"])
+            browsers = web_browsers()
+            if browsers:
+                self.assertLessEqual(set(recommends) - {"www-browser"}, browsers, recommends)
+            self.assertIn(recommends[0], ("firefox-esr", "chromium", "epiphany-browser"))
             self.assertRegex(info, r"Description: plain-text editor")
             self.assertEqual(homepage(), fields["Homepage"])
             # No maintainer scripts: the speech library's folder is the
