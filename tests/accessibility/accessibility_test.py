@@ -304,6 +304,8 @@ class TreeTest(AccessibilityTest):
         column = self.find(self.frame, name="Line numbers")
         self.assertIsNotNone(column, "the line-number column is named")
         self.assertTrue(column.getState().contains(pyatspi.STATE_SHOWING))
+        # A view of the editor's lines, not a place for the keys.
+        self.assertFalse(column.getState().contains(pyatspi.STATE_FOCUSABLE))
 
 
 class DocumentNameTest(AccessibilityTest):
