@@ -103,13 +103,20 @@ class CItemsWindow : public wxNativeWindow
 public:
     CItemsWindow(wxWindow* control, Accessibility::ItemKind kind,
                  std::unique_ptr<Accessibility::CItemSource> source)
-        : m_kind(kind), m_source(std::move(source))
+        : m_control(control), m_kind(kind), m_source(std::move(source))
     {
         GtkWidget* widget = GTK_WIDGET(g_object_new(
             kind == Accessibility::ItemKind::Link ? sx_page_widget_get_type() : sx_items_widget_get_type(),
             nullptr));
         g_object_set_data(G_OBJECT(widget), kOwnerKey, this);
-        Create(control, wxID_ANY, widget);
+        // A toolbar or tab strip takes the keys itself: beside it, the list
+        // leaves it an empty panel, which screen readers pass over, rather
+        // than an unnamed panel announced before the item the keys are on.
+        const bool beside = kind != Accessibility::ItemKind::Link && control->GetParent();
+        Create(beside ? control->GetParent() : control, wxID_ANY, widget);
+        if (beside)
+            control->Bind(wxEVT_DESTROY, &CItemsWindow::OnControlDestroyed, this);
+        m_beside = beside;
         // Out of the control's area, so that no click is taken for this
         // window's, and without size: the items are where the control draws
         // them.
@@ -133,6 +140,8 @@ public:
 
     ~CItemsWindow() override
     {
+        if (m_beside)
+            m_control->Unbind(wxEVT_DESTROY, &CItemsWindow::OnControlDestroyed, this);
         if (GtkWidget* widget = GetHandle())
             g_object_set_data(G_OBJECT(widget), kOwnerKey, nullptr);
         for (AtkObject* item : m_items)
@@ -142,7 +151,7 @@ public:
     bool AcceptsFocus() const override { return false; }
 
     Accessibility::ItemKind GetKind() const { return m_kind; }
-    wxWindow* GetControl() const { return GetParent(); }
+    wxWindow* GetControl() const { return m_control; }
     size_t GetCount() const { return m_source->GetCount(); }
     Accessibility::CItem GetItem(size_t index) const
     {
@@ -179,10 +188,21 @@ public:
     void SetFocused(size_t index);
 
 private:
+    void OnControlDestroyed(wxWindowDestroyEvent& event)
+    {
+        event.Skip();
+        if (event.GetEventObject() != m_control)
+            return;
+        m_beside = false; // its bindings go with it
+        delete this;
+    }
+
     AtkObject* MakeItem(size_t index);
     static void Forget(AtkObject* item);
     void Snapshot();
 
+    wxWindow* m_control;
+    bool m_beside = false;
     Accessibility::ItemKind m_kind;
     std::unique_ptr<Accessibility::CItemSource> m_source;
     std::vector<AtkObject*> m_items;        // owned references
@@ -652,9 +672,14 @@ CItemsWindow* ItemsWindowOf(wxWindow* control)
 {
     if (!control)
         return nullptr;
-    for (wxWindow* child : control->GetChildren())
-        if (auto* items = dynamic_cast<CItemsWindow*>(child))
-            return items;
+    for (wxWindow* parent : {control, control->GetParent()})
+    {
+        if (!parent)
+            continue;
+        for (wxWindow* child : parent->GetChildren())
+            if (auto* items = dynamic_cast<CItemsWindow*>(child); items && items->GetControl() == control)
+                return items;
+    }
     return nullptr;
 }
 
