@@ -129,6 +129,7 @@ private:
     void OnPageChanged(wxAuiNotebookEvent& event);
     void OnTabDragDone(wxAuiNotebookEvent& event);
     void OnActivate(wxActivateEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnTextUpdated(wxCommandEvent& event);
     void OnEditorScrolled(wxCommandEvent& event);
     void OnEditorFilled(wxCommandEvent& event);

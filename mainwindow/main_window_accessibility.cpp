@@ -8,6 +8,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 
 #include "editor/custom_text_ctrl.h"
@@ -139,6 +140,8 @@ void CMainWindow::BuildAccessibility()
         Accessibility::SetFocusedItem(m_toolBar, toolItems->IndexOf(m_toolBar->GetKeyboardTool()));
     });
     Accessibility::SetStatusBarRole(GetStatusBar());
+    for (size_t menu = 0; menu < GetMenuBar()->GetMenuCount(); ++menu)
+        Accessibility::DescribeMenuItems(GetMenuBar()->GetMenu(menu));
 }
 
 void CMainWindow::UpdateAccessibleTabs()

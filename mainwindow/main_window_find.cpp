@@ -75,6 +75,16 @@ void ShowFindDialog(CMainWindow* window, wxFindReplaceDialog* dialog)
     dialog->Show();
 }
 
+// A message closed, the keys go back to the find dialog in use, not to the
+// main window the message belonged to.
+void ReturnToDialog(wxFindDialogEvent& event)
+{
+    if (wxFindReplaceDialog* dialog = event.GetDialog(); dialog && dialog->IsShown())
+    {
+        dialog->Raise();
+    }
+}
+
 } // namespace
 
 void CMainWindow::OnFind(wxCommandEvent&)
@@ -136,6 +146,7 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     if (matches.empty())
     {
         wxMessageBox(NotFoundText("No occurences of ", event), "Message", wxOK | wxCENTRE);
+        ReturnToDialog(event);
         return;
     }
 
@@ -154,6 +165,7 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     wxMessageBox(wxString::Format("%zu", matches.size()) + " instances of " + find +
                      " were replaced.",
                  "Message", wxOK | wxCENTRE);
+    ReturnToDialog(event);
 }
 
 bool CMainWindow::FindInDocument(wxFindDialogEvent& event, const wxString& notFoundMessage)
@@ -177,6 +189,9 @@ bool CMainWindow::FindInDocument(wxFindDialogEvent& event, const wxString& notFo
         return true;
     }
     if (!notFoundMessage.empty())
+    {
         wxMessageDialog(this, notFoundMessage, "Error:", wxOK | wxICON_EXCLAMATION).ShowModal();
+        ReturnToDialog(event);
+    }
     return false;
 }

@@ -10,6 +10,7 @@
 
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
+#include <wx/menu.h>
 #include <wx/nativewin.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -691,6 +692,74 @@ namespace Accessibility
 namespace
 {
 std::string s_applicationName;
+std::string s_nextMessageBoxDescription;
+
+// Runs as each top-level window is realized, before it is shown and so
+// before assistive technology hears of it.
+gboolean OnWindowRealized(GSignalInvocationHint*, guint, const GValue* values, gpointer)
+{
+    auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_WINDOW(widget))
+        return TRUE;
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    // The toolkit's own dialogs have their roles; a window of ours hinted
+    // as a dialog is one.
+    if (gtk_window_get_type_hint(GTK_WINDOW(widget)) == GDK_WINDOW_TYPE_HINT_DIALOG &&
+        atk_object_get_role(accessible) == ATK_ROLE_FRAME)
+        atk_object_set_role(accessible, ATK_ROLE_DIALOG);
+    if (GTK_IS_MESSAGE_DIALOG(widget) && !s_nextMessageBoxDescription.empty())
+    {
+        atk_object_set_description(accessible, s_nextMessageBoxDescription.c_str());
+        s_nextMessageBoxDescription.clear();
+    }
+    return TRUE; // stay installed
+}
+} // namespace
+
+void ReadDialogsAsDialogs()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, OnWindowRealized, nullptr,
+                               nullptr);
+}
+
+void DescribeMenuItems(wxMenu* menu)
+{
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (GtkWidget* widget = item->GetMenuItem())
+        {
+            const std::string help = item->GetHelp().utf8_string();
+            AtkObject* accessible = gtk_widget_get_accessible(widget);
+            const char* now = atk_object_get_description(accessible);
+            if (!help.empty() && (!now || help != now))
+                atk_object_set_description(accessible, help.c_str());
+        }
+        if (wxMenu* submenu = item->GetSubMenu())
+            DescribeMenuItems(submenu);
+    }
+}
+
+void DescribeNextMessageBox(const wxString& description)
+{
+    s_nextMessageBoxDescription = description.utf8_string();
+}
+
+void SetLabelsNothing(wxWindow* text)
+{
+    GtkWidget* widget = text ? text->GetHandle() : nullptr;
+    if (!widget || !GTK_IS_LABEL(widget))
+        return;
+    // The toolkit gives the label its control later, when it has been made.
+    auto clear = +[](GObject* label, GParamSpec*, gpointer) {
+        if (gtk_label_get_mnemonic_widget(GTK_LABEL(label)))
+            gtk_label_set_mnemonic_widget(GTK_LABEL(label), nullptr);
+    };
+    g_signal_connect(widget, "notify::mnemonic-widget", G_CALLBACK(clear), nullptr);
+    clear(G_OBJECT(widget), nullptr, nullptr);
 }
 
 void SetApplicationName(const wxString& name)
