@@ -8,6 +8,7 @@
 
 #include "editor/custom_text_ctrl.h"
 #include "editor/text_search.h"
+#include "platform/accessibility.h"
 #include "platform/text_view.h"
 
 namespace
@@ -75,14 +76,16 @@ void ShowFindDialog(CMainWindow* window, wxFindReplaceDialog* dialog)
     dialog->Show();
 }
 
-// A message closed, the keys go back to the find dialog in use, not to the
-// main window the message belonged to.
-void ReturnToDialog(wxFindDialogEvent& event)
+// Shows a message about the find dialog's request: once it is closed, the
+// keys go back to that dialog, not to the main window the message belongs to.
+template <typename Show>
+void ShowFindMessage(wxFindDialogEvent& event, Show show)
 {
-    if (wxFindReplaceDialog* dialog = event.GetDialog(); dialog && dialog->IsShown())
-    {
-        dialog->Raise();
-    }
+    show();
+    // The message's parent, the main window, was brought up with it.
+    wxFindReplaceDialog* dialog = event.GetDialog();
+    if (dialog && dialog->IsShown())
+        Accessibility::GiveKeysTo(dialog);
 }
 
 } // namespace
@@ -145,8 +148,9 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
         FindAllForReplace(source, from, to, find, down, OptionsOf(event));
     if (matches.empty())
     {
-        wxMessageBox(NotFoundText("No occurences of ", event), "Message", wxOK | wxCENTRE);
-        ReturnToDialog(event);
+        ShowFindMessage(event, [&] {
+            wxMessageBox(NotFoundText("No occurences of ", event), "Message", wxOK | wxCENTRE);
+        });
         return;
     }
 
@@ -162,10 +166,10 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     editor->SetSelection(caret, caret);
     editor->ShowPosition(caret);
     editor->MarkDirty();
-    wxMessageBox(wxString::Format("%zu", matches.size()) + " instances of " + find +
-                     " were replaced.",
-                 "Message", wxOK | wxCENTRE);
-    ReturnToDialog(event);
+    ShowFindMessage(event, [&] {
+        wxMessageBox(wxString::Format("%zu", matches.size()) + " instances of " + find + " were replaced.",
+                     "Message", wxOK | wxCENTRE);
+    });
 }
 
 bool CMainWindow::FindInDocument(wxFindDialogEvent& event, const wxString& notFoundMessage)
@@ -190,8 +194,9 @@ bool CMainWindow::FindInDocument(wxFindDialogEvent& event, const wxString& notFo
     }
     if (!notFoundMessage.empty())
     {
-        wxMessageDialog(this, notFoundMessage, "Error:", wxOK | wxICON_EXCLAMATION).ShowModal();
-        ReturnToDialog(event);
+        ShowFindMessage(event, [&] {
+            wxMessageDialog(this, notFoundMessage, "Error:", wxOK | wxICON_EXCLAMATION).ShowModal();
+        });
     }
     return false;
 }

@@ -121,8 +121,13 @@ void CMainWindow::OnCharHook(wxKeyEvent& event)
 // program closed) the keys go to the document on show.
 void CMainWindow::OnActivate(wxActivateEvent& event)
 {
+    // Only while still active: giving a control the keys brings its window
+    // to the front, over a dialog the user has gone on to meanwhile.
     if (event.GetActive())
-        CallAfter(&CMainWindow::FocusCurrentEditor);
+        CallAfter([this] {
+            if (IsActive())
+                FocusCurrentEditor();
+        });
     event.Skip();
 }
 

@@ -33,6 +33,10 @@ void DescribeMenuItems(wxMenu* menu);
 // about), beside its own text.
 void DescribeNextMessageBox(const wxString& description);
 
+// Brings the top-level `window` to the front with the keys, at the user's
+// request: a window manager may refuse a program that asks on its own.
+void GiveKeysTo(wxWindow* window);
+
 // `text` labels nothing: the toolkit takes a text for the label of the
 // control made after it.
 void SetLabelsNothing(wxWindow* text);

@@ -10,6 +10,9 @@
 
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 #include <wx/menu.h>
 #include <wx/nativewin.h>
 #include <wx/toplevel.h>
@@ -741,6 +744,24 @@ void DescribeMenuItems(wxMenu* menu)
         if (wxMenu* submenu = item->GetSubMenu())
             DescribeMenuItems(submenu);
     }
+}
+
+void GiveKeysTo(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    if (!widget || !GTK_IS_WINDOW(widget))
+        return;
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+#ifdef GDK_WINDOWING_X11
+    // Asked for with the time of now, not with no time, which window
+    // managers take for an old request and refuse.
+    if (gdkWindow && GDK_IS_X11_WINDOW(gdkWindow))
+    {
+        gtk_window_present_with_time(GTK_WINDOW(widget), gdk_x11_get_server_time(gdkWindow));
+        return;
+    }
+#endif
+    gtk_window_present(GTK_WINDOW(widget));
 }
 
 void DescribeNextMessageBox(const wxString& description)
