@@ -13,6 +13,7 @@
 
 #include "platform/accessibility.h"
 #include "storage/ftp_operations.h"
+#include "storage/load_limit.h"
 #include "storage/remote_messages.h"
 #include "storage/text_format.h"
 
@@ -108,7 +109,11 @@ bool CFTPBrowser::OpenFile(const wxString& name)
     m_contents.clear();
     std::string bytes;
     CBusyNotice notice("Downloading file...");
-    if (DownloadPickedFtpFile(*m_ftp, m_server, name, m_path, bytes, &notice) != FtpOutcome::Done)
+    const bool downloaded =
+        DownloadPickedFtpFile(*m_ftp, m_server, name, m_path, bytes, &notice) == FtpOutcome::Done;
+    std::string text = downloaded ? DecodeTextToUtf8(std::move(bytes)) : std::string();
+    // A text more than the editor could hold is a download that failed.
+    if (!downloaded || !CanShowText(text))
     {
         ShowRemoteMessage("Error opening file.");
         // The message box brings the main window up as it opens; this modal
@@ -120,7 +125,7 @@ bool CFTPBrowser::OpenFile(const wxString& name)
         }
         return false;
     }
-    m_contents = DecodeText(bytes);
+    m_contents = wxString::FromUTF8(text);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "storage/file_stream.h"
 #include "storage/ftp_browser.h"
 #include "storage/http_transfer.h"
+#include "storage/load_limit.h"
 #include "storage/open_remote_dialog.h"
 #include "storage/remote_address.h"
 #include "storage/remote_messages.h"
@@ -157,7 +158,11 @@ bool CRemoteStream::OpenLocation(const wxString& location, wxTextCtrl* control)
     ftp.Close();
     if (!ReportFtp(outcome, false))
         return false;
-    ShowLoadedText(control, DecodeTextToUtf8(std::move(bytes)));
+    std::string text = DecodeTextToUtf8(std::move(bytes));
+    // More than the editor could hold is a download that failed.
+    if (!CanShowText(text))
+        return ReportFtp(FtpOutcome::Broken, false);
+    ShowLoadedText(control, std::move(text));
     return true;
 }
 
@@ -168,7 +173,7 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
     wxBusyInfo notice("Please wait.\nDownloading file...");
 
     std::string bytes;
-    const HttpFetch fetched = FetchHttpAddress(address, bytes, GetRemoteTimeout());
+    const HttpFetch fetched = FetchHttpAddress(address, bytes, GetRemoteTimeout(), LoadByteLimit());
     if (fetched == HttpFetch::NoAnswer)
     {
         ShowRemoteMessage("There was an error retrieving " + wxURI(address).GetPath());
@@ -182,7 +187,13 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
         return false;
     }
 
-    ShowLoadedText(control, DecodeTextToUtf8(std::move(bytes)));
+    std::string text = DecodeTextToUtf8(std::move(bytes));
+    if (!CanShowText(text))
+    {
+        ShowRemoteMessage("Error opening file.");
+        return false;
+    }
+    ShowLoadedText(control, std::move(text));
     const CRemoteAddressParts parts = ParseRemoteAddress(address);
     m_server = parts.m_host;
     m_port = parts.m_port;

@@ -12,8 +12,8 @@
 #include "support/short_timeout.h"
 #include "update/update_manager.h"
 #include "background/background_work.h"
-#include "vendor/browser.h"
-#include "vendor/vendor_server.h"
+#include "vendorclient/browser.h"
+#include "vendorclient/vendor_server.h"
 
 namespace
 {
@@ -66,7 +66,7 @@ class UpdateCheckServerTest : public UpdateCheckTest,
                               public ::testing::WithParamInterface<VendorServer>
 {
 };
-INSTANTIATE_TEST_SUITE_P(, UpdateCheckServerTest, kVendorServers);
+INSTANTIATE_TEST_SUITE_P(, UpdateCheckServerTest, kVendorServers, VendorServerName);
 
 } // namespace
 

@@ -11,12 +11,13 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include "scripting/prepared_page.h"
 #include "scripting/script_repository.h"
 #include "support/raw_zip.h"
 #include "support/servers.h"
 #include "support/short_timeout.h"
 #include "support/temp_dir.h"
-#include "vendor/vendor_server.h"
+#include "vendorclient/vendor_server.h"
 
 namespace
 {
@@ -420,7 +421,7 @@ class ScriptDownloadServerTest : public ScriptDownloadTest,
                                  public ::testing::WithParamInterface<VendorServer>
 {
 };
-INSTANTIATE_TEST_SUITE_P(, ScriptDownloadServerTest, kVendorServers);
+INSTANTIATE_TEST_SUITE_P(, ScriptDownloadServerTest, kVendorServers, VendorServerName);
 
 TEST_P(ScriptDownloadServerTest, InstallsACatalogueScriptIntoItsFolderTwice)
 {
