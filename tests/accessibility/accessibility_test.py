@@ -703,8 +703,11 @@ class ClosePromptTest(AccessibilityTest):
             prompt = wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 10, "the prompt about " + name)
             self.assertEqual(name, prompt.description)
             self.assertEqual([name], self.selected_tabs())
-            # The document was shown and took the keys before the prompt.
-            self.wait_focus(pyatspi.ROLE_TEXT, name, name + " taking the keys")
+            # The document was shown and took the keys before the prompt. A
+            # window manager holding the keyboard for its Alt+F4 may leave the
+            # window without the keys meanwhile: the description is what counts.
+            if not WINDOW_MANAGER:
+                self.wait_focus(pyatspi.ROLE_TEXT, name, name + " taking the keys")
             self.focus_window("Warning:")
             self.events.clear()
             self.keys(answer)
