@@ -83,7 +83,7 @@ void ShowFindMessage(wxFindDialogEvent& event, Show show)
 {
     show();
     // The message's parent, the main window, was brought up with it.
-    wxFindReplaceDialog* dialog = event.GetDialog();
+    auto* dialog = wxDynamicCast(event.GetEventObject(), wxFindReplaceDialog);
     if (dialog && dialog->IsShown())
         Accessibility::GiveKeysTo(dialog);
 }
