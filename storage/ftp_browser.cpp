@@ -11,10 +11,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "platform/accessibility.h"
 #include "storage/ftp_operations.h"
 #include "storage/remote_messages.h"
-#include "storage/text_format.h"
 
 namespace
 {
@@ -48,8 +46,8 @@ CFTPBrowser::CFTPBrowser(wxWindow* parent, wxFTP* ftp)
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     m_dirList = MakeList(this, ID_DIRECTORIES);
     m_fileList = MakeList(this, ID_FILES);
-    Accessibility::SetLabelledBy(m_dirList, dirLabel);
-    Accessibility::SetLabelledBy(m_fileList, fileLabel);
+    TieLabel(m_dirList, dirLabel);
+    TieLabel(m_fileList, fileLabel);
     lists->Add(m_dirList, 0, wxALL, 10);
     lists->Add(m_fileList, 0, wxALL, 10);
     top->Add(lists, 0, wxALIGN_CENTER);
@@ -70,7 +68,7 @@ CFTPBrowser::CFTPBrowser(wxWindow* parent, wxFTP* ftp)
     top->SetSizeHints(this);
 
     Bind(wxEVT_BUTTON, &CFTPBrowser::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &CFTPBrowser::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndRemoteDialog(*this, 0); }, wxID_CANCEL);
     Bind(wxEVT_LISTBOX_DCLICK, &CFTPBrowser::OnDirectoryDoubleClick, this, ID_DIRECTORIES);
     Bind(wxEVT_LISTBOX_DCLICK, &CFTPBrowser::OnFileDoubleClick, this, ID_FILES);
 
@@ -105,10 +103,9 @@ void CFTPBrowser::EnumerateDirectory(const wxString& entry)
 
 bool CFTPBrowser::OpenFile(const wxString& name)
 {
-    m_contents.clear();
-    std::string bytes;
+    m_bytes.clear();
     CBusyNotice notice("Downloading file...");
-    if (DownloadPickedFtpFile(*m_ftp, m_server, name, m_path, bytes, &notice) != FtpOutcome::Done)
+    if (DownloadPickedFtpFile(*m_ftp, m_server, name, m_path, m_bytes, &notice) != FtpOutcome::Done)
     {
         ShowRemoteMessage("Error opening file.");
         // The message box brings the main window up as it opens; this modal
@@ -120,7 +117,6 @@ bool CFTPBrowser::OpenFile(const wxString& name)
         }
         return false;
     }
-    m_contents = DecodeText(bytes);
     return true;
 }
 
@@ -128,7 +124,7 @@ void CFTPBrowser::OpenSelectedFile()
 {
     // After a failed download the browser stays open for another choice.
     if (OpenFile(m_fileList->GetStringSelection()))
-        End(1);
+        EndRemoteDialog(*this, 1);
 }
 
 void CFTPBrowser::OnOK(wxCommandEvent&)
@@ -144,17 +140,4 @@ void CFTPBrowser::OnFileDoubleClick(wxCommandEvent&)
 void CFTPBrowser::OnDirectoryDoubleClick(wxCommandEvent&)
 {
     EnumerateDirectory(m_dirList->GetStringSelection());
-}
-
-void CFTPBrowser::OnCancel(wxCommandEvent&)
-{
-    End(0);
-}
-
-void CFTPBrowser::End(int code)
-{
-    if (IsModal())
-        EndModal(code);
-    else
-        SetReturnCode(code);
 }

@@ -3,6 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
+
 #include <wx/dialog.h>
 #include <wx/socket.h>
 
@@ -28,19 +30,17 @@ public:
     wxStaticText* GetStatus() const { return m_status; }
 
     // Results, read after ShowModal() returned 1.
-    wxString m_contents; // text of the downloaded file
+    std::string m_bytes; // the downloaded file, as the server sent it
     wxString m_path;     // server path of the chosen file
 
 private:
     void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
     void OnDirectoryDoubleClick(wxCommandEvent& event);
     void OnFileDoubleClick(wxCommandEvent& event);
 
     void EnumerateDirectory(const wxString& entry);
     bool OpenFile(const wxString& name);
     void OpenSelectedFile();
-    void End(int code);
 
     wxListBox* m_dirList;
     wxListBox* m_fileList;
