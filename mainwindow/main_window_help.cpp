@@ -9,8 +9,8 @@
 #include "resources/pictures.h"
 #include "settings/data_folders.h"
 #include "update/update_manager.h"
-#include "vendor/browser.h"
-#include "vendor/vendor_server.h"
+#include "vendorclient/browser.h"
+#include "vendorclient/vendor_server.h"
 
 void CMainWindow::OnHelpContents(wxCommandEvent&)
 {

@@ -12,8 +12,8 @@
 #include <wx/log.h>
 
 #include "background/background_work.h"
-#include "scripting/script_repository.h"
-#include "vendor/vendor_server.h"
+#include "scripting/prepared_page.h"
+#include "vendorclient/vendor_server.h"
 
 namespace
 {

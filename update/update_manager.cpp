@@ -10,8 +10,8 @@
 
 #include "background/background_work.h"
 #include "update/update_check.h"
-#include "vendor/browser.h"
-#include "vendor/vendor_server.h"
+#include "vendorclient/browser.h"
+#include "vendorclient/vendor_server.h"
 
 namespace
 {

@@ -21,8 +21,8 @@
 
 #include "mainwindow/document_printing.h"
 #include "settings/data_folders.h"
-#include "vendor/browser.h"
-#include "vendor/vendor_settings.h"
+#include "vendorclient/browser.h"
+#include "vendorclient/vendor_settings.h"
 
 namespace
 {

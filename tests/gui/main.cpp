@@ -9,8 +9,8 @@
 #include "support/servers.h"
 #include "support/temp_dir.h"
 #include "support/wx_assert.h"
-#include "vendor/browser.h"
-#include "vendor/vendor_server.h"
+#include "vendorclient/browser.h"
+#include "vendorclient/vendor_server.h"
 
 #include <cstdio>
 #include <cstdlib>

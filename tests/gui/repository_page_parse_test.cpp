@@ -10,7 +10,7 @@
 
 #include <wx/html/htmlpars.h>
 
-#include "scripting/script_repository.h"
+#include "scripting/prepared_page.h"
 
 namespace
 {

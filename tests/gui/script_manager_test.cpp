@@ -30,7 +30,7 @@
 #include "support/servers.h"
 #include "support/short_timeout.h"
 #include "support/temp_dir.h"
-#include "vendor/vendor_server.h"
+#include "vendorclient/vendor_server.h"
 
 namespace
 {

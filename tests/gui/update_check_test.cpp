@@ -12,8 +12,8 @@
 #include "support/short_timeout.h"
 #include "update/update_manager.h"
 #include "background/background_work.h"
-#include "vendor/browser.h"
-#include "vendor/vendor_server.h"
+#include "vendorclient/browser.h"
+#include "vendorclient/vendor_server.h"
 
 namespace
 {

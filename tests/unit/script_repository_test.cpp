@@ -11,12 +11,13 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include "scripting/prepared_page.h"
 #include "scripting/script_repository.h"
 #include "support/raw_zip.h"
 #include "support/servers.h"
 #include "support/short_timeout.h"
 #include "support/temp_dir.h"
-#include "vendor/vendor_server.h"
+#include "vendorclient/vendor_server.h"
 
 namespace
 {

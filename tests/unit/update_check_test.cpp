@@ -7,7 +7,7 @@
 #include "support/servers.h"
 #include "support/temp_dir.h"
 #include "update/update_check.h"
-#include "vendor/vendor_server.h"
+#include "vendorclient/vendor_server.h"
 
 TEST(UpdateCheck, AsksWithTheFixedQuery)
 {

@@ -1,13 +1,13 @@
 // The vendor web server's address and the one way its answers are read.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vendor/vendor_server.h"
+#include "vendorclient/vendor_server.h"
 
 #include <mutex>
 
 #include "storage/http_transfer.h"
 #include "storage/socket_io.h"
 
-#include "vendor/vendor_settings.h"
+#include "vendorclient/vendor_settings.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // The web browser seam.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vendor/browser.h"
+#include "vendorclient/browser.h"
 
 #include <wx/utils.h>
 
