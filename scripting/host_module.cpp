@@ -16,15 +16,8 @@
 #include <wx/textdlg.h>
 #include <wx/thread.h>
 
-
-wxMenu* s_scriptsMenu = nullptr;
-std::map<int, CScriptMenuItem> s_menuCallbacks;
-
 namespace
 {
-
-bool s_separatorAdded = false;
-int s_nextMenuId = ID_SCRIPT_MENU_FIRST;
 
 // The window and its dialogs belong to the window's thread: a call from a
 // script's own thread would block on it, or on the interpreter the window's
@@ -167,18 +160,19 @@ PyObject* AddMenuItem(PyObject*, PyObject* args)
     PyObject* callable = nullptr;
     if (!PyArg_ParseTuple(args, "sO:AddMenuItem", &text, &callable))
         return nullptr;
-    if (!s_scriptsMenu || !s_mainWindow)
+    if (!s_scriptsMenu || !s_mainWindow || !s_engine)
         Py_RETURN_NONE;
-    if (!s_separatorAdded)
+    CScriptMenuRecords& records = s_engine->GetMenuRecords();
+    if (!records.m_separatorAdded)
     {
         s_scriptsMenu->AppendSeparator();
-        s_separatorAdded = true;
+        records.m_separatorAdded = true;
     }
     wxString label = wxString::FromUTF8(text);
     // A path that cannot hold an item adds nothing, as a non-callable does.
     if (!PyCallable_Check(callable) || HasEmptySegment(label))
         Py_RETURN_NONE;
-    if (s_nextMenuId > ID_SCRIPT_MENU_LAST)
+    if (records.m_nextId > ID_SCRIPT_MENU_LAST)
     {
         PyErr_Format(PyExc_RuntimeError,
                      "scribbix.AddMenuItem: the Scripts menu has no room for another item "
@@ -191,9 +185,9 @@ PyObject* AddMenuItem(PyObject*, PyObject* args)
         Py_RETURN_NONE;
     DropClashingKey(&label, callable);
 
-    s_menuCallbacks[s_nextMenuId] = {CPyRef::Borrow(callable), CScriptScope::Current()};
-    s_mainWindow->AddScriptMenuItem(menu, s_nextMenuId, label);
-    ++s_nextMenuId;
+    records.m_items[records.m_nextId] = {CPyRef::Borrow(callable), s_engine->GetScopeFolder()};
+    s_mainWindow->AddScriptMenuItem(menu, records.m_nextId, label);
+    ++records.m_nextId;
     Py_RETURN_NONE;
 }
 
@@ -282,11 +276,4 @@ wxWindow* HostWindow()
 PyObject* CreateHostModule()
 {
     return PyModule_Create2(&s_moduleDef, PYTHON_API_VERSION);
-}
-
-void ResetScriptMenuState()
-{
-    s_separatorAdded = false;
-    s_menuCallbacks.clear();
-    s_nextMenuId = ID_SCRIPT_MENU_FIRST;
 }

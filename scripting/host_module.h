@@ -1,10 +1,9 @@
-// The process-wide state the script engine shares with the "scribbix" module
-// that scripts import, and the module's entry points for the engine. Only the
-// scripting files include this; the main window sees the engine's class alone.
+// The process-wide references through which the "scribbix" module that
+// scripts import finds the engine and its host, and the module's entry points
+// for the engine. What the scripts change lives in the engine; only the
+// scripting files include this, the main window sees the engine's class alone.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-
-#include <map>
 
 #include <wx/string.h>
 
@@ -14,21 +13,11 @@
 class wxMenu;
 class wxWindow;
 
-// The main window, through what scripts may use of it; null once it is going.
+// The engine whose scripts run now, and its host (the main window, through
+// what scripts may use of it) and Scripts menu; null once it is going.
 extern CScriptHost* s_mainWindow;
 extern CScriptEngine* s_engine;
 extern wxMenu* s_scriptsMenu;
-
-// One item a script added to the Scripts menu: what choosing it calls, and
-// the folder of the script that added it, whose modules the call sees.
-struct CScriptMenuItem
-{
-    CPyRef m_callable;
-    wxString m_folder;
-};
-// Every script menu item by its command identifier, from ID_SCRIPT_MENU_FIRST
-// on in the order they were added.
-extern std::map<int, CScriptMenuItem> s_menuCallbacks;
 
 // While alive, plain imports ("import helper") find the modules of one
 // script's own folder, at load and whenever the script's code runs later: its
@@ -38,15 +27,13 @@ extern std::map<int, CScriptMenuItem> s_menuCallbacks;
 class CScriptScope
 {
 public:
-    explicit CScriptScope(const wxString& folder);
+    CScriptScope(CScriptEngine& engine, const wxString& folder);
     ~CScriptScope();
     CScriptScope(const CScriptScope&) = delete;
     CScriptScope& operator=(const CScriptScope&) = delete;
 
-    // The folder of the script whose code runs now, or empty.
-    static wxString Current();
-
 private:
+    CScriptEngine& m_engine;
     wxString m_folder;
     wxString m_outer;
 };
@@ -61,15 +48,10 @@ public:
     CStartClockPause& operator=(const CStartClockPause&) = delete;
 };
 
-// Lets go of every script's put-aside modules, before the interpreter ends.
-void ForgetScriptModules();
-
 // The main window as the parent of the scripts' dialogs, or null.
 wxWindow* HostWindow();
 // The module's creation function, registered before the interpreter starts.
 PyObject* CreateHostModule();
-// A fresh interpreter starts with no script menu items of its own.
-void ResetScriptMenuState();
 
 // A new Python string holding the text (UTF-8 inside), or null with the
 // interpreter's error set.

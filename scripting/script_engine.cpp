@@ -27,6 +27,7 @@
 
 CScriptHost* s_mainWindow = nullptr;
 CScriptEngine* s_engine = nullptr;
+wxMenu* s_scriptsMenu = nullptr;
 
 namespace
 {
@@ -129,15 +130,10 @@ bool HasScriptModule(const wxString& folder)
     return wxFileName::FileExists(folder + wxFILE_SEP_PATH + ScriptModuleName(folder) + ".py");
 }
 
-// Each script's helper modules, put aside while other scripts' code runs:
-// folder -> {name: module}.
-std::map<wxString, CPyRef> s_helperModules;
-wxString s_scopeFolder;
-
 // The dictionary that holds a script's put-aside modules, made on first use.
-PyObject* StashOf(const wxString& folder)
+PyObject* StashOf(std::map<wxString, CPyRef>& helperModules, const wxString& folder)
 {
-    CPyRef& stash = s_helperModules[folder];
+    CPyRef& stash = helperModules[folder];
     if (!stash)
         stash = CPyRef::Steal(PyDict_New());
     return stash.Get();
@@ -191,19 +187,15 @@ void UseSearchPathOf(const wxString& folder)
     PySys_SetObject("path", ToPythonList(path).Get());
 }
 
-// A script's start (its import, Init and the calls for its name, author and
-// description) may take this long; then it is interrupted as the
-// interpreter is by Ctrl+C.
-std::atomic<int> s_startLimitSeconds{10};
-
 // Interrupts the script code run on the window's thread while it lives once
-// the limit has passed: the interpreter's own interrupt, and the signal
+// `seconds` have passed (a script's start: its import, Init and the calls for
+// its name, author and description), as the interpreter is by Ctrl+C: the interpreter's own interrupt, and the signal
 // behind it, which also wakes a script blocked in a sleep or a read. Time
 // the user spends in a script's dialog does not count.
 class CStartWatchdog
 {
 public:
-    CStartWatchdog()
+    explicit CStartWatchdog(int seconds) : m_seconds(seconds)
     {
         sigaction(SIGINT, nullptr, &m_savedAction);
         // The interpreter's own SIGINT handler raises KeyboardInterrupt in
@@ -256,7 +248,7 @@ private:
     {
         using Clock = std::chrono::steady_clock;
         std::unique_lock<std::mutex> lock(m_lock);
-        Clock::duration left = std::chrono::seconds(s_startLimitSeconds.load());
+        Clock::duration left = std::chrono::seconds(m_seconds);
         while (!m_done)
         {
             if (m_paused > 0)
@@ -277,7 +269,9 @@ private:
         }
     }
 
+    // One at a time: the interrupt and its signal are the process's.
     static CStartWatchdog* s_current;
+    const int m_seconds;
     struct sigaction m_savedAction = {};
     pthread_t m_window;
     std::mutex m_lock;
@@ -290,11 +284,11 @@ private:
 
 CStartWatchdog* CStartWatchdog::s_current = nullptr;
 
-void PrintStoppedStart(const wxString& script)
+void PrintStoppedStart(const wxString& script, int seconds)
 {
     PyErr_Clear();
     PrintScriptError(script, wxString::Format("was stopped: its start took longer than %d seconds.",
-                                              GetScriptStartLimit())
+                                              seconds)
                                  .utf8_str());
 }
 
@@ -357,21 +351,23 @@ CStartClockPause::~CStartClockPause()
         watchdog->Resume();
 }
 
-CScriptScope::CScriptScope(const wxString& folder) : m_folder(folder), m_outer(s_scopeFolder)
+CScriptScope::CScriptScope(CScriptEngine& engine, const wxString& folder)
+    : m_engine(engine), m_folder(folder), m_outer(engine.m_scopeFolder)
 {
-    s_scopeFolder = folder;
+    std::map<wxString, CPyRef>& helpers = m_engine.m_helperModules;
+    m_engine.m_scopeFolder = folder;
     if (folder.empty() || !Py_IsInitialized())
         return;
     if (!m_outer.empty())
     {
-        PutAsideHelpers(m_outer, StashOf(m_outer));
+        PutAsideHelpers(m_outer, StashOf(helpers, m_outer));
     }
     UseSearchPathOf(folder);
-    auto found = s_helperModules.find(folder);
-    if (found != s_helperModules.end() && found->second)
+    auto found = helpers.find(folder);
+    if (found != helpers.end() && found->second)
     {
         // Any other script's module of the same name is put aside first.
-        for (auto& [other, stash] : s_helperModules)
+        for (auto& [other, stash] : helpers)
             if (other != folder && stash)
                 PutAsideHelpers(other, stash.Get());
         if (PyDict_Update(PyImport_GetModuleDict(), found->second.Get()) < 0)
@@ -382,18 +378,19 @@ CScriptScope::CScriptScope(const wxString& folder) : m_folder(folder), m_outer(s
 
 CScriptScope::~CScriptScope()
 {
-    s_scopeFolder = m_outer;
+    std::map<wxString, CPyRef>& helpers = m_engine.m_helperModules;
+    m_engine.m_scopeFolder = m_outer;
     if (m_folder.empty() || !Py_IsInitialized())
         return;
     // Kept for this script's next run, and out of the other scripts' way.
     PyObject* error[3] = {};
     PyErr_Fetch(&error[0], &error[1], &error[2]);
-    PutAsideHelpers(m_folder, StashOf(m_folder));
+    PutAsideHelpers(m_folder, StashOf(helpers, m_folder));
     if (!m_outer.empty())
     {
         UseSearchPathOf(m_outer);
-        auto outer = s_helperModules.find(m_outer);
-        if (outer != s_helperModules.end() && outer->second)
+        auto outer = helpers.find(m_outer);
+        if (outer != helpers.end() && outer->second)
         {
             if (PyDict_Update(PyImport_GetModuleDict(), outer->second.Get()) < 0)
                 PyErr_Clear();
@@ -401,26 +398,6 @@ CScriptScope::~CScriptScope()
         }
     }
     PyErr_Restore(error[0], error[1], error[2]);
-}
-
-wxString CScriptScope::Current()
-{
-    return s_scopeFolder;
-}
-
-void ForgetScriptModules()
-{
-    s_helperModules.clear();
-}
-
-void SetScriptStartLimit(int seconds)
-{
-    s_startLimitSeconds = seconds;
-}
-
-int GetScriptStartLimit()
-{
-    return s_startLimitSeconds;
 }
 
 void PrintScriptError(const wxString& script, const char* what)
@@ -465,7 +442,7 @@ void CallAndReport(PyObject* callable, const char* what)
         PrintScriptError(ScriptNameOf(callable), what);
 }
 
-CScriptEngine::CScriptEngine(CScriptHost* mainWindow)
+CScriptEngine::CScriptEngine(CScriptHost* mainWindow) : m_host(mainWindow)
 {
     s_mainWindow = mainWindow;
     s_engine = this;
@@ -483,17 +460,9 @@ CScriptEngine::~CScriptEngine()
     }
     if (m_running)
     {
-        // Every reference is given back before the interpreter ends, or is
-        // left to a script's stray thread.
-        for (const auto& script : m_scripts)
-        {
-            script->m_settings.Reset();
-            script->m_module.Reset();
-        }
+        ReleaseScripts();
         if (--s_interpreterUsers == 0)
         {
-            ResetScriptMenuState();
-            ForgetScriptModules();
             // The interpreter's end waits for every thread a script left
             // running, which may be for ever: the exit, and the settings
             // written after it, must not.
@@ -506,6 +475,19 @@ CScriptEngine::~CScriptEngine()
     }
 }
 
+void CScriptEngine::ReleaseScripts()
+{
+    // Every reference is given back before the interpreter ends, or is left
+    // to a script's stray thread.
+    for (const auto& script : m_scripts)
+    {
+        script->m_settings.Reset();
+        script->m_module.Reset();
+    }
+    m_menu.m_items.clear();
+    m_helperModules.clear();
+}
+
 wxString CScriptEngine::GetScriptsFolder()
 {
     return GetUserDataFolder() + wxFILE_SEP_PATH + "scripts";
@@ -513,10 +495,7 @@ wxString CScriptEngine::GetScriptsFolder()
 
 void CScriptEngine::LoadScripts()
 {
-    // A fresh interpreter, or one a script's stray thread kept from ending.
-    if (!Py_IsInitialized() || s_interpreterUsers == 0)
-        ResetScriptMenuState();
-    s_scriptsMenu = s_mainWindow ? s_mainWindow->GetScriptsMenu() : nullptr;
+    s_scriptsMenu = m_host ? m_host->GetScriptsMenu() : nullptr;
 
     const wxString dataFolder = GetUserDataFolder();
     if (!wxDirExists(dataFolder) && !wxFileName::Mkdir(dataFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
@@ -578,10 +557,10 @@ bool CScriptEngine::LoadScript(const wxString& folder)
 
     PySys_SetObject("argv", ToPythonList({""}).Get());
 
-    CScriptScope scope(folder);
+    CScriptScope scope(*this, folder);
     // The window waits for the script's start; it may not keep it waiting
     // for good.
-    CStartWatchdog watchdog;
+    CStartWatchdog watchdog(m_startLimitSeconds);
     CPyRef module = ImportScript(moduleName);
     if (!module)
         return false;
@@ -593,7 +572,7 @@ bool CScriptEngine::LoadScript(const wxString& folder)
     info->m_description = CallTextFunction(module.Get(), "GetDescription");
     if (watchdog.Fired())
     {
-        PrintStoppedStart(folder.AfterLast(wxFILE_SEP_PATH));
+        PrintStoppedStart(folder.AfterLast(wxFILE_SEP_PATH), m_startLimitSeconds);
         return false;
     }
     info->m_removed = false;
@@ -613,7 +592,7 @@ CPyRef CScriptEngine::ImportScript(const wxString& name)
         const CStartWatchdog* watchdog = CStartWatchdog::Current();
         if (!watchdog || !watchdog->Fired())
             return false;
-        PrintStoppedStart(script);
+        PrintStoppedStart(script, m_startLimitSeconds);
         return true;
     };
 
@@ -682,9 +661,9 @@ wxString CScriptEngine::CallTextFunction(PyObject* module, const char* name)
 
 void CScriptEngine::RunMenuCallback(int id)
 {
-    const auto item = s_menuCallbacks.find(id);
-    if (!Py_IsInitialized() || item == s_menuCallbacks.end())
+    const auto item = m_menu.m_items.find(id);
+    if (!Py_IsInitialized() || item == m_menu.m_items.end())
         return;
-    CScriptScope scope(item->second.m_folder);
+    CScriptScope scope(*this, item->second.m_folder);
     CallAndReport(item->second.m_callable.Get(), "failed in a menu command:");
 }

@@ -81,7 +81,7 @@ void CScriptEngine::ConfigureScript(int index)
         wxMessageBox("This script has no settings that can be configured.", "Message", wxOK);
         return;
     }
-    CScriptScope scope(script.m_folder);
+    CScriptScope scope(*this, script.m_folder);
     CallAndReport(script.m_settings.Get(), "failed in Settings:");
 }
 

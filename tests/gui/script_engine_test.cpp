@@ -2,6 +2,7 @@
 // into the test's own scripts folder and run by the real interpreter:
 // loading, failures, search paths, the host functions and script menu items.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/fake_script_host.h"
 #include "gui/main_window_fixture.h"
 #include "support/temp_dir.h"
 
@@ -110,7 +111,8 @@ private:
     int m_button;
 };
 
-class ScriptEngineTest : public MainWindowFixture
+// Script folders of the test's own scripts folder; no window of its own.
+class ScriptFolderTest : public MainWindowFixture
 {
 protected:
     std::string ScriptsFolder() const { return Home() + "/.local/share/Scribbix/scripts"; }
@@ -127,7 +129,49 @@ protected:
         std::remove(path.c_str());
         return lines;
     }
+};
 
+// The engine alone, over a host that keeps the document in memory.
+class ScriptEngineTest : public ScriptFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        StopEngine();
+        ScriptFolderTest::TearDown();
+    }
+
+    // A fresh host and engine, the installed scripts loaded.
+    void StartEngine(int startLimitSeconds = 0)
+    {
+        StopEngine();
+        m_host = std::make_unique<FakeScriptHost>();
+        m_engine = std::make_unique<CScriptEngine>(m_host.get());
+        if (startLimitSeconds > 0)
+            m_engine->SetStartLimit(startLimitSeconds);
+        m_engine->LoadScripts();
+    }
+    // Ends the engine as the window's end does: the interpreter with it.
+    void StopEngine()
+    {
+        m_engine.reset();
+        m_host.reset();
+    }
+
+    // What the host does when its Scripts menu item `id` is chosen.
+    void Choose(int id) { m_engine->RunMenuCallback(id); }
+
+    const std::vector<std::unique_ptr<CScriptInfo>>& Loaded() const { return m_engine->m_scripts; }
+    wxMenu* ScriptsMenu() const { return &m_host->m_menu; }
+
+    std::unique_ptr<FakeScriptHost> m_host;
+    std::unique_ptr<CScriptEngine> m_engine;
+};
+
+// The scripts run by the main window the program builds.
+class ScriptWindowTest : public ScriptFolderTest
+{
+protected:
     const std::vector<std::unique_ptr<CScriptInfo>>& Loaded() const
     {
         return m_window->GetScriptEngine().m_scripts;
@@ -138,17 +182,16 @@ protected:
         wxMenuBar* bar = m_window->GetMenuBar();
         return bar->GetMenu(size_t(bar->FindMenu("Scripts")));
     }
-
 };
 
 // One script whose menu item 4000 runs probe.py from its folder and writes
 // the repr of the probe's `result`, or the error it raised as "Type: message".
-class HostFunctionTest : public ScriptEngineTest
+class HostFunctionTest : public ScriptWindowTest
 {
 protected:
     void SetUp() override
     {
-        ScriptEngineTest::SetUp();
+        ScriptWindowTest::SetUp();
         WriteScript("Probe", R"(
 PROBE = _os.path.join(_os.path.dirname(__file__), "probe.py")
 def run():
@@ -185,7 +228,7 @@ std::string ToUtf8Bytes(const wxString& text)
 
 } // namespace
 
-TEST_F(ScriptEngineTest, FirstStartCreatesTheScriptsFolderQuietly)
+TEST_F(ScriptWindowTest, FirstStartCreatesTheScriptsFolderQuietly)
 {
     MakeWindow();
     EXPECT_TRUE(std::filesystem::is_directory(ScriptsFolder()));
@@ -231,7 +274,7 @@ Settings = "not callable"
     WriteScriptFile("Docs", "readme.txt", "only other files: not a script\n");
     WriteScriptFile("Misnamed", "sx_Other.py", "def Init():\n    return 0\n");
     WriteScriptFile(".hidden", "sx_.hidden.py", "def Init():\n    return 0\n");
-    MakeWindow(); // a failed script would show a message here, which fails the test
+    StartEngine(); // a failed script would show a message here, which fails the test
 
     ASSERT_EQ(4u, Loaded().size());
     const auto byName = [&](const char* name) -> const CScriptInfo* {
@@ -292,7 +335,7 @@ TEST_F(ScriptEngineTest, FailedScriptsGiveOneMessageAndTheOthersStayLoaded)
     WriteScript("Huge", "def Init():\n    return 2 ** 80\n");
 
     StderrCapture errors;
-    wxTEST_DIALOG(MakeWindow(), ExpectMessageBox(kLoadFailed, "Message"));
+    wxTEST_DIALOG(StartEngine(), ExpectMessageBox(kLoadFailed, "Message"));
     const std::string text = errors.Text();
 
     EXPECT_EQ(3u, Loaded().size()) << "non-zero integers, however large or negative, are success";
@@ -305,7 +348,7 @@ TEST_F(ScriptEngineTest, FailedScriptsGiveOneMessageAndTheOthersStayLoaded)
     }
     // What a failed script did before failing stays: its menu item works.
     ASSERT_EQ(ID_SCRIPT_MENU_FIRST, ScriptsMenu()->FindItem("Left behind"));
-    Command(ID_SCRIPT_MENU_FIRST);
+    Choose(ID_SCRIPT_MENU_FIRST);
     EXPECT_EQ(std::vector<std::string>{"'still works'"}, Recorded("AddsThenFails"));
 }
 
@@ -327,7 +370,7 @@ TEST_F(ScriptEngineTest, ScriptsImportHelpersFromTheirOwnFolderOnly)
     WriteFileBytes(startedIn.File("helper.py"), "WHO = 'the current directory'\n");
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(startedIn.Path());
-    MakeWindow();
+    StartEngine();
     std::filesystem::current_path(before);
 
     EXPECT_EQ(2u, Loaded().size());
@@ -484,7 +527,7 @@ TEST_F(HostFunctionTest, MessagesAndPromptsAskTheUser)
     }
 }
 
-TEST_F(ScriptEngineTest, SpeakTextReachesTheSpeechLibrary)
+TEST_F(ScriptWindowTest, SpeakTextReachesTheSpeechLibrary)
 {
     // The stand-in library logs what it is asked to read.
     const std::string log = Home() + "/speech.log";
@@ -514,7 +557,7 @@ def Init():
     })) << ReadFileBytes(log);
 }
 
-TEST_F(ScriptEngineTest, DocumentFunctionsDuringInitSeeNoDocument)
+TEST_F(ScriptWindowTest, DocumentFunctionsDuringInitSeeNoDocument)
 {
     WriteScript("Early", R"(
 def Init():
@@ -541,10 +584,10 @@ def Init():
         scribbix.AddMenuItem(label, lambda: record("must not be added"))
     return 1
 )");
-    MakeWindow();
+    StartEngine();
     wxMenu* menu = ScriptsMenu();
     ASSERT_EQ(5u, menu->GetMenuItemCount());
-    EXPECT_EQ(ID_SCRIPT_MANAGER, menu->FindItemByPosition(0)->GetId());
+    EXPECT_EQ(FakeScriptHost::kManagerId, menu->FindItemByPosition(0)->GetId());
     EXPECT_TRUE(menu->FindItemByPosition(1)->IsSeparator());
 
     wxMenuItem* tools = menu->FindItemByPosition(2);
@@ -578,12 +621,12 @@ def Init():
     for (const Dispatch& d : {Dispatch{ID_SCRIPT_MENU_FIRST, "'upper'"}, Dispatch{ID_SCRIPT_MENU_FIRST + 2, "'count'"},
                               Dispatch{ID_SCRIPT_MENU_FIRST + 3, "'y'"}})
     {
-        Command(d.id);
+        Choose(d.id);
         EXPECT_EQ(std::vector<std::string>{d.recorded}, Recorded("Menus")) << d.id;
     }
 }
 
-TEST_F(ScriptEngineTest, ScriptItemsStopBeforeTheRecentFileIdentifiers)
+TEST_F(ScriptWindowTest, ScriptItemsStopBeforeTheRecentFileIdentifiers)
 {
     // 4000 to 5050 are the script items' own; 5051 is the first recent file.
     // The item that finds no room tells the script so.
@@ -616,18 +659,18 @@ TEST_F(ScriptEngineTest, TwoScriptsShareOneSubmenu)
                          "    return 1\n");
     WriteScript("Second", "def Init():\n    scribbix.AddMenuItem('Tools/From second', lambda: record('second'))\n"
                           "    return 1\n");
-    MakeWindow();
+    StartEngine();
     wxMenu* menu = ScriptsMenu();
     ASSERT_EQ(3u, menu->GetMenuItemCount()) << "the command, one separator, one Tools";
     wxMenu* tools = menu->FindItemByPosition(2)->GetSubMenu();
     ASSERT_NE(nullptr, tools);
     EXPECT_NE(wxNOT_FOUND, tools->FindItem("From first"));
     EXPECT_NE(wxNOT_FOUND, tools->FindItem("From second"));
-    Command(tools->FindItem("From second"));
+    Choose(tools->FindItem("From second"));
     EXPECT_EQ(std::vector<std::string>{"'second'"}, Recorded("Second"));
 }
 
-TEST_F(ScriptEngineTest, ScriptItemsRunFromTheirKeyboardShortcuts)
+TEST_F(ScriptWindowTest, ScriptItemsRunFromTheirKeyboardShortcuts)
 {
     WriteScript("Keys", R"(
 def shout():
@@ -668,13 +711,13 @@ def Init():
     return 1
 )");
     StderrCapture errors;
-    MakeWindow();
+    StartEngine();
     ASSERT_EQ(1u, Loaded().size());
     EXPECT_EQ("[Unknown]", Loaded()[0]->m_name) << "a raising GetName";
-    Command(ID_SCRIPT_MENU_FIRST);
-    Command(ID_SCRIPT_MENU_FIRST + 1);
-    Command(ID_SCRIPT_MENU_FIRST + 2);
-    Command(ID_SCRIPT_MENU_FIRST + 3);
+    Choose(ID_SCRIPT_MENU_FIRST);
+    Choose(ID_SCRIPT_MENU_FIRST + 1);
+    Choose(ID_SCRIPT_MENU_FIRST + 2);
+    Choose(ID_SCRIPT_MENU_FIRST + 3);
     const std::string text = errors.Text();
     EXPECT_EQ((std::vector<std::string>{"'broken pipe'", "'fine'"}), Recorded("Crashy"))
         << "the editor and the script go on";
@@ -685,7 +728,7 @@ def Init():
     EXPECT_NE(std::string::npos, text.find(", in divide")) << "the traceback shows where: " << text;
 }
 
-TEST_F(ScriptEngineTest, ClosingTheWindowFinalisesTheInterpreter)
+TEST_F(ScriptEngineTest, EndingTheEngineFinalisesTheInterpreter)
 {
     WriteScript("Lasting", R"(
 import atexit
@@ -694,17 +737,17 @@ def Init():
     scribbix.AddMenuItem("Again", lambda: record("again"))
     return 1
 )");
-    MakeWindow();
-    CloseWindow();
+    StartEngine();
+    StopEngine();
     EXPECT_EQ(std::vector<std::string>{"('finalised', '', None)"}, Recorded("Lasting"));
 
     // The next start gets a fresh interpreter, the scripts and their items again.
-    MakeWindow();
+    StartEngine();
     ASSERT_EQ(1u, Loaded().size());
     EXPECT_EQ(2u + 1u, ScriptsMenu()->GetMenuItemCount());
-    Command(ID_SCRIPT_MENU_FIRST);
+    Choose(ID_SCRIPT_MENU_FIRST);
     EXPECT_EQ(std::vector<std::string>{"'again'"}, Recorded("Lasting"));
-    CloseWindow();
+    StopEngine();
     EXPECT_EQ(std::vector<std::string>{"('finalised', '', None)"}, Recorded("Lasting"));
 }
 
@@ -735,10 +778,8 @@ result = seen
     EXPECT_EQ("", m_editor->GetValue().utf8_string());
 }
 
-TEST_F(ScriptEngineTest, AStartThatNeverEndsIsInterruptedAndTheWindowComesUp)
+TEST_F(ScriptEngineTest, AStartThatNeverEndsIsInterruptedAndTheLoadGoesOn)
 {
-    const int limit = GetScriptStartLimit();
-    SetScriptStartLimit(1);
     WriteScript("Spins", "def Init():\n    while True:\n        pass\n");
     WriteScript("Sleeps", "import time\ndef Init():\n    time.sleep(3600)\n    return 1\n");
     WriteScript("LoopsAtImport", "while True:\n    pass\n");
@@ -750,8 +791,7 @@ TEST_F(ScriptEngineTest, AStartThatNeverEndsIsInterruptedAndTheWindowComesUp)
                         "    return 1\n");
     StderrCapture errors;
     const wxLongLong start = wxGetLocalTimeMillis();
-    wxTEST_DIALOG(MakeWindow(), ExpectMessageBox(kLoadFailed, "Message"));
-    SetScriptStartLimit(limit);
+    wxTEST_DIALOG(StartEngine(1), ExpectMessageBox(kLoadFailed, "Message"));
     EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 15000) << "five one-second limits";
     const std::string text = errors.Text();
     for (const char* folder : {"Spins", "Sleeps", "LoopsAtImport", "NameSpins", "OwnSignal"})
@@ -759,8 +799,7 @@ TEST_F(ScriptEngineTest, AStartThatNeverEndsIsInterruptedAndTheWindowComesUp)
                   text.find(std::string("\"") + folder + "\" was stopped: its start took longer"))
             << text;
     ASSERT_EQ(1u, Loaded().size());
-    EXPECT_TRUE(m_window->IsShownOnScreen());
-    Command(ID_SCRIPT_MENU_FIRST);
+    Choose(ID_SCRIPT_MENU_FIRST);
     EXPECT_EQ(std::vector<std::string>{"'fine'"}, Recorded("Fine")) << "the interpreter goes on";
 }
 
@@ -768,8 +807,6 @@ TEST_F(ScriptEngineTest, AStartThatNeverEndsIsInterruptedAndTheWindowComesUp)
 // asks: that time does not count against its start.
 TEST_F(ScriptEngineTest, TimeSpentAnsweringAScriptsStartIsNotCounted)
 {
-    const int limit = GetScriptStartLimit();
-    SetScriptStartLimit(1);
     WriteScript("Asks", "def Init():\n    scribbix.DisplayMessage('Welcome')\n"
                         "    record(scribbix.Prompt('Your name?'))\n    return 1\n");
     // Answers after a user's pause, longer than the limit.
@@ -782,8 +819,7 @@ TEST_F(ScriptEngineTest, TimeSpentAnsweringAScriptsStartIsNotCounted)
         }
     };
     StderrCapture errors;
-    wxTEST_DIALOG(MakeWindow(), AnswerLater(), AnswerPrompt("Ada"));
-    SetScriptStartLimit(limit);
+    wxTEST_DIALOG(StartEngine(1), AnswerLater(), AnswerPrompt("Ada"));
     EXPECT_EQ("", errors.Text());
     EXPECT_EQ(1u, Loaded().size());
     EXPECT_EQ(std::vector<std::string>{"'Ada'"}, Recorded("Asks"));
@@ -804,20 +840,20 @@ def Init():
     scribbix.AddMenuItem("Lingers", lambda: record(start))
     return 1
 )");
-    MakeWindow();
+    StartEngine();
     ASSERT_EQ(1u, Loaded().size());
     StderrCapture errors;
     const wxLongLong start = wxGetLocalTimeMillis();
-    CloseWindow();
+    StopEngine();
     EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 2000);
     EXPECT_NE(std::string::npos, errors.Text().find("a script's thread was still running at exit"));
 
     // The next window still runs the scripts, and its items are its own: the
     // interpreter that was left running holds nothing of the last window's.
-    MakeWindow();
+    StartEngine();
     EXPECT_EQ(1u, Loaded().size());
     EXPECT_EQ(2u + 1u, ScriptsMenu()->GetMenuItemCount());
-    Command(ID_SCRIPT_MENU_FIRST);
+    Choose(ID_SCRIPT_MENU_FIRST);
     EXPECT_EQ(std::vector<std::string>{"2"}, Recorded("Lingers")) << "the second start's item";
 }
 
@@ -836,12 +872,12 @@ TEST_F(ScriptEngineTest, ModulesImportedAtCallTimeComeFromTheScriptsOwnFolder)
                           "    scribbix.AddMenuItem('" + std::string(name) + "', run)\n"
                           "    return 1\n");
     }
-    MakeWindow();
+    StartEngine();
     ASSERT_EQ(2u, Loaded().size());
     for (int round = 0; round < 2; ++round)
     {
-        Command(ScriptsMenu()->FindItem("Alpha"));
-        Command(ScriptsMenu()->FindItem("Beta"));
+        Choose(ScriptsMenu()->FindItem("Alpha"));
+        Choose(ScriptsMenu()->FindItem("Beta"));
     }
     const std::vector<std::string> alpha(2, "('Alpha', 'Alpha', 'late Alpha')");
     const std::vector<std::string> beta(2, "('Beta', 'Beta', 'late Beta')");
@@ -849,7 +885,7 @@ TEST_F(ScriptEngineTest, ModulesImportedAtCallTimeComeFromTheScriptsOwnFolder)
     EXPECT_EQ(beta, Recorded("Beta"));
 }
 
-TEST_F(ScriptEngineTest, BuiltInCommandsKeepTheirKeys)
+TEST_F(ScriptWindowTest, BuiltInCommandsKeepTheirKeys)
 {
     WriteScript("Grabby", "def Init():\n"
                           "    scribbix.AddMenuItem('Grab save\\tCtrl+S', lambda: record('grabbed'))\n"
