@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <wx/string.h>
@@ -22,8 +23,11 @@ bool WriteFileAtomically(const wxString& path, const void* data, size_t size,
                          wxString* error = nullptr);
 
 // Reads the whole file at `path` into `bytes`. On failure `bytes` is left
-// empty, `error` (when given) says why, and the result is false.
-bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error = nullptr);
+// empty, `error` (when given) says why, and the result is false. A file of
+// more than `limit` bytes, or one that grows past it while being read, is
+// refused before more than that is taken.
+bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error = nullptr,
+                   size_t limit = SIZE_MAX);
 
 // Makes room in `bytes` for `size` bytes of a whole file's text. Large ones
 // ask the system for large pages where it has them: taking a 50 MB buffer's

@@ -283,7 +283,7 @@ bool WriteFileAtomically(const wxString& path, const void* data, size_t size, wx
            ReplaceFile(checked, static_cast<const char*>(data), size, error);
 }
 
-bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error)
+bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error, size_t limit)
 {
     bytes.clear();
     // Not blocking: opening a FIFO would otherwise wait for a writer.
@@ -312,6 +312,15 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error)
             *error = wxString::Format("Cannot read \"%s\": not a regular file", path);
         return false;
     }
+    auto tooLarge = [&] {
+        close(fd);
+        bytes.clear();
+        if (error)
+            *error = wxString::Format("Cannot read \"%s\": too large for the memory left", path);
+        return false;
+    };
+    if (static_cast<uint64_t>(st.st_size) > limit)
+        return tooLarge();
     ReserveWholeFileBuffer(bytes, static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;)
@@ -327,6 +336,8 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, wxString* error)
         }
         if (got == 0)
             break;
+        if (static_cast<size_t>(got) > limit - bytes.size())
+            return tooLarge();
         bytes.append(buffer, static_cast<size_t>(got));
     }
     close(fd);

@@ -105,7 +105,7 @@ std::unique_ptr<CStream> ChooseRemoteDocument(wxWindow* parent, CStreamUser& use
     CFTPBrowser browser(parent, &ftp);
     if (browser.ShowModal() == 0)
         return nullptr;
-    stream->ChooseFtpFile(browser.m_path, std::move(browser.m_bytes));
+    stream->ChooseFtpFile(browser.m_path, std::move(browser.m_text));
     ftp.Close();
     return stream;
 }

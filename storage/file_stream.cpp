@@ -5,6 +5,7 @@
 #include <string>
 
 #include "storage/atomic_file.h"
+#include "storage/load_limit.h"
 #include "storage/text_format.h"
 #include "storage/text_prefetch.h"
 
@@ -19,13 +20,15 @@ OpenOutcome CFileStream::Open(CStreamUser& user, CLoadedText& text)
     const wxString path = m_path.GetFullPath();
     if (TakePrefetchedText(path, text.m_utf8))
         return OpenOutcome::Loaded;
+    // A file more than the memory left can hold is refused before it is
+    // read, where its size tells, or else once its text shows its cost.
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, nullptr, LoadByteLimit()) ||
+        !DecodeDocument(std::move(bytes), text))
     {
         user.Tell("File couldn't be loaded.", CStreamUser::Message::Error);
         return OpenOutcome::Unread;
     }
-    text.m_utf8 = DecodeTextToUtf8(std::move(bytes), &text.m_encoding, &text.m_keptBytes);
     return OpenOutcome::Loaded;
 }
 

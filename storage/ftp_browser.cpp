@@ -103,9 +103,13 @@ void CFTPBrowser::EnumerateDirectory(const wxString& entry)
 
 bool CFTPBrowser::OpenFile(const wxString& name)
 {
-    m_bytes.clear();
+    m_text = CLoadedText();
     CBusyNotice notice("Downloading file...");
-    if (DownloadPickedFtpFile(*m_ftp, m_server, name, m_path, m_bytes, &notice) != FtpOutcome::Done)
+    std::string bytes;
+    const bool downloaded =
+        DownloadPickedFtpFile(*m_ftp, m_server, name, m_path, bytes, &notice) == FtpOutcome::Done;
+    // A text more than the editor could hold is a download that failed.
+    if (!downloaded || !DecodeDocument(std::move(bytes), m_text))
     {
         ShowRemoteMessage("Error opening file.");
         // The message box brings the main window up as it opens; this modal

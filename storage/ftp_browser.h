@@ -3,10 +3,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <string>
-
 #include <wx/dialog.h>
 #include <wx/socket.h>
+
+#include "storage/stream.h"
 
 class wxCommandEvent;
 class wxFTP;
@@ -30,7 +30,7 @@ public:
     wxStaticText* GetStatus() const { return m_status; }
 
     // Results, read after ShowModal() returned 1.
-    std::string m_bytes; // the downloaded file, as the server sent it
+    CLoadedText m_text;  // the downloaded file's text
     wxString m_path;     // server path of the chosen file
 
 private:

@@ -4,6 +4,8 @@
 
 #include <wx/protocol/ftp.h>
 
+#include "storage/load_limit.h"
+
 namespace
 {
 
@@ -57,7 +59,7 @@ FtpOutcome DownloadFtpFile(wxFTP& ftp, const wxString& name, std::string& bytes,
     if (!data)
         return FtpOutcome::NotStarted;
     CRaisedNotice raised(notice);
-    if (ReadFtpDownload(ftp, data, bytes))
+    if (ReadFtpDownload(ftp, data, bytes, LoadByteLimit()))
         return FtpOutcome::Done;
     // Part of a file must never pass for the whole one.
     bytes.clear();

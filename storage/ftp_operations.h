@@ -50,7 +50,8 @@ FtpOutcome OpenFtpSession(wxFTP& ftp, const CFtpAccount& account);
 FtpOutcome OpenFtpDirectory(wxFTP& ftp, const CFtpAccount& account, const wxString& directory);
 
 // RETR of `name` from the current directory; `bytes` are kept only when the
-// server confirmed the whole file.
+// server confirmed the whole file. A file more than the memory left can
+// hold is given up as soon as it passes that (Broken).
 FtpOutcome DownloadFtpFile(wxFTP& ftp, const wxString& name, std::string& bytes,
                            CTransferNotice* notice = nullptr);
 

@@ -270,14 +270,23 @@ wxSocketBase* StartFtpTransfer(wxFTP& ftp, const wxString& command)
     return CFtpAccess::Accept(ftp, socket);
 }
 
-bool ReadFtpDownload(wxFTP& ftp, wxSocketBase* data, std::string& bytes)
+bool ReadFtpDownload(wxFTP& ftp, wxSocketBase* data, std::string& bytes, size_t limit)
 {
     bytes.clear();
     SocketWait got;
     do
         got = ReadSocket(*data, bytes, TimeoutMs());
-    while (got == SocketWait::Done);
+    while (got == SocketWait::Done && bytes.size() <= limit);
     delete data;
+    if (bytes.size() > limit)
+    {
+        // The server would go on sending to a closed data connection; the
+        // control connection goes with it.
+        bytes.clear();
+        bytes.shrink_to_fit();
+        Drop(ftp);
+        return false;
+    }
     return FinishTransfer(ftp, got == SocketWait::Closed, got == SocketWait::TimedOut);
 }
 

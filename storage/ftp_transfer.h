@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -48,8 +49,10 @@ bool ListFtpNames(wxFTP& ftp, wxArrayString& names);
 wxSocketBase* StartFtpTransfer(wxFTP& ftp, const wxString& command);
 
 // Reads a started download to its end and deletes the data connection. True
-// when the data ended normally and the server then confirmed the transfer.
-bool ReadFtpDownload(wxFTP& ftp, wxSocketBase* data, std::string& bytes);
+// when the data ended normally and the server then confirmed the transfer;
+// false, with the transfer ended, as soon as it brings more than `limit`.
+bool ReadFtpDownload(wxFTP& ftp, wxSocketBase* data, std::string& bytes,
+                     size_t limit = SIZE_MAX);
 
 // An upload's bytes, handed to `write` piece by piece; `write` returns false
 // once the connection failed, and the source then stops and returns false.

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -122,6 +123,9 @@ CHttpAnswer FetchHttp(const CHttpRequest& request)
     library->easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     // Worker threads call this too: no signals for name look-ups.
     library->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    // A body announced as longer than the limit is refused before it comes.
+    if (request.limit < std::numeric_limits<curl_off_t>::max())
+        library->easySetopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.limit));
     library->easySetopt(c, CURLOPT_WRITEFUNCTION, OnBody);
     library->easySetopt(c, CURLOPT_WRITEDATA, &transfer);
     if (headers)

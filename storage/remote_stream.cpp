@@ -6,6 +6,7 @@
 #include <wx/uri.h>
 
 #include "storage/http_transfer.h"
+#include "storage/load_limit.h"
 #include "storage/remote_address.h"
 #include "storage/socket_io.h"
 #include "storage/text_format.h"
@@ -28,11 +29,6 @@ UploadSource BytesOf(const CTextToSave& text)
         });
         return written && read;
     };
-}
-
-void Decode(std::string bytes, CLoadedText& text)
-{
-    text.m_utf8 = DecodeTextToUtf8(std::move(bytes), &text.m_encoding, &text.m_keptBytes);
 }
 
 } // namespace
@@ -58,10 +54,10 @@ bool CRemoteStream::ConnectFtp(wxFTP& ftp, CStreamUser& user) const
     return ReportFtp(OpenFtpSession(ftp, GetAccount()), false, user);
 }
 
-void CRemoteStream::ChooseFtpFile(const wxString& serverPath, std::string bytes)
+void CRemoteStream::ChooseFtpFile(const wxString& serverPath, CLoadedText text)
 {
     SplitServerPath(serverPath, m_directory, m_file);
-    m_chosenBytes = std::move(bytes);
+    m_chosenText = std::move(text);
     m_chosenFile = true;
 }
 
@@ -76,8 +72,8 @@ OpenOutcome CRemoteStream::Open(CStreamUser& user, CLoadedText& text)
     if (m_protocol == PROTOCOL_FTP && m_chosenFile)
     {
         m_chosenFile = false;
-        Decode(std::move(m_chosenBytes), text);
-        m_chosenBytes.clear();
+        text = std::move(m_chosenText);
+        m_chosenText = CLoadedText();
         return OpenOutcome::Loaded;
     }
     return OpenOutcome::Failed;
@@ -164,7 +160,12 @@ OpenOutcome CRemoteStream::OpenLocation(const wxString& location, CStreamUser& u
     ftp.Close();
     if (!ReportFtp(outcome, false, user))
         return OpenOutcome::Failed;
-    Decode(std::move(bytes), text);
+    // More than the editor could hold is a download that failed.
+    if (!DecodeDocument(std::move(bytes), text))
+    {
+        ReportFtp(FtpOutcome::Broken, false, user);
+        return OpenOutcome::Failed;
+    }
     return OpenOutcome::Loaded;
 }
 
@@ -176,7 +177,7 @@ OpenOutcome CRemoteStream::DownloadHTTP(const wxString& address, CStreamUser& us
     notice->Raise();
 
     std::string bytes;
-    const HttpFetch fetched = FetchHttpAddress(address, bytes, GetRemoteTimeout());
+    const HttpFetch fetched = FetchHttpAddress(address, bytes, GetRemoteTimeout(), LoadByteLimit());
     if (fetched == HttpFetch::NoAnswer)
     {
         user.Tell("There was an error retrieving " + wxURI(address).GetPath(),
@@ -191,7 +192,11 @@ OpenOutcome CRemoteStream::DownloadHTTP(const wxString& address, CStreamUser& us
         return OpenOutcome::Failed;
     }
 
-    Decode(std::move(bytes), text);
+    if (!DecodeDocument(std::move(bytes), text))
+    {
+        user.Tell("Error opening file.", CStreamUser::Message::Notice);
+        return OpenOutcome::Failed;
+    }
     const CRemoteAddressParts parts = ParseRemoteAddress(address);
     m_server = parts.m_host;
     m_port = parts.m_port;

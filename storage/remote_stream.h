@@ -34,12 +34,12 @@ public:
 
     // What the remote chooser binds: an HTTP address, downloaded by Open;
     // or an FTP server with its login, then the file picked on it and its
-    // bytes, which Open decodes.
+    // text, which Open hands on.
     void ChooseHttp(const wxString& address);
     void ChooseFtpServer(const wxString& server, const wxString& user, const wxString& password);
     // Connects and logs in to the chosen server; false after telling why.
     bool ConnectFtp(wxFTP& ftp, CStreamUser& user) const;
-    void ChooseFtpFile(const wxString& serverPath, std::string bytes);
+    void ChooseFtpFile(const wxString& serverPath, CLoadedText text);
 
 private:
     OpenOutcome DownloadHTTP(const wxString& address, CStreamUser& user, CLoadedText& text);
@@ -58,6 +58,6 @@ private:
     wxString m_query;          // HTTP only, without the "?"
     // Chosen and not yet opened.
     wxString m_chosenAddress;
-    std::string m_chosenBytes;
+    CLoadedText m_chosenText;
     bool m_chosenFile = false;
 };

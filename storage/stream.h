@@ -26,6 +26,11 @@ struct CLoadedText
     size_t m_keptBytes = 0;                       // bytes that came in as stand-ins
 };
 
+// Decodes a document's bytes (see DecodeTextToUtf8): how every document,
+// local or remote, becomes text. False, with nothing kept, when the text is
+// more than the editor could hold in the memory left.
+bool DecodeDocument(std::string bytes, CLoadedText& text);
+
 // The document's UTF-8 text for a save, read from wherever it is shown a
 // piece at a time: no whole copy of a large text.
 struct CTextToSave

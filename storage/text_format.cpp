@@ -12,6 +12,7 @@
 #endif
 
 #include "storage/atomic_file.h"
+#include "storage/load_limit.h"
 
 namespace
 {
@@ -543,9 +544,17 @@ std::string KeepEveryByte(const std::string& text)
 bool LoadTextFileUtf8(const wxString& path, std::string& text, wxString* error)
 {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes, error))
+    if (!ReadWholeFile(path, bytes, error, LoadByteLimit()))
         return false;
     text = DecodeTextToUtf8(std::move(bytes));
+    if (!CanShowText(text))
+    {
+        text.clear();
+        text.shrink_to_fit();
+        if (error)
+            *error = "The text is too large for the memory left";
+        return false;
+    }
     return true;
 }
 

@@ -75,5 +75,7 @@ void AppendEncodedUtf8(std::string& out, const char* utf8, size_t size,
                        LineBreaks breaks = LineBreaks::CrLf);
 
 // Reads a whole document file as UTF-8 text (see DecodeTextToUtf8); false
-// (and `error`) when it cannot be read.
+// (and `error`) when it cannot be read, or when it is more than the memory
+// left can hold (see load_limit.h): then before it is read, where its size
+// tells, or else once its text shows how much its lines would cost.
 bool LoadTextFileUtf8(const wxString& path, std::string& text, wxString* error = nullptr);

@@ -195,7 +195,9 @@ public:
         std::string bytes;
         if (DownloadPickedFtpFile(ftp, server, "a.txt", path, bytes) != FtpOutcome::Done)
             return nullptr;
-        stream->ChooseFtpFile(path, std::move(bytes));
+        CLoadedText text;
+        EXPECT_TRUE(DecodeDocument(std::move(bytes), text));
+        stream->ChooseFtpFile(path, std::move(text));
         return stream;
     }
 

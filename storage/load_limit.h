@@ -1,0 +1,27 @@
+// How much a load may bring into memory: worked out from the memory the
+// system says is still free for this process (the kernel's MemAvailable, the
+// process's own address-space and data limits, and its control group's
+// limit), so that a document the machine cannot hold is refused instead of
+// growing the process until the kernel ends it.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Bytes this process can still take, the least of every limit that applies;
+// UINT64_MAX when the system names none.
+uint64_t AvailableMemory();
+
+// The most bytes a load may read or receive now. Any text costs the editor
+// a few times its size once shown; what arrives beyond this could never be.
+size_t LoadByteLimit();
+
+// Whether a load of `size` bytes can start: reading them and showing the
+// least text they can make both fit.
+bool CanStartLoad(uint64_t size);
+
+// Whether the editor can show the decoded UTF-8 `text`: besides its bytes,
+// every line and the longest line's layout cost memory of their own.
+bool CanShowText(const std::string& text);
