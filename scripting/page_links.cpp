@@ -3,13 +3,11 @@
 #include "scripting/page_links.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
-#include <wx/toplevel.h>
 
 #include "platform/accessibility.h"
 
@@ -185,48 +183,6 @@ public:
         return true;
     }
 
-    // A link was followed, by key, mouse or assistive technology: the keys
-    // come back to it after the message its action may show.
-    void Followed(const wxString& href)
-    {
-        const std::vector<CPageLink>& links = Links();
-        for (size_t i = 0; i < links.size(); ++i)
-            if (links[i].m_href == href)
-            {
-                m_returnTo = i;
-                m_awayFromLink = false;
-                return;
-            }
-    }
-
-    // The keys went to `window`: in the same dialog the user moved on; in
-    // another (a message) they are away until the dialog is active again.
-    void FocusLeft(wxWindow* window)
-    {
-        if (window && wxGetTopLevelParent(window) == wxGetTopLevelParent(m_html))
-            m_returnTo = SIZE_MAX;
-        else if (m_returnTo != SIZE_MAX)
-            m_awayFromLink = true;
-    }
-
-    // The dialog is active again after a message: the link followed has the
-    // keys. The toolkit gives them to the dialog's first control otherwise.
-    void DialogActivated()
-    {
-        if (m_returnTo == SIZE_MAX || !m_awayFromLink)
-            return;
-        const size_t index = m_returnTo;
-        m_returnTo = SIZE_MAX;
-        m_awayFromLink = false;
-        if (index >= Links().size() || !m_html->IsShownOnScreen())
-            return;
-        m_current = index;
-        if (wxWindow::FindFocus() == m_html)
-            Announce();
-        else
-            m_html->SetFocus(); // and is announced when it has it
-    }
-
     // The link reached told again: the page window had the focus back.
     void Announce()
     {
@@ -286,12 +242,7 @@ private:
     wxString m_pageText;
     mutable CPageText m_pageCache;
     size_t m_current = SIZE_MAX;
-    size_t m_returnTo = SIZE_MAX;
-    bool m_awayFromLink = false;
 };
-
-// The page windows of open dialogs, for their dialogs' activation.
-std::map<wxHtmlWindow*, CPageLinks*> s_pages;
 
 } // namespace
 
@@ -316,38 +267,10 @@ void EnableLinkKeys(wxHtmlWindow* html)
         event.Skip();
     });
 
-    // Bound here, before the dialog's own handler, which may show a message.
-    html->Bind(wxEVT_HTML_LINK_CLICKED, [links](wxHtmlLinkEvent& event) {
-        links->Followed(event.GetLinkInfo().GetHref());
-        event.Skip();
-    });
-    html->Bind(wxEVT_KILL_FOCUS, [links](wxFocusEvent& event) {
-        links->FocusLeft(event.GetWindow());
-        event.Skip();
-    });
     // Back from another window (Alt+Tab, a message): the link reached is
     // said again, after the toolkit's own news of the focus.
     html->Bind(wxEVT_SET_FOCUS, [links, html](wxFocusEvent& event) {
         html->CallAfter([links] { links->Announce(); });
         event.Skip();
     });
-    s_pages[html] = links;
-    html->Bind(wxEVT_DESTROY, [html](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == html)
-            s_pages.erase(html);
-        event.Skip();
-    });
-    if (wxWindow* dialog = wxGetTopLevelParent(html))
-    {
-        dialog->Bind(wxEVT_ACTIVATE, [html](wxActivateEvent& event) {
-            event.Skip();
-            const auto page = s_pages.find(html);
-            if (event.GetActive() && page != s_pages.end())
-                html->CallAfter([html] {
-                    const auto again = s_pages.find(html);
-                    if (again != s_pages.end())
-                        again->second->DialogActivated();
-                });
-        });
-    }
 }
