@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "editor/custom_text_ctrl.h"
+#include "platform/recent_files.h"
 #include "platform/text_view.h"
 #include "storage/atomic_file.h"
 #include "storage/text_format.h"
@@ -99,6 +100,7 @@ void CFileStream::Load(wxTextCtrl* control)
         return;
     }
     ShowLoadedText(control, std::move(text));
+    AddToDesktopRecentFiles(path);
 }
 
 void ShowLoadedText(wxTextCtrl* control, std::string text)
@@ -124,5 +126,6 @@ bool CFileStream::Write(wxTextCtrl* control)
         return false;
     }
     control->DiscardEdits();
+    AddToDesktopRecentFiles(m_path.GetFullPath());
     return true;
 }

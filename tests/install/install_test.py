@@ -11,6 +11,7 @@ import gzip
 import io
 import os
 import re
+import shlex
 import shutil
 import signal
 import struct
@@ -465,6 +466,88 @@ def web_browsers():
 # What make package says of a build that names the default vendor host.
 DEFAULT_VENDOR_NOTICE = re.compile(r"built with the default vendor host, localhost: its home\s+page"
                                    r"\s+and\s+the\s+About\s+box\s+name\s+http://localhost:")
+
+
+class RecentFilesTest(unittest.TestCase):
+    """Files opened and saved reach the desktop's recent files, which the
+    file chooser and the desktop show, in the user's own data folder."""
+
+    NAMESPACES = {"mime": "http://www.freedesktop.org/standards/shared-mime-info",
+                  "bookmark": "http://www.freedesktop.org/standards/desktop-bookmarks"}
+
+    def xdotool(self, *args):
+        return run(["xdotool"] + list(args))
+
+    def focus(self, *search):
+        found = wait_for(lambda: self.xdotool("search", "--onlyvisible", *search).stdout.split(),
+                         30, "the window " + search[-1])
+        self.assertEqual(0, self.xdotool("windowfocus", "--sync", found[-1]).returncode)
+        return found[-1]
+
+    def registrations(self, recent, path):
+        """How often this program registered the file in the desktop's recent
+        files (0 while it is not there), after checking how it did."""
+        try:
+            root = ET.parse(recent).getroot()
+        except (OSError, ET.ParseError):  # not written yet, or being written
+            return 0
+        for bookmark in root.iter("bookmark"):
+            if urllib.parse.unquote(bookmark.get("href")) != "file://" + path:
+                continue
+            self.assertEqual("text/plain", bookmark.find(".//mime:mime-type", self.NAMESPACES).get("type"))
+            for application in bookmark.iterfind(".//bookmark:application", self.NAMESPACES):
+                if application.get("name") == "Scribbix":
+                    return int(application.get("count"))
+        return 0
+
+    def test_opened_and_saved_files_are_in_the_desktops_recent_files(self):
+        self.assertIn("DISPLAY", os.environ, "runs on the test display (make test)")
+        keeper = subprocess.Popen(["xdotool", "sleep", "600"])
+        self.addCleanup(keeper.wait)
+        self.addCleanup(keeper.kill)
+        with tempfile.TemporaryDirectory(prefix="scribbix-recent-") as home:
+            data = home + "/.local/share"
+            os.makedirs(data)
+            recent = data + "/recently-used.xbel"
+            given, chosen = home + "/given notes.txt", home + "/chosen.txt"
+            for path in (given, chosen):
+                with open(path, "w") as f:
+                    f.write("hello\n")
+            with open(home + "/scribbix.conf", "w") as f:
+                f.write("AutoUpdate=0\n")
+            env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config", XDG_DATA_HOME=data,
+                       NO_AT_BRIDGE="1")
+            process = subprocess.Popen([BUILD + "/bin/scribbix", given], env=env, cwd=home,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                window = self.focus("--pid", str(process.pid), "--classname", "^%s$" % re.escape(APP_ID))
+                # Opened from the command line, then saved: registered each time.
+                wait_for(lambda: self.registrations(recent, given) == 1, 20, "the opened file")
+                self.xdotool("mousemove", "--window", window, "275", "250", "click", "1")
+                self.xdotool("type", "X")
+                self.xdotool("key", "ctrl+s")
+                wait_for(lambda: self.registrations(recent, given) == 2, 20, "the saved file")
+                bookmark = ET.parse(recent).getroot().find(".//bookmark:application[@name='Scribbix']",
+                                                           self.NAMESPACES)
+                # The desktop opens it again with this program, not with the
+                # desktop id the toolkit would name.
+                self.assertEqual("'%s/bin/scribbix' %%u" % BUILD, shlex.split(bookmark.get("exec"))[0])
+
+                # Opened through the file chooser: a typed path opens its
+                # location field.
+                self.xdotool("key", "ctrl+o")
+                self.focus("--name", "^Select a file to open\\.\\.\\.$")
+                self.xdotool("type", "--delay", "20", chosen)
+                self.xdotool("key", "Return")
+                wait_for(lambda: self.registrations(recent, chosen) >= 1, 20, "the file chosen")
+
+                self.focus("--pid", str(process.pid), "--classname", "^%s$" % re.escape(APP_ID))
+                self.xdotool("key", "alt+F4")
+                self.assertEqual(0, process.wait(timeout=20))
+            finally:
+                if process.poll() is None:
+                    process.send_signal(signal.SIGKILL)
+                    process.wait()
 
 
 class PackageTest(unittest.TestCase):
