@@ -382,6 +382,28 @@ class MovedInstallTest(unittest.TestCase):
             process.stdout.close()
 
 
+class WindowManager:
+    """openbox on the test display while the block runs, stopped after it."""
+
+    def __enter__(self):
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        # Managing the screen once it names its desktops.
+        wait_for(lambda: self.process.poll() is not None or run(["xdotool", "get_num_desktops"]).returncode == 0,
+                 20, "the window manager")
+        if self.process.poll() is not None:
+            raise AssertionError("openbox ended with %d" % self.process.returncode)
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
 class StartupTest(unittest.TestCase):
     """The program as built, started as a user starts it and closed again."""
 
@@ -401,6 +423,15 @@ class StartupTest(unittest.TestCase):
                 for arguments in ([], [document]):
                     with self.subTest(scale=scale, document=bool(arguments)):
                         self.assertEqual("", self.start(home, scale, arguments)[0])
+            # A window manager shows the windows later, once it has said how
+            # large their frames are: some warnings come only then. The
+            # Script Manager is opened from its menu and closed, too.
+            with WindowManager():
+                for scale in ("1", "2"):
+                    for arguments in ([], [document]):
+                        with self.subTest("under a window manager", scale=scale, document=bool(arguments)):
+                            self.assertEqual("", self.start(home, scale, arguments,
+                                                            open_script_manager=True)[0])
 
     def test_libraries_the_first_window_does_not_need_wait_until_used(self):
         keeper = subprocess.Popen(["xdotool", "sleep", "600"])
@@ -421,9 +452,11 @@ class StartupTest(unittest.TestCase):
             for deferred in ("libcurl.so.4",):
                 self.assertFalse(loaded(deferred), deferred)
 
-    def start(self, home, scale, arguments):
-        """What the program wrote to standard error until its window was up,
-        and the names of the shared libraries it had loaded by then."""
+    def start(self, home, scale, arguments, open_script_manager=False):
+        """What the program wrote to standard error until its window was up
+        (and, with open_script_manager, until the Script Manager had been
+        opened and closed again), and the names of the shared libraries it
+        had loaded by then."""
         env = dict(os.environ, HOME=home, GDK_SCALE=scale, XDG_CONFIG_HOME=home + "/.config",
                    XDG_DATA_HOME=home + "/.local/share")
         with tempfile.TemporaryFile("w+") as errors:
@@ -441,6 +474,16 @@ class StartupTest(unittest.TestCase):
                 window = wait_for(find, 30, "the main window")
                 # Laid out and shown by now: what came so far came at start-up.
                 self.assertEqual(0, run(["xdotool", "windowfocus", "--sync", window]).returncode)
+                if open_script_manager:
+                    run(["xdotool", "key", "alt+s", "Return"])
+                    def manager():
+                        return run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(process.pid),
+                                    "--name", "^Script Manager:$"]).stdout.split()
+                    dialog = wait_for(manager, 20, "the Script Manager")[-1]
+                    # Closed as the window manager closes the active window.
+                    self.assertEqual(0, run(["xdotool", "windowactivate", "--sync", dialog]).returncode)
+                    run(["xdotool", "key", "alt+F4"])
+                    wait_for(lambda: not manager(), 20, "the Script Manager to close")
                 errors.seek(0)
                 written = errors.read()
                 with open("/proc/%d/maps" % process.pid) as maps:
