@@ -22,6 +22,7 @@ class wxAuiToolBar;
 class CCustomTextCtrl;
 class CScriptEngine;
 class CStream;
+struct CTextToSave;
 
 wxDECLARE_EVENT(EVT_SYNC_LINE_NUMBERS, wxCommandEvent);
 
@@ -72,6 +73,8 @@ public:
     bool CloseDocument(int index);
     bool CloseAllDocuments();
     void OpenDocument(std::unique_ptr<CStream> stream);
+    // The editor's text as a save reads it, the fill completed first.
+    static CTextToSave TextToSave(CCustomTextCtrl* editor);
 
     // Settings (main_window_tools.cpp).
     void ApplySettings();
@@ -89,6 +92,8 @@ public:
     void SetSelectionText(const wxString& text) override;
     void GetSelection(long* start, long* end) override;
     void SetSelection(long start, long end) override;
+    void BeginScriptEdit() override;
+    void EndScriptEdit() override;
     wxWindow* GetParentWindow() override { return this; }
     wxMenu* GetScriptsMenu() override;
     void AddScriptMenuItem(wxMenu* menu, int id, const wxString& label) override;
@@ -132,6 +137,15 @@ private:
     void OnEditorScrolled(wxCommandEvent& event);
     void OnEditorFilled(wxCommandEvent& event);
     void OnSyncLineNumbers(wxCommandEvent& event);
+
+    // Text between a stream and an editor (main_window_documents.cpp).
+    // Fills the tab from the document its chooser picked, or the one at
+    // `location`; false when the stream has nothing for the tab to keep.
+    bool LoadDocument(CDocumentTab& doc, CStream& stream, const wxString* location);
+    // Every save of the current document: through its own stream, or
+    // through `renamed` under `location`, which the tab then keeps.
+    bool StoreDocument(CDocumentTab& doc, std::unique_ptr<CStream> renamed,
+                       const wxString& location);
 
     // File commands (main_window_files.cpp).
     void OpenFromCommandLine(const wxString& path);
@@ -214,6 +228,8 @@ private:
     void (*m_stopTextToSpeech)(void*) = nullptr;
     void (*m_freeTextToSpeech)() = nullptr;
     std::unique_ptr<CScriptEngine> m_engine; // never null
+    // The editors whose undo group a running script command holds open.
+    std::vector<CCustomTextCtrl*> m_scriptEdits;
 
     wxDECLARE_EVENT_TABLE();
 };

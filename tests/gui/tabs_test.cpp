@@ -31,17 +31,21 @@ public:
             *m_deleted = true;
     }
 
-    bool Open(wxWindow*, wxTextCtrl* control) override
+    OpenOutcome Open(CStreamUser&, CLoadedText& text) override
     {
-        if (m_opens)
-            control->ChangeValue("fake text");
-        return m_opens;
+        if (!m_opens)
+            return OpenOutcome::Failed;
+        text.m_utf8 = "fake text";
+        return OpenOutcome::Loaded;
     }
-    bool Save(wxWindow*, wxTextCtrl*) override { return m_opens; }
-    bool SaveAs(wxWindow*, wxTextCtrl*) override { return m_opens; }
+    bool Save(CStreamUser&, const CTextToSave&) override { return m_opens; }
+    bool SaveAs(const wxString&, CStreamUser&, const CTextToSave&) override { return m_opens; }
     wxString GetLocation() const override { return m_location; }
     wxString GetDisplayName() const override { return m_location.AfterLast('/'); }
-    bool OpenLocation(const wxString&, wxTextCtrl*) override { return m_opens; }
+    OpenOutcome OpenLocation(const wxString&, CStreamUser& user, CLoadedText& text) override
+    {
+        return Open(user, text);
+    }
 
 private:
     bool m_opens;
@@ -331,7 +335,7 @@ TEST_F(TabsTest, SaveAsOfALocalDocumentUnderANewName)
     EXPECT_EQ("one\r\ntwo\r\nthree", ReadFileBytes(a.utf8_string())) << "the old file is left alone";
     EXPECT_EQ("b.txt", Label(0));
     EXPECT_FALSE(Doc(0).m_editor->IsModified());
-    EXPECT_EQ("1 \n2 \n3 \n4 \n", Doc(0).m_lineNumbers->GetValue());
+    EXPECT_EQ(4, Doc(0).m_lineNumbers->GetShownLines());
     ASSERT_EQ(2u, m_window->GetFileHistory().GetCount());
     EXPECT_EQ(wxString::FromUTF8(target), m_window->GetFileHistory().GetHistoryFile(0));
     EXPECT_EQ(a, m_window->GetFileHistory().GetHistoryFile(1));
@@ -568,7 +572,7 @@ TEST_F(TabsTest, CommandLineFile)
     EXPECT_EQ("a.txt", Label(0));
     EXPECT_EQ("one\ntwo\n", Doc(0).m_editor->GetValue());
     EXPECT_FALSE(Doc(0).m_editor->IsModified());
-    EXPECT_EQ("1 \n2 \n3 \n", Doc(0).m_lineNumbers->GetValue());
+    EXPECT_EQ(3, Doc(0).m_lineNumbers->GetShownLines());
     // Not added to the recent files.
     EXPECT_EQ(0u, m_window->GetFileHistory().GetCount());
 }
