@@ -22,6 +22,7 @@ import tempfile
 import time
 import unittest
 import urllib.parse
+import zlib
 import xml.etree.ElementTree as ET
 
 BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
@@ -48,6 +49,39 @@ def png_size(path):
         header = f.read(24)
     assert header[:8] == b"\x89PNG\r\n\x1a\n", path
     return struct.unpack(">II", header[16:24])
+
+
+def png_alpha(path):
+    """The alpha of every pixel of an 8-bit RGBA PNG (as rsvg-convert writes them)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    width, height, depth, colour = struct.unpack(">IIBB", data[16:26])
+    assert (depth, colour) == (8, 6), (path, depth, colour)
+    chunks, at = b"", 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"IDAT":
+            chunks += data[at + 8:at + 8 + length]
+        at += 12 + length
+    raw, stride, rows, previous = zlib.decompress(chunks), 4 * width, [], bytearray(4 * width)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - 4] if i >= 4 else 0
+            up, corner = previous[i], previous[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(line)
+        previous = line
+    return [row[i] for row in rows for i in range(3, stride, 4)]
 
 
 def read(path):
@@ -110,6 +144,14 @@ class InstallTest(unittest.TestCase):
         for size in ICON_SIZES:
             png = "%s/share/icons/hicolor/%dx%d/apps/%s.png" % (p, size, size, APP_ID)
             self.assertEqual((size, size), png_size(png))
+        # The small sizes are drawn on whole pixels: scaled down from the large
+        # drawing, every edge would be a blur of half-covered pixels.
+        for size in (16, 24):
+            alpha = png_alpha("%s/share/icons/hicolor/%dx%d/apps/%s.png" % (p, size, size, APP_ID))
+            drawn = [a for a in alpha if a > 0]
+            blurred = [a for a in drawn if a < 255]
+            self.assertLessEqual(len(blurred), len(drawn) // 20, "%d px: %d of %d pixels half covered"
+                                 % (size, len(blurred), len(drawn)))
         # Nothing outside the prefix, nothing in the prefix's own lib/ but the
         # program's folder.
         self.assertEqual(["usr"], os.listdir(self.tmp.name + "/root"))
