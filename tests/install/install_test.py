@@ -446,6 +446,9 @@ class WindowManager:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        # Gone, it leaves its check window's id on the root, which tells the
+        # next test a window manager is still there.
+        run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"])
 
 
 class StartupTest(unittest.TestCase):
