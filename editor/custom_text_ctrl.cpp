@@ -20,9 +20,6 @@ namespace
 constexpr size_t kFirstScreenBytes = 32 * 1024;
 constexpr size_t kFillPieceBytes = 64 * 1024;
 constexpr std::chrono::milliseconds kFillStepTime(6);
-// Below this many changed characters the view's layout is never paused: a
-// whole new layout would cost more than the changes' own.
-constexpr long kPauseLayoutLength = 1024 * 1024;
 
 } // namespace
 
@@ -380,7 +377,6 @@ void CCustomTextCtrl::Undo()
         return;
     // A step may reach into the part of a text still to come in.
     CompleteFill();
-    const auto pause = PauseLayoutFor(m_history.UndoLength());
     BeginQuietChanges();
     m_replaying = true;
     m_history.Undo(*this);
@@ -395,21 +391,11 @@ void CCustomTextCtrl::Redo()
     if (!m_history.CanRedo())
         return;
     CompleteFill();
-    const auto pause = PauseLayoutFor(m_history.RedoLength());
     BeginQuietChanges();
     m_replaying = true;
     m_history.Redo(*this);
     m_replaying = false;
     EndQuietChanges();
-}
-
-std::unique_ptr<TextView::CLayoutPause> CCustomTextCtrl::PauseLayoutFor(long changedLength)
-{
-    // Changes over most of a long text: laying it all out afresh costs less
-    // than laying out again each line they touch as it changes.
-    if (changedLength < kPauseLayoutLength || changedLength < GetLastPosition() / 2)
-        return nullptr;
-    return TextView::PauseLayout(this);
 }
 
 bool CCustomTextCtrl::CanUndo() const
