@@ -3,12 +3,37 @@
 #include "storage/remote_messages.h"
 
 #include <wx/busyinfo.h>
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 void ShowRemoteMessage(const wxString& text)
 {
     wxMessageBox(text, "Message", wxOK | wxICON_INFORMATION | wxCENTRE);
+}
+
+namespace
+{
+LabelTie s_labelTie = nullptr;
+}
+
+void SetLabelTie(LabelTie tie)
+{
+    s_labelTie = tie;
+}
+
+void TieLabel(wxWindow* control, wxWindow* label)
+{
+    if (s_labelTie)
+        s_labelTie(control, label);
+}
+
+void EndRemoteDialog(wxDialog& dialog, int code)
+{
+    if (dialog.IsModal())
+        dialog.EndModal(code);
+    else
+        dialog.SetReturnCode(code);
 }
 
 CBusyNotice::CBusyNotice(const wxString& doing) : m_text("Please wait.\n" + doing) {}

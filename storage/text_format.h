@@ -48,13 +48,13 @@ std::string EncodeBytes(const wxString& text);
 // pair read as one "\n" (a lone CR or LF stays as it is).
 wxString DecodeText(const std::string& bytes, TextEncoding* encoding = nullptr);
 
-// The same text as DecodeText, as UTF-8. Plain UTF-8 (the common case) is
-// used in place, without a detour through a wide string: on large files that
-// detour costs more than the rest of the load.
-std::string DecodeTextToUtf8(std::string bytes);
-
-// Whether the text widget takes `text` as it is: well-formed UTF-8 without NUL.
-bool IsDisplayableUtf8(const std::string& text);
+// The same text as DecodeText, as UTF-8: how every document is decoded.
+// Plain UTF-8 (the common case) is used in place, without a detour through a
+// wide string: on large files that detour costs more than the rest of the
+// load. `encoding` gets what the mark named, `keptBytes` how many bytes went
+// in as stand-ins.
+std::string DecodeTextToUtf8(std::string bytes, TextEncoding* encoding = nullptr,
+                             size_t* keptBytes = nullptr);
 
 // `text` with every byte outside ASCII, and every NUL, as its stand-in:
 // something the widget always takes, should it refuse a decoded text.
