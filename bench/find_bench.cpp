@@ -54,7 +54,9 @@ double Milliseconds(const std::function<void()>& work, double* cpu = nullptr)
 struct Result
 {
     std::string name;
-    double wall, cpu, target; // 0: the floor of any search; below: a figure to compare
+    double wall, cpu, target;
+    // Beside a row without a target: what it is for.
+    const char* note = "the floor of any search";
 };
 std::vector<Result> s_results;
 
@@ -68,7 +70,7 @@ void PrintResults()
         if (r.target <= 0)
         {
             std::printf("%-52s | %8.0f %8.0f | %8s | %s\n", r.name.c_str(), r.wall, r.cpu, "-",
-                        r.target == 0 ? "the floor of any search" : "beside the row above");
+                        r.note);
             continue;
         }
         std::printf("%-52s | %8.0f %8.0f | %8.0f | %s\n", r.name.c_str(), r.wall, r.cpu, r.target,
@@ -245,7 +247,7 @@ void BenchFindNext(CAnswerDialogs& dialogs)
     editor->GetSelection(&from, &to);
     std::printf("the same over letters beyond ASCII: %.0f ms, cpu %.0f ms (found at %ld)\n", best,
                 bestCpu, from);
-    s_results.push_back({"  the same over letters beyond ASCII", best, bestCpu, -1});
+    s_results.push_back({"  the same over letters beyond ASCII", best, bestCpu, 0, "beside the row above"});
     Pump();
 
     // Saving it: encoding and writing the whole file, flushed to disk.
@@ -310,9 +312,8 @@ void BenchReplaceAll(CAnswerDialogs& dialogs)
     }
     s_results.push_back({"Replace All of 100,000 matches in 10 MB, line numbers", best, bestCpu,
                          500});
-    // What mousepad took from the click to idle on the same document, timed
-    // from outside on this machine (no harness here drives its dialog).
-    s_results.push_back({"the same, click to idle (mousepad: 2810)", bestIdle, bestIdleCpu, 2810});
+    s_results.push_back({"the same, until idle after the new layout", bestIdle, bestIdleCpu, 0,
+                         "replace_bench times it from outside beside mousepad"});
     Pump();
     window->Destroy();
     Pump();
