@@ -780,5 +780,46 @@ class ScreenReaderSessionTest(ScreenReaderTest):
         self.orca.wait_for_speech("Unsaved changes", since=mark)
 
 
+class ScreenReaderWindowsTest(ScreenReaderTest):
+    """What Orca says for the toolbar, the Options dialog and a find that
+    finds nothing, as a user hears it."""
+
+    def test_orca_names_each_tool_with_its_role_and_description(self):
+        self.start()
+        mark = self.orca.mark()
+        self.say_after("ctrl+Tab", "[Untitled] page tab")
+        self.say_after("Tab", "New push button")
+        self.orca.wait_for_speech("Create a new file", since=mark)
+        self.say_after("Right", "Open push button")
+        said = self.orca.wait_for_speech("Open an existing file", since=mark)
+        self.assertEqual([], [u for u in said if "panel" in u], said)
+
+    def test_orca_reads_the_first_option_by_its_own_label(self):
+        self.start()
+        self.keys("alt+t", "o")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Options"), 10, "the Options dialog")
+        mark = self.orca.mark()
+        self.focus_window("Options")
+        said = self.orca.wait_for_speech("check box", since=mark)
+        # The dialog and its introduction first, then the box by its own name.
+        self.assertIn("Options dialog", said[0])
+        self.assertEqual("Word wrap check box not checked.", said[-1])
+
+    def test_orca_follows_the_keys_back_to_find_after_its_message(self):
+        self.start()
+        self.keys("ctrl+f")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Find text:"), 10, "the Find dialog")
+        self.focus_window("Find text:")
+        self.orca.wait_for_speech("Search for: text")
+        self.type("zzz")
+        mark = self.orca.mark()
+        self.keys("Return")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 10, "the message")
+        self.focus_window("Error:")
+        self.orca.wait_for_speech('No occurences of "zzz" were found in the document.', since=mark)
+        self.say_after("Return", "Find text: dialog")
+        self.say_after("Tab", "Match case check box")
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[1:], verbosity=2)
