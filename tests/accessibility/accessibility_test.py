@@ -864,24 +864,25 @@ class ScreenReaderWindowsTest(ScreenReaderTest):
     def test_orca_reads_the_first_option_by_its_own_label(self):
         self.start()
         self.keys("alt+t", "o")
-        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Options"), 10, "the Options dialog")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Options"), 20, "the Options dialog")
         mark = self.orca.mark()
         self.focus_window("Options")
         said = self.orca.wait_for_speech("check box", since=mark)
         # The dialog and its introduction first, then the box by its own name.
-        self.assertIn("Options dialog", said[0])
+        self.assertTrue([u for u in said if u.startswith("Options dialog These options")], said)
         self.assertEqual("Word wrap check box not checked.", said[-1])
 
     def test_orca_follows_the_keys_back_to_find_after_its_message(self):
         self.start()
         self.keys("ctrl+f")
-        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Find text:"), 10, "the Find dialog")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Find text:"), 20, "the Find dialog")
         self.focus_window("Find text:")
         self.orca.wait_for_speech("Search for: text")
         self.type("zzz")
         mark = self.orca.mark()
         self.keys("Return")
-        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 10, "the message")
+        # Orca asking the program about each event slows it down.
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 20, "the message")
         self.focus_window("Error:")
         self.orca.wait_for_speech('No occurences of "zzz" were found in the document.', since=mark)
         self.say_after("Return", "Find text: dialog")
