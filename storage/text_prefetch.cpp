@@ -112,9 +112,12 @@ struct CPrefetch
         first = first || isFirst;
         changed.notify_all();
     }
-    void End(bool whole)
+    // The last piece comes with the end, so a take never sees a whole file
+    // as a first piece with a rest still to come.
+    void End(bool whole, std::string last = std::string())
     {
         std::lock_guard<std::mutex> hold(lock);
+        decoded += last;
         first = true;
         ended = true;
         read = whole;
@@ -137,6 +140,7 @@ void CPrefetch::Run()
         return End(false);
     }
     std::string bytes;
+    std::string last;
     bool end = false;
     bool ok = ReadMore(fd, bytes, kFirstPieceBytes, &end);
     size_t mark = 0;
@@ -147,7 +151,7 @@ void CPrefetch::Run()
         while (ok && !end && !cancelled)
             ok = ReadMore(fd, bytes, kPieceBytes, &end) && bytes.size() <= LoadByteLimit();
         if (ok && !cancelled)
-            Publish(DecodeTextToUtf8(std::move(bytes)), true);
+            last = DecodeTextToUtf8(std::move(bytes));
     }
     else
     {
@@ -159,18 +163,22 @@ void CPrefetch::Run()
             const size_t cut = end ? bytes.size() : Utf8PieceEnd(bytes.data(), bytes.size());
             std::string rest = bytes.substr(cut);
             bytes.resize(cut);
-            Publish(isFirst ? DecodeTextToUtf8(std::move(bytes)) : DecodeUtf8Piece(std::move(bytes)),
-                    isFirst);
+            std::string piece = isFirst ? DecodeTextToUtf8(std::move(bytes)) : DecodeUtf8Piece(std::move(bytes));
+            if (end)
+            {
+                last = std::move(piece);
+                break;
+            }
+            Publish(std::move(piece), isFirst);
             isFirst = false;
             bytes = std::move(rest);
-            if (end)
-                break;
             ok = ReadMore(fd, bytes, kPieceBytes, &end);
         }
     }
     close(fd);
     CFileIdentity after;
-    End(ok && !cancelled && Identify(nativePath, after) && after == identity);
+    const bool whole = ok && !cancelled && Identify(nativePath, after) && after == identity;
+    End(whole, whole ? std::move(last) : std::string());
 }
 
 // The window's thread alone starts, takes and drops prefetches.
