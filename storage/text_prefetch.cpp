@@ -105,12 +105,20 @@ struct CPrefetch
             worker.join();
     }
 
-    void Publish(std::string piece, bool isFirst)
+    // What the text costs the editor so far: a load that can never be shown
+    // ends as a load that reads the file itself would.
+    CTextCost cost;
+
+    bool Publish(std::string piece, bool isFirst)
     {
+        cost.Add(piece.data(), piece.size());
+        if (!cost.Fits())
+            return false;
         std::lock_guard<std::mutex> hold(lock);
         decoded += piece;
         first = first || isFirst;
         changed.notify_all();
+        return true;
     }
     void End(bool whole)
     {
@@ -147,7 +155,7 @@ void CPrefetch::Run()
         while (ok && !end && !cancelled)
             ok = ReadMore(fd, bytes, kPieceBytes, &end) && bytes.size() <= LoadByteLimit();
         if (ok && !cancelled)
-            Publish(DecodeTextToUtf8(std::move(bytes)), true);
+            ok = Publish(DecodeTextToUtf8(std::move(bytes)), true);
     }
     else
     {
@@ -159,11 +167,12 @@ void CPrefetch::Run()
             const size_t cut = end ? bytes.size() : Utf8PieceEnd(bytes.data(), bytes.size());
             std::string rest = bytes.substr(cut);
             bytes.resize(cut);
-            Publish(isFirst ? DecodeTextToUtf8(std::move(bytes)) : DecodeUtf8Piece(std::move(bytes)),
-                    isFirst);
+            ok = Publish(isFirst ? DecodeTextToUtf8(std::move(bytes))
+                                 : DecodeUtf8Piece(std::move(bytes)),
+                         isFirst);
             isFirst = false;
             bytes = std::move(rest);
-            if (end)
+            if (end || !ok)
                 break;
             ok = ReadMore(fd, bytes, kPieceBytes, &end);
         }
@@ -205,12 +214,6 @@ bool TakePrefetchedText(const wxString& path, std::string& text)
     if (!prefetch->read || !Identify(prefetch->nativePath, now) || !(now == prefetch->identity))
         return false;
     text = std::move(prefetch->decoded);
-    // The same limit as a load that reads the file itself.
-    if (!CanShowText(text))
-    {
-        text.clear();
-        return false;
-    }
     return true;
 }
 
