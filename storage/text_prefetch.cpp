@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "storage/atomic_file.h"
 #include "storage/load_limit.h"
 #include "storage/text_format.h"
 
@@ -109,13 +111,31 @@ struct CPrefetch
     // ends as a load that reads the file itself would.
     CTextCost cost;
 
+    // The file's size and what of it was published: room for the rest is
+    // made at once, as growing a large string step by step holds two copies.
+    size_t fileSize = 0;
+    size_t published = 0;
+
     bool Publish(std::string piece, bool isFirst)
     {
         cost.Add(piece.data(), piece.size());
         if (!cost.Fits())
             return false;
         std::lock_guard<std::mutex> hold(lock);
-        decoded += piece;
+        if (decoded.empty())
+        {
+            if (isFirst)
+                decoded = std::move(piece);
+            else
+            {
+                const size_t left = fileSize - std::min(fileSize, published);
+                ReserveWholeFileBuffer(decoded, std::max(piece.size(), left));
+                decoded += piece;
+            }
+        }
+        else
+            decoded += piece;
+        published += piece.size();
         first = first || isFirst;
         changed.notify_all();
         return true;
@@ -144,6 +164,7 @@ void CPrefetch::Run()
         close(fd);
         return End(false);
     }
+    fileSize = size_t(st.st_size);
     std::string bytes;
     bool end = false;
     bool ok = ReadMore(fd, bytes, kFirstPieceBytes, &end);
