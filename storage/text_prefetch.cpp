@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "storage/atomic_file.h"
 #include "storage/load_limit.h"
 #include "storage/text_format.h"
 
@@ -105,19 +107,46 @@ struct CPrefetch
             worker.join();
     }
 
-    void Publish(std::string piece, bool isFirst)
+    // What the text costs the editor so far: a load that can never be shown
+    // ends as a load that reads the file itself would.
+    CTextCost cost;
+
+    // The file's size and what of it was published: room for the rest is
+    // made at once, as growing a large string step by step holds two copies.
+    size_t fileSize = 0;
+    size_t published = 0;
+
+    // A last piece waits for the end to be told, so a take never sees a
+    // whole file as a first piece with a rest still to come.
+    bool Publish(std::string piece, bool isFirst, bool isLast)
     {
+        cost.Add(piece.data(), piece.size());
+        if (!cost.Fits())
+            return false;
         std::lock_guard<std::mutex> hold(lock);
-        decoded += piece;
+        if (decoded.empty())
+        {
+            if (isFirst)
+                decoded = std::move(piece);
+            else
+            {
+                const size_t left = fileSize - std::min(fileSize, published);
+                ReserveWholeFileBuffer(decoded, std::max(piece.size(), left));
+                decoded += piece;
+            }
+        }
+        else
+            decoded += piece;
+        published += piece.size();
+        if (isLast)
+            return true;
         first = first || isFirst;
         changed.notify_all();
+        return true;
     }
-    // The last piece comes with the end, so a take never sees a whole file
-    // as a first piece with a rest still to come.
-    void End(bool whole, std::string last = std::string())
+    void End(bool whole)
     {
         std::lock_guard<std::mutex> hold(lock);
-        decoded += last;
         first = true;
         ended = true;
         read = whole;
@@ -139,8 +168,8 @@ void CPrefetch::Run()
         close(fd);
         return End(false);
     }
+    fileSize = size_t(st.st_size);
     std::string bytes;
-    std::string last;
     bool end = false;
     bool ok = ReadMore(fd, bytes, kFirstPieceBytes, &end);
     size_t mark = 0;
@@ -151,7 +180,7 @@ void CPrefetch::Run()
         while (ok && !end && !cancelled)
             ok = ReadMore(fd, bytes, kPieceBytes, &end) && bytes.size() <= LoadByteLimit();
         if (ok && !cancelled)
-            last = DecodeTextToUtf8(std::move(bytes));
+            ok = Publish(DecodeTextToUtf8(std::move(bytes)), true, true);
     }
     else
     {
@@ -163,22 +192,19 @@ void CPrefetch::Run()
             const size_t cut = end ? bytes.size() : Utf8PieceEnd(bytes.data(), bytes.size());
             std::string rest = bytes.substr(cut);
             bytes.resize(cut);
-            std::string piece = isFirst ? DecodeTextToUtf8(std::move(bytes)) : DecodeUtf8Piece(std::move(bytes));
-            if (end)
-            {
-                last = std::move(piece);
-                break;
-            }
-            Publish(std::move(piece), isFirst);
+            ok = Publish(isFirst ? DecodeTextToUtf8(std::move(bytes))
+                                 : DecodeUtf8Piece(std::move(bytes)),
+                         isFirst, end);
             isFirst = false;
             bytes = std::move(rest);
+            if (end || !ok)
+                break;
             ok = ReadMore(fd, bytes, kPieceBytes, &end);
         }
     }
     close(fd);
     CFileIdentity after;
-    const bool whole = ok && !cancelled && Identify(nativePath, after) && after == identity;
-    End(whole, whole ? std::move(last) : std::string());
+    End(ok && !cancelled && Identify(nativePath, after) && after == identity);
 }
 
 // The window's thread alone starts, takes and drops prefetches.
@@ -213,12 +239,6 @@ bool TakePrefetchedText(const wxString& path, std::string& text)
     if (!prefetch->read || !Identify(prefetch->nativePath, now) || !(now == prefetch->identity))
         return false;
     text = std::move(prefetch->decoded);
-    // The same limit as a load that reads the file itself.
-    if (!CanShowText(text))
-    {
-        text.clear();
-        return false;
-    }
     return true;
 }
 
