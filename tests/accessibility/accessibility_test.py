@@ -903,5 +903,33 @@ class ScriptManagerSpeechTest(ScreenReaderTest):
                          [link.name for link in page if link.getState().contains(pyatspi.STATE_FOCUSED)])
 
 
+class SpeakTextSpeechTest(ScreenReaderTest):
+    def mapped(self, name):
+        with open("/proc/%d/maps" % self.process.pid) as f:
+            return "/" + name in f.read()
+
+    def test_reading_aloud_goes_through_the_screen_readers_speech_service(self):
+        text = "The quick brown fox.\nJumps over the lazy dog."
+        self.start(self.write("fox.txt", text + "\n"))
+        # Tools, Speak Text.
+        self.say_after("alt+t", "Tools menu")
+        self.keys("s")
+        # The document is one more text in the queue the screen reader
+        # speaks through, not a voice of its own beside it.
+        wait_for(lambda: self.speech.spoken_by("scribbix"), 20, "the document read through the speech service")
+        self.assertEqual([text], [said.strip() for said in self.speech.spoken_by("scribbix")])
+        self.assertTrue(self.speech.spoken_by("Orca"), "Orca speaks through the same service: %r" % (
+            sorted(set(str(name) for name, _, _ in self.speech.requests())),))
+        for library in ("libespeak-ng", "libpulse-simple"):
+            self.assertFalse(self.mapped(library), library)
+
+        # Stop Speaking Text takes back what is still queued.
+        asked = len(self.speech.requests())
+        self.say_after("alt+t", "Tools menu")
+        self.keys("t")
+        wait_for(lambda: ("scribbix", "CANCEL SELF", "") in self.speech.requests()[asked:], 20,
+                 "the reading cancelled")
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[1:], verbosity=2)
