@@ -69,6 +69,7 @@ bool CMainWindow::StoreDocument(CDocumentTab& doc, std::unique_ptr<CStream> rena
         }
         doc.m_editor->DiscardEdits();
         UpdateAccessibleState(doc);
+        ForgetRecovery(doc);
     }
     FocusCurrentEditor();
     return saved;
