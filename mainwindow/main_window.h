@@ -16,6 +16,7 @@
 #include <wx/timer.h>
 
 #include "mainwindow/line_number_column.h"
+#include "mainwindow/tool_bar.h"
 #include "scripting/script_host.h"
 
 class wxAuiNotebook;
@@ -141,6 +142,7 @@ private:
     void OnPageChanged(wxAuiNotebookEvent& event);
     void OnTabDragDone(wxAuiNotebookEvent& event);
     void OnActivate(wxActivateEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnTextUpdated(wxCommandEvent& event);
     void OnEditorScrolled(wxCommandEvent& event);
     void OnEditorFilled(wxCommandEvent& event);
@@ -226,7 +228,7 @@ private:
     void OnAbout(wxCommandEvent& event);
     void ShowHelpPage(const wxString& page);
 
-    wxAuiToolBar* m_toolBar = nullptr;
+    CToolBar* m_toolBar = nullptr;
     wxAuiNotebook* m_notebook = nullptr;
     std::vector<std::unique_ptr<CDocumentTab>> m_documents;
     bool m_lineNumbering = false;

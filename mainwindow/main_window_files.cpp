@@ -13,6 +13,7 @@
 
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
+#include "platform/accessibility.h"
 #include "settings/settings_keys.h"
 #include "storage/document_choosers.h"
 #include "storage/file_stream.h"
@@ -73,6 +74,10 @@ bool CMainWindow::CloseDocument(int index)
         return false;
     if (doc->m_editor->IsModified())
     {
+        // A screen reader hears which document is asked about: its editor
+        // takes the keys before the prompt, which names it too.
+        FocusCurrentEditor();
+        Accessibility::DescribeNextMessageBox(m_notebook->GetPageText(size_t(index)));
         const int answer = wxMessageBox("This document has unsaved changes.\n\nWould you like to save these changes?",
                                         "Warning:", wxYES_NO | wxCANCEL | wxICON_INFORMATION);
         FocusCurrentEditor();

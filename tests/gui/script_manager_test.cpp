@@ -532,6 +532,54 @@ TEST_F(ScriptManagerTest, LinksAreReachedWithTabAndFollowedWithReturn)
     });
 }
 
+// Escape closes the dialog wherever the keys are, as its close box does.
+TEST_F(ScriptManagerTest, EscapeClosesTheDialogFromALinkAndFromTheSearchField)
+{
+    WriteScript("Alpha", "def Init():\n    return 1\ndef GetName():\n    return 'Alpha Script'\n");
+    // The repository never answers: the search field is used while its page loads.
+    ShortTimeout timeout(1);
+    StalledFtpServer stalled;
+    UseServer(stalled);
+    MakeWindow();
+    LogCapture errors;
+    for (const bool inSearchField : {false, true})
+    {
+        SCOPED_TRACE(inSearchField ? "search field" : "link");
+        bool closedByEscape = false;
+        WithManager([&](CScriptDialog& dialog) {
+            Keyboard keys;
+            if (inSearchField)
+            {
+                ClickTab(dialog.GetNotebook(), 1);
+                wxWindow* search = wxWindow::FindWindowByName("ID_TEXTCTRL1", &dialog);
+                ASSERT_NE(nullptr, search);
+                // From the page's tab past the category choice.
+                for (int i = 0; i < 3 && wxWindow::FindFocus() != search; ++i)
+                {
+                    keys.Key(WXK_TAB);
+                    PumpUntil([&] { return wxWindow::FindFocus() == search; }, 1000);
+                }
+                ASSERT_EQ(search, wxWindow::FindFocus());
+                keys.Type("sort");
+            }
+            else
+            {
+                wxHtmlWindow* html = dialog.GetInstalledWindow();
+                ClickTab(dialog.GetNotebook(), 0);
+                keys.Key(WXK_TAB);
+                ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == html; }));
+                keys.Key(WXK_TAB);
+                ASSERT_EQ("Settings", html->SelectionToText());
+            }
+            // The window holding the keys goes with the press.
+            PressKey(WXK_ESCAPE);
+            closedByEscape = PumpUntil([&] { return !dialog.IsModal(); }, 3000);
+        });
+        EXPECT_TRUE(closedByEscape);
+    }
+    EXPECT_TRUE(PumpUntil([] { return !IsBackgroundWorkPending(); }, (GetRemoteTimeout() + 10) * 1000));
+}
+
 TEST_F(ScriptManagerTest, AStalledRepositoryIsGivenUpWithinTheTimeOut)
 {
     ShortTimeout timeout(1);
@@ -731,4 +779,30 @@ TEST_F(ScriptManagerTest, AnArchiveWithoutAUsableScriptInstallsNothingAndSaysWhy
     EXPECT_EQ(std::vector<std::string>{"Kept"}, ScriptFolders());
     EXPECT_EQ(module + "# old\n", ReadFileBytes(ScriptFolder("Kept") + "/sx_Kept.py"));
     EXPECT_EQ("the script's own", ReadFileBytes(ScriptFolder("Kept") + "/data/settings.txt"));
+}
+
+// A script's Settings may change the document too: all it changes is one
+// step for Undo, as for a menu command.
+TEST_F(ScriptManagerTest, WhatSettingsChangeInTheDocumentIsOneUndoStep)
+{
+    WriteScript("Header", "import scribbix\n"
+                          "def Init():\n    return 1\n"
+                          "def Settings():\n"
+                          "    scribbix.SetSelection(0, 0)\n"
+                          "    scribbix.SetSelectionText('# ')\n"
+                          "    scribbix.SetDocumentText(scribbix.GetDocumentText() + '\\n-- end')\n");
+    MakeWindow();
+    SetDocument("notes", 5, 5);
+    Press('.');
+    ASSERT_TRUE(PumpUntil([&] { return m_editor->GetValue() == "notes."; }));
+    const wxString configured = "# notes.\n-- end";
+    WithManager([&](CScriptDialog& dialog) {
+        ClickLink(dialog.GetInstalledWindow(), "settings/0");
+        EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == configured; }))
+            << m_editor->GetValue();
+    });
+    Press('z', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == "notes."; })) << m_editor->GetValue();
+    Press('y', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == configured; })) << m_editor->GetValue();
 }
