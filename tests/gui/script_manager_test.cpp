@@ -5,10 +5,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -805,4 +808,50 @@ TEST_F(ScriptManagerTest, WhatSettingsChangeInTheDocumentIsOneUndoStep)
     EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == "notes."; })) << m_editor->GetValue();
     Press('y', wxMOD_CONTROL);
     EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == configured; })) << m_editor->GetValue();
+}
+
+// A child that a script's Settings forks ends where Settings returns; the
+// Script Manager stays open in the editor.
+TEST_F(ScriptManagerTest, AChildThatSettingsForksEndsWhereSettingsReturns)
+{
+    WriteScript("Forker", "import os\n"
+                          "def Init():\n    return 1\n"
+                          "def Settings():\n"
+                          "    pid = os.fork()\n"
+                          "    if pid:\n"
+                          "        with open(os.path.join(os.path.dirname(__file__), 'child'), 'w') as f:\n"
+                          "            f.write(str(pid))\n");
+    MakeWindow();
+    const pid_t editor = getpid();
+    // A child that came back into the program ends here, failing the test.
+    auto inEditor = [&] {
+        if (getpid() != editor)
+            _exit(99);
+    };
+    WithManager([&](CScriptDialog& dialog) {
+        ClickLink(dialog.GetInstalledWindow(), "settings/0");
+        const std::string file = ScriptFolder("Forker") + "/child";
+        ASSERT_TRUE(PumpUntil([&] {
+            inEditor();
+            return FileExists(file) && !ReadFileBytes(file).empty();
+        }));
+        const pid_t child = pid_t(std::stol(ReadFileBytes(file)));
+        int status = -1;
+        pid_t got = 0;
+        PumpUntil(
+            [&] {
+                inEditor();
+                got = waitpid(child, &status, WNOHANG);
+                return got != 0;
+            },
+            10000);
+        if (got != child)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        EXPECT_EQ(child, got);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(dialog.IsModal());
+    });
 }
