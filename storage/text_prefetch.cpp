@@ -120,7 +120,9 @@ struct CPrefetch
     TextEncoding named = TextEncoding::Utf8;
     size_t kept = 0;
 
-    bool Publish(std::string piece, bool isFirst, size_t keptBytes)
+    // A last piece waits for the end to be told, so a take never sees a
+    // whole file as a first piece with a rest still to come.
+    bool Publish(std::string piece, bool isFirst, bool isLast, size_t keptBytes)
     {
         cost.Add(piece.data(), piece.size());
         if (!cost.Fits())
@@ -141,6 +143,8 @@ struct CPrefetch
             decoded += piece;
         published += piece.size();
         kept += keptBytes;
+        if (isLast)
+            return true;
         first = first || isFirst;
         changed.notify_all();
         return true;
@@ -184,7 +188,7 @@ void CPrefetch::Run()
         if (ok && !cancelled)
         {
             std::string decodedAll = DecodeTextToUtf8(std::move(bytes), &named, &keptBytes);
-            ok = Publish(std::move(decodedAll), true, keptBytes);
+            ok = Publish(std::move(decodedAll), true, true, keptBytes);
         }
     }
     else
@@ -200,7 +204,7 @@ void CPrefetch::Run()
             size_t keptBytes = 0;
             std::string piece = isFirst ? DecodeTextToUtf8(std::move(bytes), &named, &keptBytes)
                                         : DecodeUtf8Piece(std::move(bytes), &keptBytes);
-            ok = Publish(std::move(piece), isFirst, keptBytes);
+            ok = Publish(std::move(piece), isFirst, end, keptBytes);
             isFirst = false;
             bytes = std::move(rest);
             if (end || !ok)
