@@ -153,22 +153,34 @@ bool CanStartLoad(uint64_t size)
     return size <= LoadByteLimit();
 }
 
-bool CanShowText(const std::string& text)
+void CTextCost::Add(const char* text, size_t size)
 {
-    uint64_t lines = 1;
-    size_t longest = 0;
+    m_bytes += size;
     for (size_t start = 0;;)
     {
-        const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
-        const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - text.data())
-                                 : text.size();
-        longest = std::max(longest, end - start);
+        const void* found = std::memchr(text + start, '\n', size - start);
+        const size_t end =
+            found ? static_cast<size_t>(static_cast<const char*>(found) - text) : size;
+        m_line += end - start;
+        m_longest = std::max(m_longest, m_line);
         if (!found)
             break;
-        ++lines;
+        ++m_lines;
+        m_line = 0;
         start = end + 1;
     }
-    const uint64_t cost = Times(text.size(), kPerByte) + Times(lines, kPerLine) +
-                          Times(longest, kPerLongestLineByte);
+}
+
+bool CTextCost::Fits() const
+{
+    const uint64_t cost = Times(m_bytes, kPerByte) + Times(m_lines, kPerLine) +
+                          Times(m_longest, kPerLongestLineByte);
     return cost <= AvailableMemory();
+}
+
+bool CanShowText(const std::string& text)
+{
+    CTextCost cost;
+    cost.Add(text.data(), text.size());
+    return cost.Fits();
 }

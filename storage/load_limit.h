@@ -25,3 +25,18 @@ bool CanStartLoad(uint64_t size);
 // Whether the editor can show the decoded UTF-8 `text`: besides its bytes,
 // every line and the longest line's layout cost memory of their own.
 bool CanShowText(const std::string& text);
+
+// The same for a text that comes in pieces, added as they come: whether
+// what came so far fits.
+class CTextCost
+{
+public:
+    void Add(const char* text, size_t size);
+    bool Fits() const;
+
+private:
+    uint64_t m_bytes = 0;
+    uint64_t m_lines = 1;
+    size_t m_longest = 0;
+    size_t m_line = 0; // the length of the last line so far
+};

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "storage/atomic_file.h"
 #include "storage/load_limit.h"
 #include "storage/text_format.h"
 
@@ -105,12 +107,38 @@ struct CPrefetch
             worker.join();
     }
 
-    void Publish(std::string piece, bool isFirst)
+    // What the text costs the editor so far: a load that can never be shown
+    // ends as a load that reads the file itself would.
+    CTextCost cost;
+
+    // The file's size and what of it was published: room for the rest is
+    // made at once, as growing a large string step by step holds two copies.
+    size_t fileSize = 0;
+    size_t published = 0;
+
+    bool Publish(std::string piece, bool isFirst)
     {
+        cost.Add(piece.data(), piece.size());
+        if (!cost.Fits())
+            return false;
         std::lock_guard<std::mutex> hold(lock);
-        decoded += piece;
+        if (decoded.empty())
+        {
+            if (isFirst)
+                decoded = std::move(piece);
+            else
+            {
+                const size_t left = fileSize - std::min(fileSize, published);
+                ReserveWholeFileBuffer(decoded, std::max(piece.size(), left));
+                decoded += piece;
+            }
+        }
+        else
+            decoded += piece;
+        published += piece.size();
         first = first || isFirst;
         changed.notify_all();
+        return true;
     }
     void End(bool whole)
     {
@@ -136,6 +164,7 @@ void CPrefetch::Run()
         close(fd);
         return End(false);
     }
+    fileSize = size_t(st.st_size);
     std::string bytes;
     bool end = false;
     bool ok = ReadMore(fd, bytes, kFirstPieceBytes, &end);
@@ -147,7 +176,7 @@ void CPrefetch::Run()
         while (ok && !end && !cancelled)
             ok = ReadMore(fd, bytes, kPieceBytes, &end) && bytes.size() <= LoadByteLimit();
         if (ok && !cancelled)
-            Publish(DecodeTextToUtf8(std::move(bytes)), true);
+            ok = Publish(DecodeTextToUtf8(std::move(bytes)), true);
     }
     else
     {
@@ -159,11 +188,12 @@ void CPrefetch::Run()
             const size_t cut = end ? bytes.size() : Utf8PieceEnd(bytes.data(), bytes.size());
             std::string rest = bytes.substr(cut);
             bytes.resize(cut);
-            Publish(isFirst ? DecodeTextToUtf8(std::move(bytes)) : DecodeUtf8Piece(std::move(bytes)),
-                    isFirst);
+            ok = Publish(isFirst ? DecodeTextToUtf8(std::move(bytes))
+                                 : DecodeUtf8Piece(std::move(bytes)),
+                         isFirst);
             isFirst = false;
             bytes = std::move(rest);
-            if (end)
+            if (end || !ok)
                 break;
             ok = ReadMore(fd, bytes, kPieceBytes, &end);
         }
@@ -205,12 +235,6 @@ bool TakePrefetchedText(const wxString& path, std::string& text)
     if (!prefetch->read || !Identify(prefetch->nativePath, now) || !(now == prefetch->identity))
         return false;
     text = std::move(prefetch->decoded);
-    // The same limit as a load that reads the file itself.
-    if (!CanShowText(text))
-    {
-        text.clear();
-        return false;
-    }
     return true;
 }
 
