@@ -116,7 +116,9 @@ struct CPrefetch
     size_t fileSize = 0;
     size_t published = 0;
 
-    bool Publish(std::string piece, bool isFirst)
+    // A last piece waits for the end to be told, so a take never sees a
+    // whole file as a first piece with a rest still to come.
+    bool Publish(std::string piece, bool isFirst, bool isLast)
     {
         cost.Add(piece.data(), piece.size());
         if (!cost.Fits())
@@ -136,6 +138,8 @@ struct CPrefetch
         else
             decoded += piece;
         published += piece.size();
+        if (isLast)
+            return true;
         first = first || isFirst;
         changed.notify_all();
         return true;
@@ -176,7 +180,7 @@ void CPrefetch::Run()
         while (ok && !end && !cancelled)
             ok = ReadMore(fd, bytes, kPieceBytes, &end) && bytes.size() <= LoadByteLimit();
         if (ok && !cancelled)
-            ok = Publish(DecodeTextToUtf8(std::move(bytes)), true);
+            ok = Publish(DecodeTextToUtf8(std::move(bytes)), true, true);
     }
     else
     {
@@ -190,7 +194,7 @@ void CPrefetch::Run()
             bytes.resize(cut);
             ok = Publish(isFirst ? DecodeTextToUtf8(std::move(bytes))
                                  : DecodeUtf8Piece(std::move(bytes)),
-                         isFirst);
+                         isFirst, end);
             isFirst = false;
             bytes = std::move(rest);
             if (end || !ok)

@@ -161,7 +161,7 @@ class AccessibilityTest(unittest.TestCase):
         its window, focused as a window manager would."""
         env = {k: v for k, v in os.environ.items() if k != "NO_AT_BRIDGE"}
         env.update(HOME=self.home, XDG_CONFIG_HOME=self.home + "/.config",
-                   XDG_DATA_HOME=self.home + "/.local/share")
+                   XDG_DATA_HOME=self.home + "/.local/share", XDG_STATE_HOME=self.home + "/.local/state")
         if not os.path.exists(self.home + "/scribbix.conf"):
             self.settings()
         # `launcher` runs the program inside something (a network of its own).

@@ -162,7 +162,9 @@ TEST(TextPrefetch, StreamedTakeNeverGivesAChangedFilesOldText)
         }
         std::string text;
         if (TakeStreamed(file, text))
+        {
             EXPECT_EQ(c.now, text);
+        }
     }
 }
 
