@@ -769,6 +769,7 @@ class ClosePromptTest(AccessibilityTest):
         for name, answer in [("a.txt", "alt+n"), ("[Untitled]", "Escape")]:
             prompt = wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 10, "the prompt about " + name)
             self.assertEqual(name, prompt.description)
+            self.assertEqual("Warning: " + name, prompt.name)
             self.assertEqual([name], self.selected_tabs())
             # The document was shown and took the keys before the prompt. A
             # window manager holding the keyboard for its Alt+F4 may leave the
@@ -1027,6 +1028,14 @@ class SpeakTextSpeechTest(ScreenReaderTest):
         self.tools_command("Stop Speaking Text", "t")
         wait_for(lambda: ("scribbix", "CANCEL SELF", "") in self.speech.requests()[asked:], 20,
                  "the reading cancelled")
+
+        # Nor does the service read on once the program has gone.
+        self.tools_command("Speak Text", "s")
+        wait_for(lambda: len(self.speech.spoken_by("scribbix")) == 2, 20, "the document read again")
+        asked = len(self.speech.requests())
+        self.keys("alt+F4")
+        self.process.wait(timeout=20)
+        self.assertIn(("scribbix", "CANCEL SELF", ""), self.speech.requests()[asked:])
 
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[1:], verbosity=2)
