@@ -13,15 +13,9 @@
 namespace
 {
 
-// The client's data connection, opened the way its own transfers open it
-// (PASV, or PORT in active mode), and its transfer type.
+// The client's transfer type.
 struct CFtpAccess : wxFTP
 {
-    static wxSocketBase* OpenDataConnection(wxFTP& ftp) { return (ftp.*(&CFtpAccess::GetPort))(); }
-    static wxSocketBase* Accept(wxFTP& ftp, wxSocketBase* socket)
-    {
-        return (ftp.*(&CFtpAccess::AcceptIfActive))(socket);
-    }
     // A new connection starts in the server's default type, whatever the
     // client last chose.
     static void ForgetTransferMode(wxFTP& ftp)
@@ -112,6 +106,79 @@ char ReadReply(wxFTP& ftp, const wxLongLong& deadline, wxString* text)
     }
 }
 
+// The port of an EPSV answer, "229 text (|||port|)" with any delimiter in
+// place of "|"; 0 when there is none.
+unsigned short EpsvPort(const wxString& reply)
+{
+    const size_t open = reply.find('(');
+    if (open == wxString::npos || open + 5 > reply.size())
+        return 0;
+    const wxUniChar delimiter = reply[open + 1];
+    if (reply[open + 2] != delimiter || reply[open + 3] != delimiter)
+        return 0;
+    const size_t end = reply.find(delimiter, open + 4);
+    unsigned long port = 0;
+    if (end == wxString::npos || end + 1 >= reply.size() || reply[end + 1] != ')' ||
+        !reply.substr(open + 4, end - open - 4).ToULong(&port) || port == 0 || port > 65535)
+        return 0;
+    return static_cast<unsigned short>(port);
+}
+
+// The port of a PASV answer, "227 text (h1,h2,h3,h4,p1,p2)" with or without
+// the parentheses; 0 when there is none. The address it names is not used.
+unsigned short PasvPort(const wxString& reply)
+{
+    size_t at = 3;
+    while (at < reply.size() && !wxIsdigit(reply[at]))
+        ++at;
+    unsigned long numbers[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        size_t end = at;
+        while (end < reply.size() && wxIsdigit(reply[end]))
+            ++end;
+        if (end == at || end - at > 3 || !reply.substr(at, end - at).ToULong(&numbers[i]) ||
+            numbers[i] > 255)
+            return 0;
+        if (i < 5 && (end >= reply.size() || reply[end] != ','))
+            return 0;
+        at = end + 1;
+    }
+    const unsigned long port = numbers[4] * 256 + numbers[5];
+    return static_cast<unsigned short>(port);
+}
+
+// A passive data connection, always to the address the control connection
+// is connected to: a server's answer names only the port. A PASV answer
+// naming another host would otherwise steer the program into connecting
+// wherever the server likes. EPSV, which names nothing but the port, comes
+// first; PASV only for servers without it.
+wxSocketBase* OpenDataConnection(wxFTP& ftp)
+{
+    wxIPV4address peer;
+    if (!ftp.GetPeer(peer))
+        return nullptr;
+    wxString reply;
+    unsigned short port = 0;
+    if (SendFtpCommand(ftp, "EPSV", &reply) == '2')
+        port = EpsvPort(reply);
+    if (port == 0 && SendFtpCommand(ftp, "PASV", &reply) == '2')
+        port = PasvPort(reply);
+    if (port == 0 || !peer.Service(port))
+        return nullptr;
+    auto* data = new wxSocketClient();
+    data->SetTimeout(GetRemoteTimeout());
+    data->Notify(false);
+    if (!data->Connect(peer, false))
+        data->WaitOnConnect(GetRemoteTimeout());
+    if (!data->IsConnected())
+    {
+        delete data;
+        return nullptr;
+    }
+    return data;
+}
+
 // Reads the server's reply that ends a transfer. A transfer that stalled has
 // spent the whole time-out already: the connection is dropped rather than
 // waited on again.
@@ -157,7 +224,12 @@ bool ConnectFtp(wxFTP& ftp, const wxString& host, unsigned short port, const wxS
     // the second up as it stands.
     if (host.empty() || host.find('/') != wxString::npos)
         return false;
-    if (ftp.Connect(host, port) && PrepareConnection(ftp))
+    // A name that does not resolve leaves the toolkit's address at 0.0.0.0,
+    // this machine: the password would go to whatever listens there.
+    wxIPV4address server;
+    if (!server.Hostname(host) || !server.Service(port != 0 ? port : 21))
+        return false;
+    if (ftp.Connect(server) && PrepareConnection(ftp))
         return true;
     // A refused login may leave the connection open; nothing may use it.
     Drop(ftp);
@@ -259,7 +331,7 @@ wxSocketBase* StartFtpTransfer(wxFTP& ftp, const wxString& command)
     // passive mode.
     if (!ftp.IsConnected() || command.find_first_of("\r\n") != wxString::npos)
         return nullptr;
-    wxSocketBase* socket = CFtpAccess::OpenDataConnection(ftp);
+    wxSocketBase* socket = OpenDataConnection(ftp);
     if (!socket)
         return nullptr;
     if (SendFtpCommand(ftp, command) != '1')
@@ -267,7 +339,7 @@ wxSocketBase* StartFtpTransfer(wxFTP& ftp, const wxString& command)
         delete socket;
         return nullptr;
     }
-    return CFtpAccess::Accept(ftp, socket);
+    return socket;
 }
 
 bool ReadFtpDownload(wxFTP& ftp, wxSocketBase* data, std::string& bytes, size_t limit)

@@ -44,7 +44,20 @@ extern const std::string kGruesse;
 class FtpTestServer : public TestServer
 {
 public:
-    explicit FtpTestServer(const std::string& root, const std::string& log = "");
+    explicit FtpTestServer(const std::string& root, const std::string& log = "",
+                           const std::vector<std::string>& options = {});
+};
+
+// The same server steering data connections: it refuses EPSV and its PASV
+// answers name another address of this machine, 127.0.0.2, where a listener
+// on the port they name writes "DECOY" to `log` for each connection it gets.
+class SteeringFtpServer : public FtpTestServer
+{
+public:
+    SteeringFtpServer(const std::string& root, const std::string& log)
+        : FtpTestServer(root, log, {"--pasv-address", "127.0.0.2"})
+    {
+    }
 };
 
 // An FTP server that accepts connections and never answers.
