@@ -44,8 +44,10 @@ run: build
 
 # -noreset: the test display stays as it is when its last client goes, so
 # one program ending while the next starts cannot cut the next one off.
+# One short line per test; a failure's output in full.
 test: build
 	cd $(BUILD_DIR) && NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+	  /usr/bin/python3 $(CURDIR)/tests/one_line_per_test.py \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Under the standard library's server; make vendor-service VENDOR_SERVER=gunicorn
@@ -67,12 +69,12 @@ bench: build
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# Removes what the last make install put in place (give it the same DESTDIR).
+# Removes what the last make install put in place, with the folders and the
+# desktop caches it made (give it the same DESTDIR).
+INSTALL_RECORD ?= $(BUILD_DIR)/install_record.txt
 uninstall:
-	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "Nothing installed from $(BUILD_DIR)."; exit 1; }
-	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rm -f --
-	sed -n 's|^\(.*/share/scribbix\)/.*|$(DESTDIR)\1|p; s|^\(.*/lib/scribbix\)/.*|$(DESTDIR)\1|p; s|^\(.*/share/doc/scribbix\)/.*|$(DESTDIR)\1|p' \
-	  $(BUILD_DIR)/install_manifest.txt | sort -u | xargs -r -d '\n' rm -rf --
+	@test -s "$(INSTALL_RECORD)" || { echo "Nothing installed from $(BUILD_DIR)."; exit 1; }
+	DESTDIR="$(DESTDIR)" cmake -DRECORD="$(INSTALL_RECORD)" -P packaging/uninstall.cmake
 
 # A Debian package of the build in $(BUILD_DIR), installing to /usr.
 package: build

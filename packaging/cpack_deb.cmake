@@ -18,4 +18,16 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   # libcurl is loaded at the first web request, not linked: dpkg-shlibdeps
   # cannot see it. 7.85 is the first with the protocol list by name.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}, libcurl4 (>= 7.85.0)")
+
+  # The build's vendor host is what the package's home page, the About box,
+  # the update check and the script repository use.
+  if(CPACK_SCRIBBIX_VENDOR_HOST STREQUAL "localhost")
+    message(WARNING
+      "This package is built with the default vendor host, localhost: its home page and "
+      "the About box name ${CPACK_DEBIAN_PACKAGE_HOMEPAGE}, and its update check and script "
+      "repository ask ${CPACK_SCRIBBIX_VENDOR_ADDRESS}, the reference vendor service on the "
+      "user's own machine. For users, configure the build with the vendor's server: "
+      "cmake -B build -DSCRIBBIX_VENDOR_HOST=<host> -DSCRIBBIX_VENDOR_PORT=80 "
+      "(or -DSCRIBBIX_VENDOR_SCHEME=https -DSCRIBBIX_VENDOR_PORT=443), then make package.")
+  endif()
 endif()

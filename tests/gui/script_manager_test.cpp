@@ -187,7 +187,7 @@ class ScriptManagerServerTest : public ScriptManagerTest,
                                 public ::testing::WithParamInterface<VendorServer>
 {
 };
-INSTANTIATE_TEST_SUITE_P(, ScriptManagerServerTest, kVendorServers);
+INSTANTIATE_TEST_SUITE_P(, ScriptManagerServerTest, kVendorServers, VendorServerName);
 
 // Whether a cell of the page is `size` large: a picture the page loaded.
 bool HasCellOfSize(const wxHtmlCell* cell, const wxSize& size)

@@ -66,7 +66,7 @@ class UpdateCheckServerTest : public UpdateCheckTest,
                               public ::testing::WithParamInterface<VendorServer>
 {
 };
-INSTANTIATE_TEST_SUITE_P(, UpdateCheckServerTest, kVendorServers);
+INSTANTIATE_TEST_SUITE_P(, UpdateCheckServerTest, kVendorServers, VendorServerName);
 
 } // namespace
 

@@ -219,6 +219,80 @@ class InstallTest(unittest.TestCase):
         self.assertNotEqual(0, run([program, "--", "--help"], env=env).returncode)
 
 
+def tree(top):
+    """Every folder and file under top, with each file's bytes."""
+    found = {}
+    for folder, folders, files in os.walk(top):
+        for name in folders:
+            found[os.path.relpath(os.path.join(folder, name), top) + "/"] = None
+        for name in files:
+            with open(os.path.join(folder, name), "rb") as f:
+                found[os.path.relpath(os.path.join(folder, name), top)] = f.read()
+    return found
+
+
+class UninstallTest(unittest.TestCase):
+    """make uninstall after make install leaves the prefix as it found it:
+    the folders the install made are gone, those it found stay, and the
+    desktop's caches forget the program."""
+
+    SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+    def other_program(self, prefix):
+        """A program installed before, with the caches its install made."""
+        applications = prefix + "/share/applications"
+        os.makedirs(applications)
+        with open(applications + "/other.desktop", "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n"
+                    "MimeType=text/plain;\n")
+        self.assertEqual(0, run(["update-desktop-database", "-q", applications]).returncode)
+        theme = prefix + "/share/icons/hicolor"
+        os.makedirs(theme + "/48x48/apps")
+        shutil.copy("/usr/share/icons/hicolor/index.theme", theme)
+        shutil.copy(BUILD + "/share/icons/hicolor/48x48/apps/%s.png" % APP_ID, theme + "/48x48/apps/other.png")
+        self.assertEqual(0, run(["gtk-update-icon-cache", "-q", "-t", "-f", theme]).returncode)
+        # An empty folder of the user's, where the install puts files.
+        os.makedirs(prefix + "/share/man/man1")
+
+    def test_uninstall_takes_away_what_the_install_made_and_nothing_else(self):
+        cases = (
+            # (what the prefix holds before, installed into it directly or
+            # staged under DESTDIR, installs one after the other)
+            ("an empty prefix with a folder of the user's", None, False, 2),
+            ("another program and its caches", self.other_program, False, 1),
+            ("a staging folder", None, True, 1),
+        )
+        for what, before, staged, installs in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory(prefix="scribbix-uninstall-") as tmp:
+                root = tmp + "/root" if staged else ""
+                prefix = tmp + "/home/.local"
+                os.makedirs(root + prefix + "/share/keep")
+                if before:
+                    before(root + prefix)
+                found = tree(tmp)
+                for _ in range(installs):
+                    install(root, prefix)
+                cache = root + prefix + "/share/applications/mimeinfo.cache"
+                if not staged:
+                    # Installed live, the program is a handler of plain text.
+                    self.assertRegex(read(cache), r"(?m)^text/plain=.*%s\.desktop" % re.escape(APP_ID))
+
+                result = run(["make", "-s", "-C", self.SOURCE, "uninstall", "BUILD_DIR=" + BUILD,
+                              "INSTALL_RECORD=%s/install_record_Unspecified.txt" % BUILD],
+                             env=dict(os.environ, DESTDIR=root))
+                self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+                left = tree(tmp)
+                self.assertEqual(sorted(found), sorted(left))
+                for path, data in found.items():
+                    self.assertEqual(data, left[path], path)
+                # A second uninstall finds nothing left to remove.
+                again = run(["make", "-s", "-C", self.SOURCE, "uninstall", "BUILD_DIR=" + BUILD,
+                             "INSTALL_RECORD=%s/install_record_Unspecified.txt" % BUILD],
+                            env=dict(os.environ, DESTDIR=root))
+                self.assertNotEqual(0, again.returncode)
+                self.assertIn("Nothing installed", again.stdout + again.stderr)
+
+
 class MovedInstallTest(unittest.TestCase):
     """The installed tree moved to another prefix, run on the test display."""
 
@@ -380,11 +454,39 @@ class StartupTest(unittest.TestCase):
                     process.wait()
 
 
+def web_browsers():
+    """The packages Debian's archive knows as web browsers, as far as this
+    machine's package lists tell."""
+    result = run(["apt-cache", "showpkg", "www-browser"])
+    provides = result.stdout.partition("Reverse Provides:")[2]
+    return {line.split()[0] for line in provides.splitlines() if line.strip()}
+
+
+# What make package says of a build that names the default vendor host.
+DEFAULT_VENDOR_NOTICE = re.compile(r"built with the default vendor host, localhost: its home\s+page"
+                                   r"\s+and\s+the\s+About\s+box\s+name\s+http://localhost:")
+
+
 class PackageTest(unittest.TestCase):
+    def package(self, out, *settings):
+        """cpack as make package runs it: the result, with its output."""
+        result = run(["cpack", "-G", "DEB", "--config", BUILD + "/CPackConfig.cmake", "-B", out]
+                     + [arg for setting in settings for arg in ("-D", setting)])
+        self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+        return result
+
+    def test_default_vendor_host_is_named_when_packaging(self):
+        with tempfile.TemporaryDirectory(prefix="scribbix-package-") as out:
+            if cache_entry("SCRIBBIX_VENDOR_HOST") == "localhost":
+                result = self.package(out)
+                self.assertRegex(result.stdout + result.stderr, DEFAULT_VENDOR_NOTICE)
+            # A vendor's own host gets no such notice.
+            result = self.package(out, "CPACK_SCRIBBIX_VENDOR_HOST=vendor.example.com")
+            self.assertNotIn("default vendor host", result.stdout + result.stderr)
+
     def test_debian_package(self):
         with tempfile.TemporaryDirectory(prefix="scribbix-package-") as out:
-            result = run(["cpack", "-G", "DEB", "--config", BUILD + "/CPackConfig.cmake", "-B", out])
-            self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+            self.package(out)
             debs = [name for name in os.listdir(out) if name.endswith(".deb")]
             self.assertEqual(1, len(debs), os.listdir(out))
             deb = out + "/" + debs[0]
@@ -401,6 +503,14 @@ class PackageTest(unittest.TestCase):
                 self.assertIn(library, depends)
             # Loaded at the first web request, so named by hand.
             self.assertIn("libcurl4 (>= 7.85.0)", depends)
+            # The manual is HTML: a web browser is recommended, nothing that
+            # brings a terminal emulator along on a minimal system.
+            recommends = [choice.strip() for choice in fields["Recommends"].split("|")]
+            self.assertNotIn("xdg-utils", fields["Recommends"])
+            browsers = web_browsers()
+            if browsers:
+                self.assertLessEqual(set(recommends) - {"www-browser"}, browsers, recommends)
+            self.assertIn(recommends[0], ("firefox-esr", "chromium", "epiphany-browser"))
             self.assertRegex(info, r"Description: plain-text editor")
             self.assertEqual(homepage(), fields["Homepage"])
             # No maintainer scripts: the speech library's folder is the

@@ -165,6 +165,11 @@ void PrintTo(VendorServer server, std::ostream* out)
     *out << (server == VendorServer::Embedded ? "Embedded" : "Gunicorn");
 }
 
+std::string VendorServerName(const ::testing::TestParamInfo<VendorServer>& info)
+{
+    return info.param == VendorServer::Embedded ? "Embedded" : "Gunicorn";
+}
+
 int UnusedPort()
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -93,9 +93,11 @@ public:
 };
 
 // Both servers, for INSTANTIATE_TEST_SUITE_P over a suite whose parameter is
-// a VendorServer: its cases are then named "Suite.Case/Gunicorn" and so on.
+// a VendorServer, with VendorServerName: its cases are then named
+// "Suite.Case/Gunicorn" and so on.
 inline const auto kVendorServers = ::testing::Values(VendorServer::Embedded, VendorServer::Gunicorn);
 void PrintTo(VendorServer server, std::ostream* out);
+std::string VendorServerName(const ::testing::TestParamInfo<VendorServer>& info);
 
 // A port on 127.0.0.1 that nothing listens on.
 int UnusedPort();

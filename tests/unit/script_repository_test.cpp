@@ -421,7 +421,7 @@ class ScriptDownloadServerTest : public ScriptDownloadTest,
                                  public ::testing::WithParamInterface<VendorServer>
 {
 };
-INSTANTIATE_TEST_SUITE_P(, ScriptDownloadServerTest, kVendorServers);
+INSTANTIATE_TEST_SUITE_P(, ScriptDownloadServerTest, kVendorServers, VendorServerName);
 
 TEST_P(ScriptDownloadServerTest, InstallsACatalogueScriptIntoItsFolderTwice)
 {
