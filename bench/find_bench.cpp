@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <glib.h>
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/fdrepdlg.h>
 
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include "bench/bench_app.h"
 #include "editor/custom_text_ctrl.h"
@@ -81,6 +83,32 @@ void Pump()
         while (wxTheApp->Pending())
             wxTheApp->Dispatch();
     }
+}
+
+// Runs the program's loop until nothing has been waiting for 300 ms, as the
+// toolkit's frames and its layout from idle time come on their own clock;
+// the time until the last thing ran, in milliseconds, and the processor
+// time to then in `cpu`.
+double PumpToIdle(double* cpu)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
+    Clock::time_point busy = start;
+    std::clock_t cpuBusy = cpuStart;
+    while (Clock::now() - busy < std::chrono::milliseconds(300))
+    {
+        wxTheApp->ProcessPendingEvents();
+        if (g_main_context_iteration(nullptr, FALSE))
+        {
+            busy = Clock::now();
+            cpuBusy = std::clock();
+        }
+        else
+            wxMilliSleep(1);
+    }
+    *cpu = double(cpuBusy - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
+    return std::chrono::duration<double, std::milli>(busy - start).count();
 }
 
 void Send(CMainWindow* window, wxEventType type, const wxString& find, int flags,
@@ -221,12 +249,14 @@ void BenchReplaceAll(CAnswerDialogs& dialogs)
     CCustomTextCtrl* editor = window->GetCurrentEditor();
     editor->ChangeValue(MakeDocument(100000, "needle")); // 10 MB, 100,000 matches
     window->UpdateLineNumbers();
-    Pump();
+    double loadCpu = 0;
+    const double load = PumpToIdle(&loadCpu);
+    std::printf("replace: laid out in %.0f ms, cpu %.0f ms\n", load, loadCpu);
     std::printf("replace: %ld characters, %d lines, line numbers %s\n", editor->GetLastPosition(),
                 editor->GetNumberOfLines(), window->IsLineNumbering() ? "on" : "off");
 
     // Replaced and undone three times, the best kept.
-    double best = 1e9, bestCpu = 0;
+    double best = 1e9, bestCpu = 0, bestIdle = 1e9, bestIdleCpu = 0;
     for (int i = 0; i < 3; ++i)
     {
         editor->SetSelection(0, 0);
@@ -234,17 +264,28 @@ void BenchReplaceAll(CAnswerDialogs& dialogs)
         double cpu = 0;
         const double ms = Milliseconds(
             [&] { Send(window, wxEVT_FIND_REPLACE_ALL, "needle", wxFR_DOWN, "pin"); }, &cpu);
-        std::printf("Replace All of 100,000 matches: %.0f ms, cpu %.0f ms (%d message, %ld "
-                    "characters after)\n", ms, cpu, dialogs.m_shown, editor->GetLastPosition());
+        // The toolkit lays the changed lines out again once the program is
+        // idle: until then the user waits as well.
+        double layoutCpu = 0;
+        const double layout = PumpToIdle(&layoutCpu);
+        std::printf("Replace All of 100,000 matches: %.0f ms, cpu %.0f ms, then %.0f ms (cpu %.0f "
+                    "ms) to idle (%d message, %ld characters after)\n",
+                    ms, cpu, layout, layoutCpu, dialogs.m_shown, editor->GetLastPosition());
         if (ms < best)
             best = ms, bestCpu = cpu;
+        if (ms + layout < bestIdle)
+            bestIdle = ms + layout, bestIdleCpu = cpu + layoutCpu;
         const double undo = Milliseconds([&] { editor->Undo(); }, &cpu);
-        std::printf("its undo: %.0f ms, cpu %.0f ms (%ld characters after)\n", undo, cpu,
+        const double undoLayout = PumpToIdle(&layoutCpu);
+        std::printf("its undo: %.0f ms, cpu %.0f ms, then %.0f ms (cpu %.0f ms) to idle (%ld "
+                    "characters after)\n", undo, cpu, undoLayout, layoutCpu,
                     editor->GetLastPosition());
-        Pump();
     }
     s_results.push_back({"Replace All of 100,000 matches in 10 MB, line numbers", best, bestCpu,
                          500});
+    // What mousepad took from the click to idle on the same document, timed
+    // from outside on this machine (no harness here drives its dialog).
+    s_results.push_back({"the same, click to idle (mousepad: 2810)", bestIdle, bestIdleCpu, 2810});
     Pump();
     window->Destroy();
     Pump();

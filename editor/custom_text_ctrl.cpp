@@ -20,6 +20,9 @@ namespace
 constexpr size_t kFirstScreenBytes = 32 * 1024;
 constexpr size_t kFillPieceBytes = 64 * 1024;
 constexpr std::chrono::milliseconds kFillStepTime(6);
+// Below this many changed characters the view's layout is never paused: a
+// whole new layout would cost more than the changes' own.
+constexpr long kPauseLayoutLength = 1024 * 1024;
 
 } // namespace
 
@@ -345,6 +348,7 @@ void CCustomTextCtrl::Undo()
         return wxTextCtrl::Undo();
     if (!m_history.CanUndo())
         return;
+    const auto pause = PauseLayoutFor(m_history.UndoLength());
     BeginQuietChanges();
     m_replaying = true;
     m_history.Undo(*this);
@@ -358,11 +362,21 @@ void CCustomTextCtrl::Redo()
         return wxTextCtrl::Redo();
     if (!m_history.CanRedo())
         return;
+    const auto pause = PauseLayoutFor(m_history.RedoLength());
     BeginQuietChanges();
     m_replaying = true;
     m_history.Redo(*this);
     m_replaying = false;
     EndQuietChanges();
+}
+
+std::unique_ptr<TextView::CLayoutPause> CCustomTextCtrl::PauseLayoutFor(long changedLength)
+{
+    // Changes over most of a long text: laying it all out afresh costs less
+    // than laying out again each line they touch as it changes.
+    if (changedLength < kPauseLayoutLength || changedLength < GetLastPosition() / 2)
+        return nullptr;
+    return TextView::PauseLayout(this);
 }
 
 bool CCustomTextCtrl::CanUndo() const

@@ -71,6 +71,11 @@ public:
     void BeginUndoGroup();
     void EndUndoGroup();
 
+    // Pauses the view's layout (TextView::PauseLayout) for changes of about
+    // `changedLength` characters when they reach over most of a long text;
+    // null otherwise.
+    std::unique_ptr<TextView::CLayoutPause> PauseLayoutFor(long changedLength);
+
 private:
     void OnKeyDown(wxKeyEvent& event);
     void OnScroll(wxScrollWinEvent& event);

@@ -1,59 +1,65 @@
-// The line-number column: its looks, its text and its scroll position.
+// The line-number column: its looks, its numbers and its width.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/line_number_column.h"
 
+#include <algorithm>
 #include <string>
 
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 
 #include "editor/custom_text_ctrl.h"
 #include "platform/accessibility.h"
-#include "platform/text_view.h"
+
+namespace
+{
+
+constexpr int kCaretRoom = 1;
+
+bool SameLines(const std::vector<TextView::CLineInView>& a, const std::vector<TextView::CLineInView>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.m_number == y.m_number && x.m_y == y.m_y && x.m_height == y.m_height;
+    });
+}
+
+} // namespace
 
 CLineNumberColumn::CLineNumberColumn(wxWindow* parent, CCustomTextCtrl* editor)
-    : wxTextCtrl(parent, wxID_ANY, CLineNumberText::InitialText(), wxDefaultPosition, wxDefaultSize,
-                 wxTE_MULTILINE | wxTE_READONLY | wxTE_RIGHT | wxTE_RICH2 | wxTE_NO_VSCROLL | wxNO_BORDER,
-                 wxDefaultValidator, "text"),
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+               wxNO_BORDER | wxFULL_REPAINT_ON_RESIZE, "text"),
       m_editor(editor)
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     SetForegroundColour(wxColour(150, 150, 150));
     // Same font in both, so their lines line up.
     SetFont(editor->GetFont());
-    // A view of the editor, not a place to type: Tab and Ctrl+Tab pass it by.
-    DisableFocusFromKeyboard();
+    TextView::MakeUnfocusable(this);
     Accessibility::SetName(this, "Line numbers");
-    // These looks stay the widget's own. As the control's default style too
-    // they would go on every number as text tags, and the toolkit would look
-    // them up on each of a million lines it lays out. The first number is
-    // put back without them.
-    SetDefaultStyle(wxTextAttr());
-    TextView::SetTextUtf8(this, CLineNumberText::InitialText());
-    TextView::MakeExternallyScrolled(this);
-    // The column moves on its own too: the widget scrolls to the end after an
-    // append, and its height grows in steps while its lines are laid out. Put
-    // it back beside the editor at once: while the toolkit lays out a large
-    // text, nothing waiting for the program to be idle runs.
-    TextView::OnVerticalScroll(this, [this] { FollowEditor(); }, true);
-    Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-        // The hook must not call into a control that is going away.
-        if (event.GetEventObject() == this)
-        {
-            TextView::Detach(this);
-            if (m_editor)
-                m_editor->Unbind(wxEVT_DESTROY, &CLineNumberColumn::OnEditorDestroyed, this);
-        }
-        event.Skip();
-    });
-    // The column follows the editor as it moves: not once it is going away
-    // (the page's controls go one after the other).
+    Bind(wxEVT_PAINT, &CLineNumberColumn::OnPaint, this);
+    // A click on the numbers leaves the keys with the editor.
+    Bind(wxEVT_LEFT_DOWN, [](wxMouseEvent&) {});
+    // Drawn again whenever the editor's view moves or its layout changes,
+    // straight from the toolkit: while it lays out a large text, nothing
+    // waiting for the program to be idle runs.
+    m_watch = TextView::WatchView(editor, [this] { FollowEditor(); });
     m_editor->Bind(wxEVT_DESTROY, &CLineNumberColumn::OnEditorDestroyed, this);
+}
+
+CLineNumberColumn::~CLineNumberColumn()
+{
+    m_watch.reset();
+    if (m_editor)
+        m_editor->Unbind(wxEVT_DESTROY, &CLineNumberColumn::OnEditorDestroyed, this);
 }
 
 void CLineNumberColumn::OnEditorDestroyed(wxWindowDestroyEvent& event)
 {
     if (event.GetEventObject() == m_editor)
+    {
+        m_watch.reset();
         m_editor = nullptr;
+    }
     event.Skip();
 }
 
@@ -61,24 +67,21 @@ void CLineNumberColumn::UpdateNumbers()
 {
     if (!m_editor)
         return;
-    const CLineNumberText::CChange change = m_text.Resize(m_editor->GetNumberOfLines());
-    if (change.m_cutAt >= 0)
-        Remove(change.m_cutAt, -1);
-    // Only a growing count can need a wider column.
-    if (!change.m_append.empty())
-    {
-        TextView::AppendTextUtf8(this, change.m_append);
-        FitLargestNumber();
-    }
+    const int lines = m_editor->GetNumberOfLines();
+    if (lines == m_shownLines)
+        return;
+    m_shownLines = lines;
+    FitLargestNumber();
+    Refresh();
 }
 
 void CLineNumberColumn::FitLargestNumber()
 {
-    const size_t digits = std::to_string(m_text.GetShownLines()).size();
+    const size_t digits = std::to_string(m_shownLines).size();
     if (digits <= m_digits)
         return;
     m_digits = digits;
-    // The number, its space, and a space's width for the widget's margins.
+    // The number, its space, and a space's width for the margins.
     const int needed = GetTextExtent(wxString('0', digits) + "  ").x;
     const wxSize least = GetMinSize();
     if (needed <= least.x)
@@ -89,8 +92,34 @@ void CLineNumberColumn::FitLargestNumber()
 
 void CLineNumberColumn::FollowEditor()
 {
-    // By line, not by pixel: while either text is still being laid out the
-    // two heights in pixels differ.
-    if (m_editor)
-        TextView::FollowLines(this, m_editor);
+    // While the toolkit lays out a long text the editor's height changes
+    // again and again with nothing in view moving: no drawing for that.
+    if (!m_editor || !IsShownOnScreen() || m_repaintAsked)
+        return;
+    const std::vector<TextView::CLineInView> now = TextView::LinesInView(m_editor, GetClientSize().y);
+    if (SameLines(now, m_drawn))
+        return;
+    m_repaintAsked = true;
+    Refresh();
+}
+
+void CLineNumberColumn::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    m_repaintAsked = false;
+    m_drawn.clear();
+    if (!m_editor)
+        return;
+    const wxSize size = GetClientSize();
+    m_drawn = TextView::LinesInView(m_editor, size.y);
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(GetForegroundColour());
+    for (const TextView::CLineInView& line : m_drawn)
+    {
+        // Right-aligned with the space after it, and the pixel a text view
+        // keeps free at its right for the caret: as where a column of text
+        // would put it.
+        const wxString number = wxString::Format("%d ", line.m_number);
+        dc.DrawText(number, size.x - kCaretRoom - dc.GetTextExtent(number).x, line.m_y);
+    }
 }

@@ -139,11 +139,8 @@ void CMainWindow::OnTextUpdated(wxCommandEvent& event)
 {
     if (!GetCurrentEditor())
         return;
-    if (event.GetEventObject() != GetCurrentDocument()->m_lineNumbers)
-    {
-        UpdateLineNumbers();
-        UpdateAccessibleState(*GetCurrentDocument());
-    }
+    UpdateLineNumbers();
+    UpdateAccessibleState(*GetCurrentDocument());
     event.Skip();
 }
 

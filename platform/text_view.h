@@ -5,11 +5,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
 class wxTextCtrl;
+class wxWindow;
 
 namespace TextView
 {
@@ -43,19 +46,52 @@ void SetScrollY(wxTextCtrl* control, int y);
 // before the first view is shown.
 void ScrollWithoutGliding(wxTextCtrl* control);
 
-// Scrolls `follower` so that the line at its top is the line of the same
-// number as at `leader`'s top, at the same offset in pixels: two views of
-// equal line heights stay level by line, also while the toolkit is still
-// laying out either of them and their heights in pixels differ.
-void FollowLines(wxTextCtrl* follower, wxTextCtrl* leader);
+// One line of a text in view: its number counted from 1, and the top of its
+// first row and its height in pixels, from the top of the view.
+struct CLineInView
+{
+    int m_number = 0;
+    int m_y = 0;
+    int m_height = 0;
+};
 
-// A control that never shows scroll bars but can still be scrolled by the
-// program, and never asks for the height of its whole text.
-void MakeExternallyScrolled(wxTextCtrl* control);
+// The lines of `control` that reach into the band from the top of its view
+// down to `height` pixels, top to bottom, each once however many rows it
+// wraps over. Read from the toolkit's own layout, so it is right at once
+// after any scroll, also while the toolkit is still laying out the rest of
+// a long text. A line below the view that is not laid out yet takes the
+// height of the one above it.
+std::vector<CLineInView> LinesInView(wxTextCtrl* control, int height);
 
-// Calls `onScrolled` whenever the vertical position changes, whatever moved it;
-// with `rangeToo`, also whenever the height of the scrollable text changes.
-void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled, bool rangeToo = false);
+// Calls `changed` whenever what `control` shows may have moved: a scroll, a
+// change of the text, or of the height of its layout. The watch ends when
+// the returned object goes, whichever of the two goes first.
+class CViewWatch
+{
+public:
+    virtual ~CViewWatch() = default;
+};
+std::unique_ptr<CViewWatch> WatchView(wxTextCtrl* control, std::function<void()> changed);
+
+// While the returned object lives, the view of `control` lets go of its
+// text: changes to it cost no layout as they are made, and when it ends the
+// view lays the whole text out afresh, as after a load, back at the line
+// that was at its top. Worth it only for changes reaching most lines of a
+// long text, which would each be laid out again anyway, and many changes
+// more. Null when the view is paused already.
+class CLayoutPause
+{
+public:
+    virtual ~CLayoutPause() = default;
+};
+std::unique_ptr<CLayoutPause> PauseLayout(wxTextCtrl* control);
+
+// Keeps `window` out of the keyboard focus altogether, a click on it
+// included, and says so to assistive technology.
+void MakeUnfocusable(wxWindow* window);
+
+// Calls `onScrolled` whenever the vertical position changes, whatever moved it.
+void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled);
 
 // Whether the native control keeps an undo history of its own (the GTK one
 // keeps none, so the editor keeps its own from the change reports below).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,15 @@ GtkAdjustment* VerticalAdjustment(wxTextCtrl* control)
 {
     GtkTextView* view = View(control);
     return view ? gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)) : nullptr;
+}
+
+// The control's text: the view's buffer, or the one it let go of while its
+// layout is paused.
+GtkTextBuffer* Buffer(GtkTextView* view)
+{
+    if (auto* held = static_cast<GtkTextBuffer*>(g_object_get_data(G_OBJECT(view), "sx-held-buffer")))
+        return held;
+    return gtk_text_view_get_buffer(view);
 }
 
 // Signal connections of one control, dropped with the widget.
@@ -139,7 +149,7 @@ void ReadRange(wxTextCtrl* control, long from, long to, Piece piece)
     GtkTextView* view = View(control);
     if (!view || to <= from)
         return;
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextBuffer* buffer = Buffer(view);
     to = std::min(to, long(gtk_text_buffer_get_char_count(buffer)));
     const long step = 16 * 1024;
     GtkTextIter start, end;
@@ -251,60 +261,151 @@ void ScrollWithoutGliding(wxTextCtrl* control)
         g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
 }
 
-void FollowLines(wxTextCtrl* follower, wxTextCtrl* leader)
+std::vector<CLineInView> LinesInView(wxTextCtrl* control, int height)
 {
-    GtkTextView* lead = View(leader);
-    GtkTextView* view = View(follower);
-    GtkAdjustment* adj = VerticalAdjustment(follower);
-    if (!lead || !view || !adj)
-        return;
+    std::vector<CLineInView> lines;
+    GtkTextView* view = View(control);
+    if (!view)
+        return lines;
     GdkRectangle shown;
-    gtk_text_view_get_visible_rect(lead, &shown);
-    GtkTextIter top;
-    int leadTop = 0;
-    gtk_text_view_get_line_at_y(lead, &top, shown.y, &leadTop);
-    const int line = gtk_text_iter_get_line(&top);
-
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
-    GtkTextIter same;
-    gtk_text_buffer_get_iter_at_line(buffer, &same, line);
-    int y = 0, height = 0;
-    gtk_text_view_get_line_yrange(view, &same, &y, &height);
-    if (height > 0 && gtk_text_iter_get_line(&same) == line)
+    gtk_text_view_get_visible_rect(view, &shown);
+    GtkTextIter line;
+    int top = 0;
+    gtk_text_view_get_line_at_y(view, &line, shown.y, &top);
+    int y = 0, rows = 0, last = 0;
+    for (;;)
     {
-        gtk_adjustment_set_value(adj, y + (shown.y - leadTop));
-        return;
+        gtk_text_view_get_line_yrange(view, &line, &y, &rows);
+        if (rows <= 0)
+        {
+            // Not laid out yet: where it will be if it is as tall as the one
+            // before (the band may reach below the view's own height).
+            if (lines.empty())
+                break;
+            y = lines.back().m_y + lines.back().m_height + shown.y;
+            rows = last;
+        }
+        last = rows;
+        const int number = gtk_text_iter_get_line(&line) + 1;
+        lines.push_back({number, y - shown.y, rows});
+        if (y - shown.y + rows >= height)
+            break;
+        // Onto the last line, empty after a final line break, the step
+        // reports the end of the text although the line is there.
+        gtk_text_iter_forward_line(&line);
+        if (gtk_text_iter_get_line(&line) + 1 == number)
+            break;
     }
-    // The line is not laid out yet, so its place in pixels is not known.
-    // The toolkit's scrolling to a mark lays out the lines around it first,
-    // but while the rest of the text still waits for its layout the scroll
-    // waits too, until some line is changed. A tag that changes nothing
-    // (its line spacing the default one) changes that one line, and the move
-    // calls this again to set the exact offset.
-    GtkTextMark* mark = gtk_text_buffer_get_mark(buffer, "follow-lines");
-    if (mark)
-        gtk_text_buffer_move_mark(buffer, mark, &same);
-    else
-        mark = gtk_text_buffer_create_mark(buffer, "follow-lines", &same, TRUE);
-    gtk_text_view_scroll_to_mark(view, mark, 0, TRUE, 0, 0);
-    GtkTextTag* tag = gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), "follow-lines");
-    if (!tag)
-        tag = gtk_text_buffer_create_tag(buffer, "follow-lines", "pixels-above-lines", 0, nullptr);
-    GtkTextIter next = same;
-    gtk_text_iter_forward_char(&next);
-    gtk_text_buffer_apply_tag(buffer, tag, &same, &next);
-    gtk_text_buffer_remove_tag(buffer, tag, &same, &next);
+    return lines;
 }
 
-void MakeExternallyScrolled(wxTextCtrl* control)
+namespace
 {
-    GtkWidget* widget = control->GetHandle();
-    if (widget && GTK_IS_SCROLLED_WINDOW(widget))
-        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget), GTK_POLICY_EXTERNAL,
-                                       GTK_POLICY_EXTERNAL);
+
+class CGtkViewWatch : public CViewWatch
+{
+public:
+    CGtkViewWatch(GtkTextView* view, std::function<void()> changed) : m_changed(std::move(changed))
+    {
+        Connect(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)), "value-changed");
+        Connect(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)), "changed");
+        Connect(Buffer(view), "changed");
+    }
+    ~CGtkViewWatch() override
+    {
+        for (auto& [instance, id] : m_connections)
+            if (instance)
+            {
+                g_signal_handler_disconnect(instance, id);
+                g_object_remove_weak_pointer(G_OBJECT(instance), &instance);
+            }
+    }
+    CGtkViewWatch(const CGtkViewWatch&) = delete;
+    CGtkViewWatch& operator=(const CGtkViewWatch&) = delete;
+
+private:
+    void Connect(gpointer instance, const char* signal)
+    {
+        if (!instance)
+            return;
+        m_connections.emplace_back(instance, g_signal_connect_swapped(instance, signal,
+                                                                     G_CALLBACK(OnChanged), this));
+        // Cleared should the object go first, so the watch never touches it
+        // again.
+        g_object_add_weak_pointer(G_OBJECT(instance), &m_connections.back().first);
+    }
+    static void OnChanged(CGtkViewWatch* self) { self->m_changed(); }
+
+    std::function<void()> m_changed;
+    // A list, not a vector: the weak pointers point into its elements.
+    std::list<std::pair<gpointer, gulong>> m_connections;
+};
+
+} // namespace
+
+std::unique_ptr<CViewWatch> WatchView(wxTextCtrl* control, std::function<void()> changed)
+{
+    GtkTextView* view = View(control);
+    if (!view)
+        return nullptr;
+    return std::make_unique<CGtkViewWatch>(view, std::move(changed));
 }
 
-void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled, bool rangeToo)
+void MakeUnfocusable(wxWindow* window)
+{
+    if (GtkWidget* widget = window->GetHandle())
+        gtk_widget_set_can_focus(widget, FALSE);
+}
+
+namespace
+{
+
+class CGtkLayoutPause : public CLayoutPause
+{
+public:
+    explicit CGtkLayoutPause(GtkTextView* view) : m_view(GTK_TEXT_VIEW(g_object_ref(view)))
+    {
+        m_buffer = GTK_TEXT_BUFFER(g_object_ref(gtk_text_view_get_buffer(view)));
+        // Where the view's top line is, to come back to it.
+        GdkRectangle shown;
+        gtk_text_view_get_visible_rect(view, &shown);
+        GtkTextIter top;
+        gtk_text_view_get_line_at_y(view, &top, shown.y, nullptr);
+        m_top = gtk_text_buffer_create_mark(m_buffer, nullptr, &top, TRUE);
+        g_object_set_data(G_OBJECT(view), "sx-held-buffer", m_buffer);
+        GtkTextBuffer* empty = gtk_text_buffer_new(gtk_text_buffer_get_tag_table(m_buffer));
+        gtk_text_view_set_buffer(view, empty);
+        g_object_unref(empty);
+    }
+    ~CGtkLayoutPause() override
+    {
+        g_object_set_data(G_OBJECT(m_view), "sx-held-buffer", nullptr);
+        gtk_text_view_set_buffer(m_view, m_buffer);
+        gtk_text_view_scroll_to_mark(m_view, m_top, 0, TRUE, 0, 0);
+        gtk_text_buffer_delete_mark(m_buffer, m_top);
+        g_object_unref(m_buffer);
+        g_object_unref(m_view);
+    }
+    CGtkLayoutPause(const CGtkLayoutPause&) = delete;
+    CGtkLayoutPause& operator=(const CGtkLayoutPause&) = delete;
+
+private:
+    GtkTextView* m_view;
+    GtkTextBuffer* m_buffer;
+    GtkTextMark* m_top;
+};
+
+} // namespace
+
+std::unique_ptr<CLayoutPause> PauseLayout(wxTextCtrl* control)
+{
+    GtkTextView* view = View(control);
+    if (!view || g_object_get_data(G_OBJECT(view), "sx-held-buffer"))
+        return nullptr;
+    return std::make_unique<CGtkLayoutPause>(view);
+}
+
+void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled)
 {
     CHooks* hooks = HooksOf(control);
     GtkAdjustment* adj = VerticalAdjustment(control);
@@ -313,9 +414,6 @@ void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled, boo
     hooks->m_onScrolled = std::move(onScrolled);
     hooks->m_connections.emplace_back(
         adj, g_signal_connect(adj, "value-changed", G_CALLBACK(OnValueChanged), hooks));
-    if (rangeToo)
-        hooks->m_connections.emplace_back(
-            adj, g_signal_connect(adj, "changed", G_CALLBACK(OnValueChanged), hooks));
 }
 
 bool KeepsOwnUndoHistory()
@@ -328,7 +426,7 @@ void ObserveChanges(wxTextCtrl* control, CChangeObserver* observer)
     CHooks* hooks = HooksOf(control);
     if (!hooks)
         return;
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(View(control));
+    GtkTextBuffer* buffer = Buffer(View(control));
     hooks->m_observer = observer;
     hooks->m_connections.emplace_back(
         buffer, g_signal_connect(buffer, "insert-text", G_CALLBACK(OnInsertText), hooks));
@@ -348,7 +446,7 @@ bool SetTextUtf8(wxTextCtrl* control, const char* text, size_t size)
     if (!view)
         return false;
     wxEventBlocker quiet(control, wxEVT_TEXT);
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextBuffer* buffer = Buffer(view);
     {
         CToolkitInsertHandlersBlocked blocked(control, buffer);
         gtk_text_buffer_set_text(buffer, text, int(size));
@@ -372,7 +470,7 @@ bool AppendTextUtf8(wxTextCtrl* control, const char* text, size_t size)
     if (size == 0)
         return true;
     wxEventBlocker quiet(control, wxEVT_TEXT);
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextBuffer* buffer = Buffer(view);
     GtkTextIter end, caret, bound;
     gtk_text_buffer_get_end_iter(buffer, &end);
     const int before = gtk_text_iter_get_offset(&end);
@@ -426,7 +524,7 @@ void ReadUtf8(wxTextCtrl* control, long from, long chunk, const Utf8Piece& piece
     GtkTextView* view = View(control);
     if (!view || chunk <= 0)
         return;
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextBuffer* buffer = Buffer(view);
     GtkTextIter start, end;
     gtk_text_buffer_get_iter_at_offset(buffer, &start, int(std::max(0L, from)));
     while (!gtk_text_iter_is_end(&start))
@@ -466,7 +564,7 @@ void ReplaceUtf8(wxTextCtrl* control, long from, long to, const std::string& tex
     GtkTextView* view = View(control);
     if (!view)
         return;
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextBuffer* buffer = Buffer(view);
     GtkTextIter start, end;
     gtk_text_buffer_get_iter_at_offset(buffer, &start, int(from));
     if (to > from)

@@ -16,6 +16,8 @@ import time
 import unittest
 import warnings
 
+import screen_reader
+
 BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
 PROGRAM = BUILD + "/bin/scribbix"
 TOOLS = ["New", "Open", "Open Remote", "Save", "Save All", "Print", "Cut", "Copy", "Paste", "Undo",
@@ -231,6 +233,36 @@ class AccessibilityTest(unittest.TestCase):
         return path
 
 
+class ScreenReaderTest(AccessibilityTest):
+    """The same with Orca listening on the test's buses, speaking through a
+    speech service of the test's own (`screen_reader.py`): `self.orca` gives
+    the transcript of what it said. The program started by `start` speaks to
+    the same service."""
+
+    def setUp(self):
+        super().setUp()
+        env = screen_reader.private_environment(self.tmp.name + "/reader")
+        self.speech = screen_reader.SpeechService(self.tmp.name + "/speech", env)
+        self.addCleanup(self.speech.close)
+        for name, value in self.speech.environment({}).items():
+            self.addCleanup(os.environ.pop, name, None)
+            os.environ[name] = value
+        self.orca = screen_reader.Orca(self.tmp.name + "/orca", self.speech.environment(env))
+        self.addCleanup(self.orca.close)
+
+    def start(self, *args):
+        super().start(*args)
+        # Orca has taken in the window the keys went to.
+        self.orca.wait_for_speech(self.editor.name)
+
+    def say_after(self, keys, text, seconds=20):
+        """Presses `keys` (one name or a list) and waits until Orca says
+        something containing `text`; returns what it said meanwhile."""
+        mark = self.orca.mark()
+        self.keys(*([keys] if isinstance(keys, str) else keys))
+        return self.orca.wait_for_speech(text, since=mark, seconds=seconds)
+
+
 class TreeTest(AccessibilityTest):
     def test_program_document_tools_tabs_and_status_bar(self):
         self.settings(LineNumbering=1)
@@ -272,6 +304,8 @@ class TreeTest(AccessibilityTest):
         column = self.find(self.frame, name="Line numbers")
         self.assertIsNotNone(column, "the line-number column is named")
         self.assertTrue(column.getState().contains(pyatspi.STATE_SHOWING))
+        # A view of the editor's lines, not a place for the keys.
+        self.assertFalse(column.getState().contains(pyatspi.STATE_FOCUSABLE))
 
 
 class DocumentNameTest(AccessibilityTest):
@@ -419,6 +453,17 @@ class ScriptManagerTest(AccessibilityTest):
         self.press(links[0])
         box = wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 10, "the link followed")
         self.assertTrue(self.find_all(box, name="This script has no settings that can be configured."))
+
+
+class ScreenReaderSessionTest(ScreenReaderTest):
+    def test_orca_follows_the_keys_into_a_new_document_and_its_changes(self):
+        self.start()
+        said = self.say_after("ctrl+n", "[Untitled] text.")
+        # Orca's own key echo comes first.
+        self.assertIn("n ", said)
+        mark = self.orca.mark()
+        self.type("x")
+        self.orca.wait_for_speech("Unsaved changes", since=mark)
 
 
 if __name__ == "__main__":

@@ -301,6 +301,60 @@ TEST_F(FindReplaceTest, LongDocument)
     EXPECT_EQ(letters + "\nfind me", m_editor->GetValue());
 }
 
+// A Replace All over every line of a long document, and its undo and redo,
+// each a whole new layout of the text: the text, the caret and the view come
+// out as they would a change at a time.
+TEST_F(FindReplaceTest, ReplaceAllOverEveryLineOfALongDocument)
+{
+    const int lines = 20000;
+    wxString before, after;
+    for (int k = 0; k < lines; ++k)
+    {
+        const wxString head = wxString::Format("%d the quick brown fox ", k);
+        const wxString tail = " jumps over the lazy dog and on and on and on and on and on\n";
+        before << head << "needle" << tail;
+        after << head << "pin" << tail;
+    }
+    SetDocument(before + "end", 0, 0);
+
+    wxTEST_DIALOG(Send(wxEVT_FIND_REPLACE_ALL, "needle", kDown, "pin"),
+                  ExpectMessageBox("20000 instances of needle were replaced.", "Message"));
+    EXPECT_EQ(after + "end", m_editor->GetValue());
+    long from = 0, to = 0;
+    m_editor->GetSelection(&from, &to);
+    EXPECT_EQ(from, to);
+    EXPECT_EQ(wxString("pin"), m_editor->GetRange(from - 3, from)) << "after the last replacement";
+    // The view comes to the caret once the text is laid out.
+    auto caretInView = [&] {
+        const wxPoint at = m_editor->PositionToCoords(from);
+        return at.y >= 0 && at.y < m_editor->GetClientSize().y;
+    };
+    EXPECT_TRUE(PumpUntil(caretInView, 20000));
+    EXPECT_TRUE(m_editor->IsModified());
+
+    // The undo leaves the view where it was.
+    auto topLine = [&] {
+        long pos = 0, x = 0, y = 0;
+        m_editor->HitTest(wxPoint(2, 2), &pos);
+        m_editor->PositionToXY(pos, &x, &y);
+        return y;
+    };
+    const long top = topLine();
+    EXPECT_GT(top, lines - 100);
+    m_editor->Undo();
+    EXPECT_EQ(before + "end", m_editor->GetValue());
+    EXPECT_TRUE(PumpUntil([&] { return topLine() == top; }, 20000)) << topLine() << " for " << top;
+    m_editor->Redo();
+    EXPECT_EQ(after + "end", m_editor->GetValue());
+    m_editor->Undo();
+    EXPECT_EQ(before + "end", m_editor->GetValue());
+    // Typing after it is a step of its own.
+    m_editor->SetInsertionPoint(0);
+    m_editor->WriteText("x");
+    m_editor->Undo();
+    EXPECT_EQ(before + "end", m_editor->GetValue());
+}
+
 TEST_F(FindReplaceTest, NoDocumentDoesNothing)
 {
     Command(ID_CLOSE_ALL);

@@ -1,6 +1,7 @@
-// The line-number column of a document tab: its text after loads and edits,
-// how many changes each update makes, and its scroll position following the
-// editor's.
+// The line-number column of a document tab: the numbers it draws after
+// loads and edits, each level with its line in the editor, as the editor
+// scrolls, also while the toolkit is still laying out a long text; and that
+// it never takes the keys.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <memory>
 
@@ -16,15 +17,6 @@
 namespace
 {
 
-// The column's text for n lines.
-wxString Numbers(int n)
-{
-    wxString text;
-    for (int k = 1; k <= n; ++k)
-        text << k << " \n";
-    return text;
-}
-
 std::string Lines(int n, const char* eol = "\r\n")
 {
     std::string text;
@@ -32,15 +24,6 @@ std::string Lines(int n, const char* eol = "\r\n")
         text += "line " + std::to_string(k) + (k < n ? eol : "");
     return text;
 }
-
-// Counts the changes made to a control's text.
-struct ChangeCounter : TextView::CChangeObserver
-{
-    int inserts = 0;
-    int deletes = 0;
-    void OnBeforeInsert(long, const char*, size_t) override { ++inserts; }
-    void OnBeforeDelete(long, long) override { ++deletes; }
-};
 
 // Ctrl+`key` through the display's keyboard, as the key simulator sends it,
 // without its wait: that runs every event of the program to its end, the
@@ -57,6 +40,18 @@ void PressControlAnd(KeySym key)
     XFlush(display);
 }
 
+// The mouse wheel turned towards the user by `notches`, where the pointer is.
+void TurnWheelDown(int notches)
+{
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    for (int i = 0; i < notches; ++i)
+    {
+        XTestFakeButtonEvent(display, 5, True, CurrentTime);
+        XTestFakeButtonEvent(display, 5, False, CurrentTime);
+    }
+    XFlush(display);
+}
+
 class LineNumbersTest : public MainWindowFixture
 {
 protected:
@@ -66,27 +61,59 @@ protected:
         InstallSettings({{"LineNumbering", 1}});
     }
 
-    void TearDown() override
-    {
-        if (m_observed)
-            TextView::Detach(m_observed);
-        MainWindowFixture::TearDown();
-    }
-
-    void CountChanges(wxTextCtrl* column)
-    {
-        m_observed = column;
-        m_changes = ChangeCounter();
-        TextView::ObserveChanges(column, &m_changes);
-    }
-
     CCustomTextCtrl* Editor() { return m_window->GetCurrentDocument()->m_editor; }
-    wxTextCtrl* Column() { return m_window->GetCurrentDocument()->m_lineNumbers; }
+    CLineNumberColumn* Column() { return m_window->GetCurrentDocument()->m_lineNumbers; }
 
     void Key(int keycode, int modifiers = wxMOD_NONE) { m_keyboard->Key(keycode, modifiers); }
 
-    // The column has caught up with the editor's vertical position, once the
-    // editor has come to rest (the widget may glide to a new position).
+    // What the column drew last: each line in its view, its number level
+    // with the first row of that line in the editor, the numbers running on
+    // from the editor's top line; where the editor's view is now.
+    static ::testing::AssertionResult Level(CLineNumberColumn* column, CCustomTextCtrl* editor)
+    {
+        const auto& drawn = column->GetDrawnLines();
+        if (drawn.empty())
+            return ::testing::AssertionFailure() << "nothing drawn";
+        if (drawn.front().m_y > 0 || drawn.front().m_y + drawn.front().m_height <= 0)
+            return ::testing::AssertionFailure()
+                   << "line " << drawn.front().m_number << " drawn at " << drawn.front().m_y
+                   << ", not at the top";
+        const int viewHeight = editor->GetClientSize().y;
+        for (size_t i = 0; i < drawn.size() && drawn[i].m_y < viewHeight; ++i)
+        {
+            const int number = drawn[i].m_number;
+            if (i > 0 && number != drawn[i - 1].m_number + 1)
+                return ::testing::AssertionFailure() << number << " after " << drawn[i - 1].m_number;
+            const int y = editor->PositionToCoords(editor->XYToPosition(0, number - 1)).y;
+            if (y != drawn[i].m_y)
+                return ::testing::AssertionFailure() << "number " << number << " drawn at "
+                                                     << drawn[i].m_y << ", its line at " << y;
+        }
+        return ::testing::AssertionSuccess() << "from line " << drawn.front().m_number;
+    }
+
+    // The column shows the numbers 1 to `count` and is level with the
+    // editor, once it has drawn.
+    ::testing::AssertionResult Shows(int count, CDocumentTab* tab = nullptr)
+    {
+        tab = tab ? tab : m_window->GetCurrentDocument();
+        PumpUntil([&] {
+            const auto& drawn = tab->m_lineNumbers->GetDrawnLines();
+            return !drawn.empty() && drawn.back().m_number == count;
+        });
+        if (tab->m_lineNumbers->GetShownLines() != count)
+            return ::testing::AssertionFailure()
+                   << "the count is " << tab->m_lineNumbers->GetShownLines() << ", not " << count;
+        const auto& drawn = tab->m_lineNumbers->GetDrawnLines();
+        if (drawn.empty() || drawn.front().m_number != 1 || drawn.back().m_number != count)
+            return ::testing::AssertionFailure()
+                   << "drawn " << (drawn.empty() ? 0 : drawn.front().m_number) << " to "
+                   << (drawn.empty() ? 0 : drawn.back().m_number) << ", not 1 to " << count;
+        return Level(tab->m_lineNumbers, tab->m_editor);
+    }
+
+    // The column has caught up with the editor, once the editor has come to
+    // rest (the widget may glide to a new position).
     ::testing::AssertionResult Follows()
     {
         for (int i = 0; i < 50; ++i)
@@ -96,16 +123,9 @@ protected:
             if (TextView::GetScrollY(Editor()) == before)
                 break;
         }
-        PumpUntil([&] { return TextView::GetScrollY(Column()) == TextView::GetScrollY(Editor()); });
-        PumpEvents(30);
-        const int editor = TextView::GetScrollY(Editor()), column = TextView::GetScrollY(Column());
-        if (editor == column)
-            return ::testing::AssertionSuccess() << "both at " << editor;
-        return ::testing::AssertionFailure() << "editor at " << editor << ", column at " << column;
+        PumpUntil([&] { return bool(Level(Column(), Editor())); });
+        return Level(Column(), Editor());
     }
-
-    wxTextCtrl* m_observed = nullptr;
-    ChangeCounter m_changes;
 };
 
 } // namespace
@@ -113,49 +133,38 @@ protected:
 TEST_F(LineNumbersTest, NewTabShowsOneAndReturnAddsALine)
 {
     MakeWindow();
-    EXPECT_EQ(Numbers(1), Column()->GetValue());
+    EXPECT_TRUE(Shows(1));
     EXPECT_TRUE(Column()->IsShownOnScreen());
-    // Both controls use one font, so their lines line up.
+    // Both use one font, so their lines line up.
     EXPECT_EQ(Editor()->GetFont(), Column()->GetFont());
 
     StartTyping();
     Key('a');
     Key(WXK_RETURN);
     EXPECT_EQ("a\n", Editor()->GetValue());
-    EXPECT_EQ(Numbers(2), Column()->GetValue());
+    EXPECT_TRUE(Shows(2));
     Key(WXK_BACK);
     EXPECT_EQ("a", Editor()->GetValue());
-    EXPECT_EQ(Numbers(1), Column()->GetValue());
+    EXPECT_TRUE(Shows(1));
 }
 
 TEST_F(LineNumbersTest, ColumnAfterLoadAndEdits)
 {
     const wxString ten = File("ten.txt", Lines(10));
     MakeWindow();
-    CountChanges(Column());
     OpenFile(ten);
-    EXPECT_EQ(Numbers(10), Column()->GetValue());
-    // The difference goes in at once.
-    EXPECT_EQ(1, m_changes.inserts);
-    EXPECT_EQ(0, m_changes.deletes);
+    EXPECT_TRUE(Shows(10));
 
-    // Deleting three whole lines takes three numbers out, at once.
-    m_changes = ChangeCounter();
+    // Deleting three whole lines takes three numbers out.
     Editor()->Remove(Editor()->XYToPosition(0, 2), Editor()->XYToPosition(0, 5));
     EXPECT_EQ(7, Editor()->GetNumberOfLines());
-    EXPECT_EQ(Numbers(7), Column()->GetValue());
-    EXPECT_EQ(0, m_changes.inserts);
-    EXPECT_EQ(1, m_changes.deletes);
+    EXPECT_TRUE(Shows(7));
 
-    // Text replaced by a shorter one.
+    // Text replaced by a shorter one; an edit that keeps the count.
     Editor()->SetValue("a\nb\nc");
-    EXPECT_EQ(Numbers(3), Column()->GetValue());
-
-    // An edit that keeps the count leaves the column alone.
-    m_changes = ChangeCounter();
+    EXPECT_TRUE(Shows(3));
     Editor()->AppendText("more");
-    EXPECT_EQ(Numbers(3), Column()->GetValue());
-    EXPECT_EQ(0, m_changes.inserts + m_changes.deletes);
+    EXPECT_TRUE(Shows(3));
 }
 
 TEST_F(LineNumbersTest, ColumnOfAFileEndingInALineBreak)
@@ -163,7 +172,7 @@ TEST_F(LineNumbersTest, ColumnOfAFileEndingInALineBreak)
     // The editor's last, empty line has a number too.
     MakeWindow();
     OpenFile(File("two.txt", "a\r\nb\r\n"));
-    EXPECT_EQ(Numbers(3), Column()->GetValue());
+    EXPECT_TRUE(Shows(3));
 }
 
 TEST_F(LineNumbersTest, EachTabKeepsItsOwnCount)
@@ -171,14 +180,47 @@ TEST_F(LineNumbersTest, EachTabKeepsItsOwnCount)
     MakeWindow();
     OpenFile(File("five.txt", Lines(5)));
     Command(ID_NEW);
-    EXPECT_EQ(Numbers(1), Column()->GetValue());
+    EXPECT_TRUE(Shows(1));
     Editor()->SetValue("x\ny");
-    EXPECT_EQ(Numbers(2), Column()->GetValue());
+    EXPECT_TRUE(Shows(2));
     Notebook()->SetSelection(0);
-    EXPECT_EQ(Numbers(5), Column()->GetValue());
+    EXPECT_TRUE(Shows(5));
     Editor()->AppendText("\nsix");
-    EXPECT_EQ(Numbers(6), Column()->GetValue());
-    EXPECT_EQ(Numbers(2), Doc(1).m_lineNumbers->GetValue());
+    EXPECT_TRUE(Shows(6));
+    EXPECT_EQ(2, Doc(1).m_lineNumbers->GetShownLines());
+}
+
+// With word wrap on as well (a settings file can hold both), a line wrapped
+// over several rows has its number once, beside its first row.
+TEST_F(LineNumbersTest, WrappedLineHasItsNumberOnce)
+{
+    InstallSettings({{"LineNumbering", 1}, {"WordWrap", 1}});
+    std::string longLine;
+    for (int i = 0; i < 60; ++i)
+        longLine += "word ";
+    MakeWindow();
+    OpenFile(File("wrapped.txt", "first\r\n" + longLine + "\r\nlast"));
+    EXPECT_TRUE(Shows(3));
+    const auto& drawn = Column()->GetDrawnLines();
+    ASSERT_EQ(3u, drawn.size());
+    EXPECT_GT(drawn[1].m_height, 2 * drawn[0].m_height) << "the long line wraps";
+    EXPECT_EQ(drawn[1].m_y + drawn[1].m_height, drawn[2].m_y);
+}
+
+// A click on the numbers leaves the keys where they were; assistive
+// technology does not offer the column as a place to go either (checked
+// through AT-SPI with the accessibility tests).
+TEST_F(LineNumbersTest, ClickOnTheColumnKeepsTheKeysInTheEditor)
+{
+    MakeWindow();
+    StartTyping();
+    Key('a');
+    const wxRect column = Column()->GetScreenRect();
+    ClickMouse(wxPoint(column.x + column.width / 2, column.y + 5));
+    PumpEvents(100);
+    EXPECT_EQ(Editor(), wxWindow::FindFocus());
+    Key('b');
+    EXPECT_EQ("ab", Editor()->GetValue());
 }
 
 TEST_F(LineNumbersTest, ColumnWidensForItsLargestNumberOnly)
@@ -213,24 +255,25 @@ TEST_F(LineNumbersTest, HiddenColumnCatchesUpWhenShown)
     wxConfigBase::Get()->Write("LineNumbering", 1);
     m_window->ApplySettings();
     EXPECT_TRUE(Column()->IsShown());
-    EXPECT_EQ(Numbers(2), Column()->GetValue());
-    EXPECT_EQ(Numbers(4), Doc(0).m_lineNumbers->GetValue());
+    EXPECT_TRUE(Shows(2));
+    EXPECT_EQ(4, Doc(0).m_lineNumbers->GetShownLines());
     // Shown, it follows every edit.
     Editor()->AppendText("\n3");
-    EXPECT_EQ(Numbers(3), Column()->GetValue());
+    EXPECT_TRUE(Shows(3));
 }
 
 TEST_F(LineNumbersTest, ColumnScrollsWithTheEditor)
 {
     MakeWindow();
     OpenFile(File("long.txt", Lines(500)));
-    ASSERT_EQ(Numbers(500), Column()->GetValue());
+    ASSERT_EQ(500, Column()->GetShownLines());
     StartTyping();
 
     auto toTop = [&] {
         Editor()->SetInsertionPoint(0);
         TextView::SetScrollY(Editor(), 0);
-        ASSERT_TRUE(PumpUntil([&] { return TextView::GetScrollY(Column()) == 0; }));
+        ASSERT_TRUE(Follows());
+        ASSERT_EQ(1, Column()->GetDrawnLines().front().m_number);
     };
     const long line400 = Editor()->XYToPosition(0, 400);
 
@@ -245,6 +288,12 @@ TEST_F(LineNumbersTest, ColumnScrollsWithTheEditor)
              Editor()->ShowPosition(line400);
          }},
         {"scroll bar moved", [&] { TextView::SetScrollY(Editor(), 2500); }},
+        {"wheel turned over the text", [&] {
+             const wxRect text = Editor()->GetScreenRect();
+             wxUIActionSimulator().MouseMove(text.x + text.width / 2, text.y + text.height / 2);
+             PumpEvents(30);
+             TurnWheelDown(3);
+         }},
         {"Page Down", [&] { Key(WXK_PAGEDOWN); }},
         {"Ctrl+End to the last line", [&] { Key(WXK_END, wxMOD_CONTROL); }},
         {"typing that scrolls", [&] {
@@ -287,25 +336,20 @@ TEST_F(LineNumbersTest, ColumnFollowsAfterALoad)
 }
 
 // Ctrl+End and Ctrl+Home on a long file while the toolkit is still laying
-// both texts out, the program's loop turning as it does for the user: the
-// number beside the editor's top line is that line's.
+// the text out, the program's loop turning as it does for the user: the
+// numbers beside the editor's lines are those lines'.
 TEST_F(LineNumbersTest, ColumnKeepsInStepWhileTheTextIsLaidOut)
 {
     const int lines = 300000;
     const wxString path = File("long.txt", Lines(lines));
     MakeWindow(path, Wait::No);
     ActivateWindow(m_window, &StepUntil);
-    // The line at the top of a view, counted from 1.
-    auto topLine = [](wxTextCtrl* control) {
+    // The line at the top of the editor's view, counted from 1.
+    auto topLine = [&] {
         long pos = 0, x = 0, y = 0;
-        control->HitTest(wxPoint(2, 2), &pos);
-        control->PositionToXY(pos, &x, &y);
+        Editor()->HitTest(wxPoint(2, 2), &pos);
+        Editor()->PositionToXY(pos, &x, &y);
         return y + 1;
-    };
-    auto columnNumber = [&] {
-        long number = 0;
-        Column()->GetLineText(topLine(Column()) - 1).Trim().ToLong(&number);
-        return number;
     };
     // Not yet laid out to the end: the editor's last line is not yet where
     // its place in pixels will be.
@@ -313,19 +357,14 @@ TEST_F(LineNumbersTest, ColumnKeepsInStepWhileTheTextIsLaidOut)
     auto laidOut = [&] {
         return TextView::GetScrollY(Editor()) + 400 >= lineHeight * (lines - 30);
     };
-    // Ctrl+key, then both views showing the same line where `wanted`.
+    // Ctrl+key, then the editor at `wanted` with the column level with it.
     auto press = [&](KeySym key, const std::function<bool(long)>& wanted) {
         PressControlAnd(key);
-        return StepUntil(
-            [&] {
-                const long top = topLine(Editor());
-                return wanted(top) && columnNumber() == top;
-            },
-            3000);
+        return StepUntil([&] { return wanted(topLine()) && Level(Column(), Editor()); }, 3000);
     };
     auto state = [&] {
-        return "editor's top line " + std::to_string(topLine(Editor())) + ", column shows " +
-               std::to_string(columnNumber());
+        return "editor's top line " + std::to_string(topLine()) + ": " +
+               ::testing::PrintToString(Level(Column(), Editor()).message());
     };
     EXPECT_TRUE(press(XK_End, [&](long top) { return top > lines - 40; })) << state();
     EXPECT_FALSE(laidOut()) << "the layout ended before the test could look";
@@ -333,6 +372,6 @@ TEST_F(LineNumbersTest, ColumnKeepsInStepWhileTheTextIsLaidOut)
     EXPECT_TRUE(press(XK_End, [&](long top) { return top > lines - 40; })) << state();
     // And once everything is laid out.
     EXPECT_TRUE(PumpUntil(laidOut, 30000));
-    EXPECT_GT(topLine(Editor()), lines - 40);
-    EXPECT_EQ(topLine(Editor()), columnNumber());
+    EXPECT_GT(topLine(), lines - 40);
+    EXPECT_TRUE(Follows());
 }

@@ -56,8 +56,8 @@ TEST_F(TabDragTest, SaveCloseAndLineNumbersFollowTheDraggedTab)
     m_keyboard->Key(WXK_RETURN);
     m_keyboard->Type("two");
     EXPECT_EQ("beta\ntwo", DocAt(0).m_editor->GetValue());
-    EXPECT_EQ("1 \n2 \n", DocAt(0).m_lineNumbers->GetValue());
-    EXPECT_EQ("1 \n", DocAt(1).m_lineNumbers->GetValue());
+    EXPECT_EQ(2, DocAt(0).m_lineNumbers->GetShownLines());
+    EXPECT_EQ(1, DocAt(1).m_lineNumbers->GetShownLines());
     m_keyboard->Key('s', wxMOD_CONTROL);
     EXPECT_EQ("beta\r\ntwo", ReadFileBytes(b.utf8_string()));
     EXPECT_EQ("alpha", ReadFileBytes(a.utf8_string()));

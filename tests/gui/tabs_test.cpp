@@ -331,7 +331,7 @@ TEST_F(TabsTest, SaveAsOfALocalDocumentUnderANewName)
     EXPECT_EQ("one\r\ntwo\r\nthree", ReadFileBytes(a.utf8_string())) << "the old file is left alone";
     EXPECT_EQ("b.txt", Label(0));
     EXPECT_FALSE(Doc(0).m_editor->IsModified());
-    EXPECT_EQ("1 \n2 \n3 \n4 \n", Doc(0).m_lineNumbers->GetValue());
+    EXPECT_EQ(4, Doc(0).m_lineNumbers->GetShownLines());
     ASSERT_EQ(2u, m_window->GetFileHistory().GetCount());
     EXPECT_EQ(wxString::FromUTF8(target), m_window->GetFileHistory().GetHistoryFile(0));
     EXPECT_EQ(a, m_window->GetFileHistory().GetHistoryFile(1));
@@ -568,7 +568,7 @@ TEST_F(TabsTest, CommandLineFile)
     EXPECT_EQ("a.txt", Label(0));
     EXPECT_EQ("one\ntwo\n", Doc(0).m_editor->GetValue());
     EXPECT_FALSE(Doc(0).m_editor->IsModified());
-    EXPECT_EQ("1 \n2 \n3 \n", Doc(0).m_lineNumbers->GetValue());
+    EXPECT_EQ(3, Doc(0).m_lineNumbers->GetShownLines());
     // Not added to the recent files.
     EXPECT_EQ(0u, m_window->GetFileHistory().GetCount());
 }
