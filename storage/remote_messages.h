@@ -15,6 +15,10 @@ class wxWindowDisabler;
 // A remote operation's message box: caption "Message", information icon.
 void ShowRemoteMessage(const wxString& text);
 
+// Draws a busy notice just shown before the program's thread goes on to a
+// transfer that holds it.
+void DrawBusyNotice();
+
 // Every window disabled and the notice "Please wait.\n" + `doing` shown while
 // raised.
 class CBusyNotice : public CTransferNotice

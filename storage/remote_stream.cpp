@@ -208,6 +208,7 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
     // Raised for the whole operation, so a failure is reported under it.
     wxWindowDisabler disabler;
     wxBusyInfo notice("Please wait.\nDownloading file...");
+    DrawBusyNotice();
 
     std::string bytes;
     const HttpFetch fetched = FetchHttpAddress(address, bytes, GetRemoteTimeout(), LoadByteLimit());
