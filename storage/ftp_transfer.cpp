@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/ftp_transfer.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include <wx/arrstr.h>
@@ -299,6 +300,75 @@ bool ChangeFtpDirectory(wxFTP& ftp, const wxString& path)
     return SendFtpCommand(ftp, "CWD " + path) == '2';
 }
 
+namespace
+{
+
+bool OffersFeature(wxFTP& ftp, const wxString& name)
+{
+    wxString features;
+    if (SendFtpCommand(ftp, "FEAT", &features) != '2')
+        return false;
+    for (wxString feature : wxSplit(features, '\n', '\0'))
+    {
+        // " MLST type*;size*;..." names the facts after the feature.
+        feature.Trim(false);
+        if (feature.Upper() == name || feature.Upper().StartsWith(name + " "))
+            return true;
+    }
+    return false;
+}
+
+// The lines of a listing: CR LF (or LF alone on some servers); a line
+// break left inside a line belongs to a name no command could name.
+std::vector<std::string> ListingLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    const std::string separator = bytes.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    for (size_t start = 0; start < bytes.size();)
+    {
+        size_t end = bytes.find(separator, start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + separator.size();
+        if (separator == "\n" && !line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.find_first_of("\r\n") == std::string::npos)
+            lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// "fact=value;fact=value; name": the facts end at the first space.
+bool ParseMlsdLine(const std::string& line, CFtpEntry& entry)
+{
+    const size_t space = line.find(' ');
+    if (space == std::string::npos || space + 1 >= line.size())
+        return false;
+    entry.name = DecodeName(line.substr(space + 1));
+    entry.type = FtpEntryType::Unknown;
+    std::string facts = line.substr(0, space);
+    for (size_t start = 0; start < facts.size();)
+    {
+        size_t end = facts.find(';', start);
+        if (end == std::string::npos)
+            end = facts.size();
+        std::string fact = facts.substr(start, end - start);
+        start = end + 1;
+        for (char& c : fact)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (fact == "type=cdir" || fact == "type=pdir")
+            return false;
+        if (fact == "type=file")
+            entry.type = FtpEntryType::File;
+        else if (fact == "type=dir")
+            entry.type = FtpEntryType::Directory;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ListFtpNames(wxFTP& ftp, wxArrayString& names)
 {
     names.clear();
@@ -306,23 +376,82 @@ bool ListFtpNames(wxFTP& ftp, wxArrayString& names)
     std::string bytes;
     if (!data || !ReadFtpDownload(ftp, data, bytes))
         return false;
-
-    // Lines end in CR LF (or LF alone on some servers); a line break left
-    // inside a line belongs to a name no command could name.
-    const std::string separator = bytes.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-    for (size_t start = 0; start < bytes.size();)
-    {
-        size_t end = bytes.find(separator, start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string name = bytes.substr(start, end - start);
-        start = end + separator.size();
-        if (separator == "\n" && !name.empty() && name.back() == '\r')
-            name.pop_back();
-        if (!name.empty() && name.find_first_of("\r\n") == std::string::npos)
-            names.push_back(DecodeName(name));
-    }
+    for (const std::string& name : ListingLines(bytes))
+        names.push_back(DecodeName(name));
     return true;
+}
+
+bool ListFtpEntries(wxFTP& ftp, std::vector<CFtpEntry>& entries)
+{
+    entries.clear();
+    if (OffersFeature(ftp, "MLST"))
+    {
+        wxSocketBase* data = StartFtpTransfer(ftp, "MLSD");
+        std::string bytes;
+        if (data && ReadFtpDownload(ftp, data, bytes))
+        {
+            for (const std::string& line : ListingLines(bytes))
+            {
+                CFtpEntry entry;
+                if (ParseMlsdLine(line, entry))
+                    entries.push_back(entry);
+            }
+            return true;
+        }
+        // A server that offers MLSD and then fails it: the plain list may
+        // still work.
+        if (!ftp.IsConnected())
+            return false;
+    }
+    wxArrayString names;
+    if (!ListFtpNames(ftp, names))
+        return false;
+    for (const wxString& name : names)
+        entries.push_back(CFtpEntry{name, FtpEntryType::Unknown});
+    return true;
+}
+
+std::vector<bool> ProbeFtpSizes(wxFTP& ftp, const std::vector<wxString>& names)
+{
+    // Small enough that the commands never fill the connection's buffers
+    // while the server's replies wait to be read.
+    const size_t kBatch = 64;
+    std::vector<bool> sized(names.size(), false);
+    for (size_t first = 0; first < names.size() && ftp.IsConnected(); first += kBatch)
+    {
+        const size_t last = std::min(names.size(), first + kBatch);
+        std::string commands;
+        std::vector<size_t> sent;
+        for (size_t i = first; i < last; ++i)
+        {
+            if (names[i].find_first_of("\r\n") != wxString::npos)
+                continue;
+            commands += "SIZE " + EncodeBytes(names[i]) + "\r\n";
+            sent.push_back(i);
+        }
+        const wxLongLong deadline = wxGetLocalTimeMillis() + TimeoutMs();
+        for (size_t done = 0; done < commands.size();)
+        {
+            size_t wrote = 0;
+            const long left = MsLeft(deadline);
+            if (left <= 0 || WriteSocket(ftp, commands.data() + done, commands.size() - done,
+                                         wrote, left) != SocketWait::Done)
+            {
+                Drop(ftp);
+                return sized;
+            }
+            done += wrote;
+        }
+        // Each reply has the time-out from the one before it.
+        for (size_t i : sent)
+        {
+            const char code = ReadReply(ftp, wxGetLocalTimeMillis() + TimeoutMs(), nullptr);
+            if (code == 0)
+                return sized;
+            sized[i] = code == '2';
+        }
+    }
+    return sized;
 }
 
 wxSocketBase* StartFtpTransfer(wxFTP& ftp, const wxString& command)
@@ -345,10 +474,14 @@ wxSocketBase* StartFtpTransfer(wxFTP& ftp, const wxString& command)
 bool ReadFtpDownload(wxFTP& ftp, wxSocketBase* data, std::string& bytes, size_t limit)
 {
     bytes.clear();
+    CTransferPace pace;
     SocketWait got;
     do
-        got = ReadSocket(*data, bytes, TimeoutMs());
-    while (got == SocketWait::Done && bytes.size() <= limit);
+    {
+        got = ReadSocket(*data, bytes, pace.MsLeft());
+        if (got == SocketWait::Done && !pace.Moving(bytes.size()))
+            got = SocketWait::TimedOut;
+    } while (got == SocketWait::Done && bytes.size() <= limit);
     delete data;
     if (bytes.size() > limit)
     {
@@ -365,11 +498,15 @@ bool ReadFtpDownload(wxFTP& ftp, wxSocketBase* data, std::string& bytes, size_t 
 bool WriteFtpUpload(wxFTP& ftp, wxSocketBase* data, const UploadSource& source)
 {
     SocketWait wrote = SocketWait::Done;
+    CTransferPace pace;
+    uint64_t total = 0;
     const bool complete = source([&](const char* bytes, size_t size) {
         for (size_t done = 0; done < size;)
         {
             size_t sent = 0;
-            wrote = WriteSocket(*data, bytes + done, size - done, sent, TimeoutMs());
+            wrote = WriteSocket(*data, bytes + done, size - done, sent, pace.MsLeft());
+            if (wrote == SocketWait::Done && !pace.Moving(total += sent))
+                wrote = SocketWait::TimedOut;
             if (wrote != SocketWait::Done)
                 return false;
             done += sent;

@@ -368,3 +368,35 @@ TEST_F(RemoteWindowTest, AnHttpDocumentsTabShowsItsNameDecoded)
         Command(ID_NEW);
     }
 }
+
+// A document on a slow but steady line opens however long it takes; one
+// whose server stalls or drips is given up within about one time-out.
+TEST_F(RemoteWindowTest, SlowDocumentsOpenWhileStallsAndDripsAreGivenUp)
+{
+    TempDir webRoot;
+    HttpTestServer web(webRoot.Path());
+    ASSERT_NE(0, web.Port());
+    wxURL::SetDefaultProxy(wxEmptyString);
+    const std::string base = "http://" + web.Address() + "/body/";
+    WriteFileBytes(Home() + "/scribbix.conf", "file1=" + base + "steady\r\nfile2=" + base +
+                                                  "stall\r\nfile3=" + base + "drip\r\n");
+    ShortTimeout timeout(1);
+    CMainWindow* window = StartProgram();
+
+    const wxLongLong start = wxGetLocalTimeMillis();
+    Command(ID_RECENT_FIRST);
+    // Some 3 s at its pace: three time-outs.
+    EXPECT_GT(wxGetLocalTimeMillis() - start, 2000);
+    ASSERT_EQ("steady", window->GetNotebook()->GetPageText(0));
+    ASSERT_TRUE(PumpUntil([&] { return !window->GetCurrentEditor()->IsFilling(); }));
+    EXPECT_EQ(4 << 20, window->GetCurrentEditor()->GetLastPosition());
+
+    for (int entry : {1, 2})
+    {
+        const wxLongLong began = wxGetLocalTimeMillis();
+        wxTEST_DIALOG(Command(ID_RECENT_FIRST + entry),
+                      ExpectRemoteMessage(window, "Error opening file.", true));
+        EXPECT_LT(wxGetLocalTimeMillis() - began, 4000) << entry;
+    }
+    EXPECT_EQ(1u, window->GetNotebook()->GetPageCount());
+}

@@ -142,6 +142,11 @@ FtpTestServer::FtpTestServer(const std::string& root, const std::string& log,
 {
 }
 
+PureFtpServer::PureFtpServer(const std::string& root)
+    : TestServer("pure_ftpd.py", {root, kFtpUser, kFtpPassword})
+{
+}
+
 StalledFtpServer::StalledFtpServer() : TestServer("ftp_server.py", {"--stall"}) {}
 
 HttpTestServer::HttpTestServer(const std::string& root)

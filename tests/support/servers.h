@@ -60,6 +60,15 @@ public:
     }
 };
 
+// Debian's pure-ftpd, which lists with MLSD: one user kFtpUser with
+// kFtpPassword, shut in `root` (its login folder, "/" to the client), whose
+// files must be readable by all.
+class PureFtpServer : public TestServer
+{
+public:
+    explicit PureFtpServer(const std::string& root);
+};
+
 // An FTP server that accepts connections and never answers.
 class StalledFtpServer : public TestServer
 {
