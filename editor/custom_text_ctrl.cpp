@@ -178,6 +178,38 @@ void CCustomTextCtrl::ChangeValue(const wxString& value)
 
 bool CCustomTextCtrl::ChangeValueUtf8(std::string text, TextFallback fallback)
 {
+    if (!PutTextUtf8(std::move(text), fallback))
+        return false;
+    m_history.Clear();
+    DiscardEdits();
+    return true;
+}
+
+bool CCustomTextCtrl::ReplaceAllUtf8(std::string text, bool* changed)
+{
+    CompleteFill();
+    std::string old = TextView::GetRangeUtf8(this, 0, GetLastPosition());
+    *changed = old != text;
+    if (!*changed)
+    {
+        SetInsertionPoint(0);
+        return true;
+    }
+    // The history's copy: the widget takes the text in pieces from its own.
+    std::string inserted = text;
+    if (!PutTextUtf8(std::move(text), nullptr))
+    {
+        *changed = false;
+        return false;
+    }
+    CUndoGroup group(this);
+    m_history.Record({CTextChange::Delete, 0, std::move(old)}, false);
+    m_history.Record({CTextChange::Insert, 0, std::move(inserted)}, false);
+    return true;
+}
+
+bool CCustomTextCtrl::PutTextUtf8(std::string text, TextFallback fallback)
+{
     StopFilling();
     m_fill = std::move(text);
     m_fillFallback = fallback;
@@ -198,9 +230,7 @@ bool CCustomTextCtrl::ChangeValueUtf8(std::string text, TextFallback fallback)
         return false;
     }
     m_fillAt = first;
-    m_history.Clear();
     SetInsertionPoint(0);
-    DiscardEdits();
     if (!IsFilling())
         StopFilling();
     else if (!s_holdFills)
@@ -348,6 +378,8 @@ void CCustomTextCtrl::Undo()
         return wxTextCtrl::Undo();
     if (!m_history.CanUndo())
         return;
+    // A step may reach into the part of a text still to come in.
+    CompleteFill();
     const auto pause = PauseLayoutFor(m_history.UndoLength());
     BeginQuietChanges();
     m_replaying = true;
@@ -362,6 +394,7 @@ void CCustomTextCtrl::Redo()
         return wxTextCtrl::Redo();
     if (!m_history.CanRedo())
         return;
+    CompleteFill();
     const auto pause = PauseLayoutFor(m_history.RedoLength());
     BeginQuietChanges();
     m_replaying = true;
@@ -391,15 +424,21 @@ bool CCustomTextCtrl::CanRedo() const
 
 void CCustomTextCtrl::OnBeforeInsert(long pos, const char* text, size_t bytes)
 {
+    // A text put in whole is no edit a group reports (ReplaceAllUtf8
+    // records its own step).
+    if (m_loading)
+        return;
     ++m_changes;
-    if (!m_replaying && !m_loading)
+    if (!m_replaying)
         m_history.Record({CTextChange::Insert, pos, std::string(text, bytes)}, m_keyTyping);
 }
 
 void CCustomTextCtrl::OnBeforeDelete(long from, long to)
 {
+    if (m_loading)
+        return;
     ++m_changes;
-    if (!m_replaying && !m_loading)
+    if (!m_replaying)
         m_history.Record({CTextChange::Delete, from, TextView::GetRangeUtf8(this, from, to)},
                          m_keyTyping);
 }

@@ -49,6 +49,13 @@ public:
     // left empty, when it refuses the text and there is no `fallback`;
     // with one, a refused part and all after it go in through it.
     bool ChangeValueUtf8(std::string text, TextFallback fallback = nullptr);
+    // Replaces the whole text with valid UTF-8 text as one edit: filled in
+    // the same way, but the history keeps it as one undo step (with whatever
+    // else an open group holds) and the modified flag is left to the caller;
+    // the caret goes to the start. `changed` tells whether the text differs
+    // from the one before; an equal text records nothing. False, the text
+    // as it was, when the widget refuses the new one.
+    bool ReplaceAllUtf8(std::string text, bool* changed);
     // Whether part of a loaded text is still to come in.
     bool IsFilling() const { return m_fillAt < m_fill.size(); }
     // Puts the rest of a loaded text in now: anything reading, writing or
@@ -84,6 +91,9 @@ private:
     void AutoIndent();
     void PastePlainText();
 
+    // Puts the text in and starts its filling, the history and the
+    // modified flag untouched.
+    bool PutTextUtf8(std::string text, TextFallback fallback);
     // The filling: one step from idle time, a piece, the end of a piece of
     // about `bytes` from where it stands, and its end.
     bool FillStep();

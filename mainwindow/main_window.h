@@ -89,6 +89,8 @@ public:
     void SetSelectionText(const wxString& text) override;
     void GetSelection(long* start, long* end) override;
     void SetSelection(long start, long end) override;
+    void BeginScriptEdit() override;
+    void EndScriptEdit() override;
     wxWindow* GetParentWindow() override { return this; }
     wxMenu* GetScriptsMenu() override;
     void AddScriptMenuItem(wxMenu* menu, int id, const wxString& label) override;
@@ -214,6 +216,8 @@ private:
     void (*m_stopTextToSpeech)(void*) = nullptr;
     void (*m_freeTextToSpeech)() = nullptr;
     std::unique_ptr<CScriptEngine> m_engine; // never null
+    // The editors whose undo group a running script command holds open.
+    std::vector<CCustomTextCtrl*> m_scriptEdits;
 
     wxDECLARE_EVENT_TABLE();
 };

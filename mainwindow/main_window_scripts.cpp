@@ -29,10 +29,13 @@ void CMainWindow::SetDocumentText(const std::string& text)
     CCustomTextCtrl* editor = GetCurrentEditor();
     if (!editor)
         return;
-    const bool changed = GetDocumentText() != text;
-    // No change notification, and the caret goes to the start.
-    if (!editor->ChangeValueUtf8(text))
+    // No change notification, and the caret goes to the start; one undo step.
+    bool changed = false;
+    if (!editor->ReplaceAllUtf8(text, &changed))
+    {
+        changed = true;
         editor->ChangeValue(wxString::FromUTF8(text.data(), text.size()));
+    }
     // The script's text is not on disk yet: closing the tab must still ask.
     if (changed)
     {
@@ -55,12 +58,15 @@ void CMainWindow::SetSelectionText(const wxString& text)
         return;
     long start = 0, end = 0;
     editor->GetSelection(&start, &end);
-    const bool changed = editor->GetStringSelection() != text;
-    editor->Replace(start, end, text);
-    // The control does not count a replacement as an edit; closing the tab
-    // must still ask.
-    if (changed)
+    // The same text again is no edit, and no empty undo step.
+    if (editor->GetStringSelection() != text)
+    {
+        CUndoGroup group(editor);
+        editor->Replace(start, end, text);
+        // The control does not count a replacement as an edit; closing the
+        // tab must still ask.
         editor->MarkDirty();
+    }
     // The same two positions as before, whatever the new text's length.
     editor->SetSelection(start, end);
 }
@@ -85,6 +91,26 @@ void CMainWindow::SetSelection(long start, long end)
     long from = 0, to = 0;
     editor->GetSelection(&from, &to);
     editor->ShowPosition(to);
+}
+
+void CMainWindow::BeginScriptEdit()
+{
+    CCustomTextCtrl* editor = GetCurrentEditor();
+    if (editor)
+        editor->BeginUndoGroup();
+    m_scriptEdits.emplace_back(editor);
+}
+
+void CMainWindow::EndScriptEdit()
+{
+    if (m_scriptEdits.empty())
+        return;
+    // The editor the command began on, unless its tab went meanwhile.
+    CCustomTextCtrl* editor = m_scriptEdits.back();
+    m_scriptEdits.pop_back();
+    for (const auto& document : GetDocuments())
+        if (editor && document->m_editor == editor)
+            editor->EndUndoGroup();
 }
 
 wxMenu* CMainWindow::GetScriptsMenu()

@@ -37,6 +37,27 @@ private:
     wxString m_folder;
     wxString m_outer;
 };
+// While alive, everything a script's code changes in the host's current
+// document is one undo step: one menu command or Settings call, one Ctrl+Z.
+class CScriptEdit
+{
+public:
+    explicit CScriptEdit(CScriptHost* host) : m_host(host)
+    {
+        if (m_host)
+            m_host->BeginScriptEdit();
+    }
+    ~CScriptEdit()
+    {
+        if (m_host)
+            m_host->EndScriptEdit();
+    }
+    CScriptEdit(const CScriptEdit&) = delete;
+    CScriptEdit& operator=(const CScriptEdit&) = delete;
+
+private:
+    CScriptHost* m_host;
+};
 // While alive, the time a script's start may take stands still: the user is
 // answering a message or a prompt the script showed, which is no hang.
 class CStartClockPause

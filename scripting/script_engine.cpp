@@ -11,9 +11,12 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <system_error>
 
 #include <pthread.h>
 
@@ -473,6 +476,12 @@ CScriptEngine::~CScriptEngine()
                                      "the scripts are left to end with the program.\n");
         }
     }
+    // Links inside are removed, never followed.
+    for (const wxString& folder : m_removeAtExit)
+    {
+        std::error_code error;
+        std::filesystem::remove_all(std::filesystem::path(folder.utf8_string()), error);
+    }
 }
 
 void CScriptEngine::ReleaseScripts()
@@ -543,6 +552,14 @@ bool CScriptEngine::StartRunning()
         if (PyImport_AppendInittab("scribbix", &CreateHostModule) != 0 || !StartInterpreter())
             return false;
         s_standardPath = StandardSearchPath();
+        // A script's prints and tracebacks appear as they are written, in
+        // their order, also into a pipe or the desktop's log; the
+        // interpreter buffers whole blocks of them when they go to no terminal.
+        PyRun_SimpleString("import sys as _s\n"
+                           "for _f in (_s.stdout, _s.stderr):\n"
+                           "    if _f is not None:\n"
+                           "        _f.reconfigure(line_buffering=True)\n"
+                           "del _s, _f\n");
     }
     m_running = true;
     ++s_interpreterUsers;
@@ -665,5 +682,6 @@ void CScriptEngine::RunMenuCallback(int id)
     if (!Py_IsInitialized() || item == m_menu.m_items.end())
         return;
     CScriptScope scope(*this, item->second.m_folder);
+    CScriptEdit edit(m_host);
     CallAndReport(item->second.m_callable.Get(), "failed in a menu command:");
 }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <wx/string.h>
@@ -111,6 +112,8 @@ private:
     std::map<wxString, CPyRef> m_helperModules;
     wxString m_scopeFolder;
     int m_startLimitSeconds = 10;
+    // Folders of scripts removed in the Script Manager, deleted whole at exit.
+    std::set<wxString> m_removeAtExit;
     bool m_running = false;
     wxWindow* m_manager = nullptr; // the Script Manager while it is open
     bool m_downloading = false;    // one download at a time

@@ -34,6 +34,11 @@ public:
     virtual void GetSelection(long* start, long* end) = 0;
     virtual void SetSelection(long start, long end) = 0;
 
+    // Around each script menu command and Settings call: everything it
+    // changes in the current document is undone, and redone, in one step.
+    virtual void BeginScriptEdit() = 0;
+    virtual void EndScriptEdit() = 0;
+
     // Reads the text aloud as the Speak Text command does.
     virtual void SpeakText(const wxString& text) = 0;
 

@@ -82,6 +82,7 @@ void CScriptEngine::ConfigureScript(int index)
         return;
     }
     CScriptScope scope(*this, script.m_folder);
+    CScriptEdit edit(m_host);
     CallAndReport(script.m_settings.Get(), "failed in Settings:");
 }
 
@@ -92,7 +93,12 @@ void CScriptEngine::RemoveScript(int index)
     CScriptInfo& script = *m_scripts[size_t(index)];
     const wxString folder = RemovableFolderOf(script.m_module.Get());
     if (!folder.empty())
+    {
         RemoveScriptFiles(folder);
+        // What stays (the interpreter's __pycache__, files the script still
+        // writes while it runs) goes with the folder at exit.
+        m_removeAtExit.insert(folder);
+    }
     script.m_removed = true;
     wxMessageBox(ShownName(script.m_name) + " will be removed when you exit Scribbix.", "Message",
                  wxOK);
@@ -116,8 +122,11 @@ void CScriptEngine::DownloadScript(int number)
     RunInBackground(
         m_manager ? m_manager : HostWindow(),
         [number, folder = GetScriptsFolder()] { return DownloadAndInstallScript(number, folder); },
-        [downloading](CScriptInstallResult result) mutable {
+        [this, downloading](CScriptInstallResult result) mutable {
             downloading.reset();
+            // Installed again after a removal: the new copy stays.
+            if (result.m_outcome == ScriptInstall::Installed)
+                m_removeAtExit.erase(wxFileName(GetScriptsFolder(), result.m_folderName).GetFullPath());
             wxMessageBox(ScriptInstallMessage(result), "Message", wxOK);
         });
 }

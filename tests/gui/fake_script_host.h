@@ -27,12 +27,14 @@ public:
     std::string GetDocumentText() override { return m_text.utf8_string(); }
     void SetDocumentText(const std::string& text) override
     {
+        m_editDepths.push_back(m_editDepth);
         m_text = wxString::FromUTF8(text.data(), text.size());
         m_start = m_end = 0;
     }
     wxString GetSelectionText() override { return m_text.Mid(size_t(m_start), size_t(m_end - m_start)); }
     void SetSelectionText(const wxString& text) override
     {
+        m_editDepths.push_back(m_editDepth);
         m_text = m_text.Left(size_t(m_start)) + text + m_text.Mid(size_t(m_end));
     }
     void GetSelection(long* start, long* end) override
@@ -49,6 +51,8 @@ public:
             std::swap(m_start, m_end);
     }
 
+    void BeginScriptEdit() override { ++m_editDepth; }
+    void EndScriptEdit() override { --m_editDepth; }
     void SpeakText(const wxString& text) override { m_spoken.push_back(text.utf8_string()); }
     wxWindow* GetParentWindow() override { return nullptr; }
     wxMenu* GetScriptsMenu() override { return &m_menu; }
@@ -66,6 +70,8 @@ public:
     long m_start = 0;
     long m_end = 0;
     std::vector<std::string> m_spoken;
+    int m_editDepth = 0; // script commands running now
+    std::vector<int> m_editDepths; // m_editDepth at each change of the document
     // The host's own commands by their key ("Ctrl+S" -> "Save").
     std::map<std::string, std::string> m_keys;
     wxMenu m_menu;

@@ -58,6 +58,8 @@ public:
         Restore();
         return ReadFileBytes(m_dir.File("stderr"));
     }
+    // The file it goes to, readable while the capture lasts.
+    std::string Path() { return m_dir.File("stderr"); }
 
 private:
     void Restore()
@@ -653,6 +655,30 @@ def Init():
     EXPECT_EQ(std::vector<std::string>{"1050"}, Recorded("Many")) << "the recent-file command runs no script";
 }
 
+// The host hears where a command or a Settings call begins and ends, so
+// that it can make all it changes one undo step.
+TEST_F(ScriptEngineTest, CommandsAndSettingsChangeTheDocumentInsideOneEdit)
+{
+    WriteScript("Changes", R"(
+def change():
+    scribbix.SetSelectionText("a")
+    scribbix.SetDocumentText("b")
+def Settings():
+    scribbix.SetDocumentText("c")
+def Init():
+    scribbix.SetDocumentText("during Init")
+    scribbix.AddMenuItem("Change", change)
+    return 1
+)");
+    StartEngine();
+    ASSERT_EQ(1u, Loaded().size());
+    Choose(ID_SCRIPT_MENU_FIRST);
+    m_engine->ConfigureScript(0);
+    EXPECT_EQ((std::vector<int>{0, 1, 1, 1}), m_host->m_editDepths) << "Init is no command";
+    EXPECT_EQ(0, m_host->m_editDepth);
+    EXPECT_EQ("c", m_host->m_text);
+}
+
 TEST_F(ScriptEngineTest, TwoScriptsShareOneSubmenu)
 {
     WriteScript("First", "def Init():\n    scribbix.AddMenuItem('Tools/From first', lambda: record('first'))\n"
@@ -913,4 +939,124 @@ TEST_F(ScriptWindowTest, BuiltInCommandsKeepTheirKeys)
     keys.Key(WXK_F8);
     EXPECT_TRUE(PumpUntil([&] { return FileExists(ScriptFolder("Grabby") + "/out.txt"); }));
     EXPECT_EQ(std::vector<std::string>{"'own'"}, Recorded("Grabby")) << "Ctrl+S ran no script";
+}
+
+// Whatever one script command changes is one step: Ctrl+Z gives back exactly
+// the text before it, Ctrl+Y the text after it, however many calls it made.
+TEST_F(ScriptWindowTest, EachScriptCommandIsOneUndoStep)
+{
+    WriteScript("Edits", R"(
+def number():
+    scribbix.SetSelectionText("1. " + scribbix.GetSelectionText())
+def upper():
+    scribbix.SetDocumentText(scribbix.GetDocumentText().upper())
+def several():
+    start, end = scribbix.GetSelection()
+    scribbix.SetSelectionText("[" + scribbix.GetSelectionText() + "]")
+    scribbix.SetSelection(0, 0)
+    scribbix.SetSelectionText(">")
+    scribbix.SetDocumentText(scribbix.GetDocumentText() + "!")
+    scribbix.SetSelection(1, 2)
+    scribbix.SetSelectionText("Ä")
+def Init():
+    scribbix.AddMenuItem("Number\tF12", number)
+    scribbix.AddMenuItem("Upper\tF8", upper)
+    scribbix.AddMenuItem("Several\tF9", several)
+    return 1
+)");
+    MakeWindow();
+    struct Case
+    {
+        const char* what;
+        int key;
+        const char* before;
+        long from, to;
+        const char* after; // with the "x" typed before the command
+    };
+    const Case cases[] = {
+        {"a replaced selection", WXK_F12, "apple pie\nkiwi", 0, 9, "1. apple pie\nkiwix"},
+        {"the whole document set", WXK_F8, "apple pie\nkiwi", 3, 3, "APPLE PIE\nKIWIX"},
+        {"text beyond ASCII set", WXK_F8, "grüße 😀 ω", 0, 0, "GRÜSSE 😀 ΩX"},
+        {"selections and the document set in turn", WXK_F9, "one two", 4, 7, ">Äne [two]x!"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const wxString before = wxString::FromUTF8(c.before), after = wxString::FromUTF8(c.after);
+        SetDocument(before, c.from, c.to);
+        // What the user typed before is a step of its own.
+        Press(WXK_END, wxMOD_CONTROL);
+        Press('x');
+        const wxString typed = before + "x";
+        ASSERT_TRUE(PumpUntil([&] { return m_editor->GetValue() == typed; })) << m_editor->GetValue();
+        m_editor->SetSelection(c.from, c.to);
+
+        Press(c.key);
+        const wxString& done = after;
+        EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == done; })) << m_editor->GetValue();
+        Press('z', wxMOD_CONTROL);
+        EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == typed; }))
+            << "one Ctrl+Z gives back the text before the command: " << m_editor->GetValue();
+        Press('y', wxMOD_CONTROL);
+        EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == done; }))
+            << "Redo replays the whole command: " << m_editor->GetValue();
+        Press('z', wxMOD_CONTROL);
+        Press('z', wxMOD_CONTROL);
+        EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == before; })) << m_editor->GetValue();
+    }
+}
+
+// A command whose text is what it was makes no step a Ctrl+Z would spend.
+TEST_F(ScriptWindowTest, AScriptCommandThatChangesNothingLeavesTheHistoryAlone)
+{
+    WriteScript("Same", R"(
+def same():
+    scribbix.SetSelectionText(scribbix.GetSelectionText())
+    scribbix.SetDocumentText(scribbix.GetDocumentText())
+def Init():
+    scribbix.AddMenuItem("Same\tF8", same)
+    return 1
+)");
+    MakeWindow();
+    SetDocument("kept", 4, 4);
+    Press('.');
+    ASSERT_TRUE(PumpUntil([&] { return m_editor->GetValue() == "kept."; }));
+    m_editor->SetSelection(0, 4);
+    Press(WXK_F8);
+    EXPECT_TRUE(PumpUntil([&] { return m_editor->GetInsertionPoint() == 0 && !m_editor->HasSelection(); }));
+    Press('z', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == "kept"; }))
+        << "the typing before was undone: " << m_editor->GetValue();
+}
+
+// What a script prints, and the traceback of its failure, reach a pipe or a
+// file when written and in that order, not at exit.
+TEST_F(ScriptWindowTest, PrintsAndTracebacksAppearWhenWritten)
+{
+    WriteScript("Talks", R"(
+def talk():
+    print("printed first")
+    raise ValueError("failed second")
+def Init():
+    scribbix.AddMenuItem("Talk\tF8", talk)
+    return 1
+)");
+    // Both go to one file, as they go to the desktop's log.
+    StderrCapture output;
+    fflush(stdout);
+    const int savedOut = dup(1);
+    dup2(2, 1);
+    MakeWindow();
+    Press(WXK_F8);
+    std::string text;
+    const bool both = PumpUntil([&] {
+        text = ReadFileBytes(output.Path());
+        return text.find("failed second") != std::string::npos &&
+               text.find("printed first") != std::string::npos;
+    });
+    fflush(stdout);
+    dup2(savedOut, 1);
+    close(savedOut);
+    EXPECT_TRUE(both) << text;
+    EXPECT_LT(text.find("printed first"), text.find("Traceback")) << text;
 }

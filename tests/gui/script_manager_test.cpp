@@ -259,7 +259,7 @@ TEST_F(ScriptManagerTest, InstalledScriptsOfferSettingsAndRemoval)
 {
     WriteScript("Alpha", "def Init():\n    return 1\ndef GetName():\n    return 'Alpha Script'\n");
     WriteScript("Beta",
-                "import os, scribbix\n"
+                "import os, scribbix, beta_helper\n"
                 "def Init():\n"
                 "    scribbix.AddMenuItem('Beta item', lambda: scribbix.SetDocumentText('beta ran'))\n"
                 "    return 1\n"
@@ -270,7 +270,9 @@ TEST_F(ScriptManagerTest, InstalledScriptsOfferSettingsAndRemoval)
     WriteScript("Gamma", "def Init():\n    return 1\ndef GetName():\n    return 'Gamma Script'\n"
                          "def Settings():\n    return 1 / 0\n");
     WriteFileBytes(ScriptFolder("Beta") + "/data.txt", "the script's own file");
+    WriteScriptFile("Beta", "beta_helper.py", "");
     MakeWindow();
+    ASSERT_TRUE(std::filesystem::is_directory(ScriptFolder("Beta") + "/__pycache__"));
     const int alpha = IndexOf("Alpha Script"), beta = IndexOf("Beta Script"),
               gamma = IndexOf("Gamma Script");
     const wxString betaRemove = wxString::Format("remove/%d", beta);
@@ -331,6 +333,13 @@ TEST_F(ScriptManagerTest, InstalledScriptsOfferSettingsAndRemoval)
             ++rules;
         EXPECT_EQ(1u, rules) << page;
     });
+
+    // At exit the folder goes whole, with what the interpreter left in it.
+    ASSERT_TRUE(std::filesystem::exists(ScriptFolder("Beta")));
+    // The item's text is not saved.
+    wxTEST_DIALOG(CloseWindow(), UnsavedChangesPrompt(wxID_NO));
+    EXPECT_FALSE(std::filesystem::exists(ScriptFolder("Beta")));
+    EXPECT_TRUE(FileExists(ScriptFolder("Alpha") + "/sx_Alpha.py"));
 }
 
 TEST_P(ScriptManagerServerTest, DownloadPageLoadsTheRepositoryAndSearches)
