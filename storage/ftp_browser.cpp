@@ -111,9 +111,8 @@ bool CFTPBrowser::OpenFile(const wxString& name)
     CBusyNotice notice("Downloading file...");
     const bool downloaded =
         DownloadPickedFtpFile(*m_ftp, m_server, name, m_path, bytes, &notice) == FtpOutcome::Done;
-    std::string text = downloaded ? DecodeTextToUtf8(std::move(bytes)) : std::string();
     // A text more than the editor could hold is a download that failed.
-    if (!downloaded || !CanShowText(text))
+    if (!downloaded || !CanShowDecodedText(bytes))
     {
         ShowRemoteMessage("Error opening file.");
         // The message box brings the main window up as it opens; this modal
@@ -125,7 +124,7 @@ bool CFTPBrowser::OpenFile(const wxString& name)
         }
         return false;
     }
-    m_contents = wxString::FromUTF8(text);
+    m_contents = wxString::FromUTF8(DecodeTextToUtf8(std::move(bytes)));
     return true;
 }
 

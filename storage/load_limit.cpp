@@ -153,22 +153,12 @@ bool CanStartLoad(uint64_t size)
     return size <= LoadByteLimit();
 }
 
-bool CanShowText(const std::string& text)
+bool CanShowText(const CTextShape& shape)
 {
-    uint64_t lines = 1;
-    size_t longest = 0;
-    for (size_t start = 0;;)
-    {
-        const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
-        const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - text.data())
-                                 : text.size();
-        longest = std::max(longest, end - start);
-        if (!found)
-            break;
-        ++lines;
-        start = end + 1;
-    }
-    const uint64_t cost = Times(text.size(), kPerByte) + Times(lines, kPerLine) +
-                          Times(longest, kPerLongestLineByte);
+    const uint64_t parts[] = {Times(shape.bytes, 1 + kPerByte), Times(shape.lines, kPerLine),
+                              Times(shape.longestLine, kPerLongestLineByte)};
+    uint64_t cost = 0;
+    for (uint64_t part : parts)
+        cost = part > kNoLimit - cost ? kNoLimit : cost + part;
     return cost <= AvailableMemory();
 }

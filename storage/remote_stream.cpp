@@ -195,11 +195,10 @@ bool CRemoteStream::OpenLocation(const wxString& location, wxTextCtrl* control)
     ftp.Close();
     if (!ReportFtp(outcome, false))
         return false;
-    std::string text = DecodeTextToUtf8(std::move(bytes));
     // More than the editor could hold is a download that failed.
-    if (!CanShowText(text))
+    if (!CanShowDecodedText(bytes))
         return ReportFtp(FtpOutcome::Broken, false);
-    ShowLoadedText(control, std::move(text));
+    ShowLoadedText(control, DecodeTextToUtf8(std::move(bytes)));
     return true;
 }
 
@@ -225,13 +224,12 @@ bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
         return false;
     }
 
-    std::string text = DecodeTextToUtf8(std::move(bytes));
-    if (!CanShowText(text))
+    if (!CanShowDecodedText(bytes))
     {
         ShowRemoteMessage("Error opening file.");
         return false;
     }
-    ShowLoadedText(control, std::move(text));
+    ShowLoadedText(control, DecodeTextToUtf8(std::move(bytes)));
     const CRemoteAddressParts parts = ParseRemoteAddress(address);
     m_server = parts.m_host;
     m_port = parts.m_port;

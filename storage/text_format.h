@@ -9,6 +9,8 @@
 #include <wx/strconv.h>
 #include <wx/string.h>
 
+#include "storage/load_limit.h"
+
 enum class TextEncoding
 {
     Utf8,         // no byte-order mark
@@ -52,6 +54,16 @@ wxString DecodeText(const std::string& bytes, TextEncoding* encoding = nullptr);
 // used in place, without a detour through a wide string: on large files that
 // detour costs more than the rest of the load.
 std::string DecodeTextToUtf8(std::string bytes);
+
+// The shape of the text DecodeTextToUtf8 makes of `bytes`, worked out
+// without making it: whether the machine can hold that text is known before
+// any memory goes to it.
+CTextShape MeasureDecodedText(const std::string& bytes);
+
+// Whether the machine can hold the text DecodeTextToUtf8 makes of `bytes`
+// (see CanShowText): decided from a quick bound where that settles it, and
+// from MeasureDecodedText otherwise.
+bool CanShowDecodedText(const std::string& bytes);
 
 // Whether the text widget takes `text` as it is: well-formed UTF-8 without NUL.
 bool IsDisplayableUtf8(const std::string& text);
