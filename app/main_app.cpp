@@ -16,6 +16,7 @@
 #include "platform/accessibility.h"
 #include "platform/desktop_identity.h"
 #include "platform/toolkit_start.h"
+#include "storage/remote_messages.h"
 #include "storage/text_prefetch.h"
 
 CMainApp::CMainApp()
@@ -60,6 +61,7 @@ bool CMainApp::OnInit()
     SetDesktopIdentity(SCRIBBIX_APP_ID, GetClassName());
     // Screen readers say this name, not the desktop's longer app id.
     Accessibility::SetApplicationName(GetAppName());
+    SetLabelTie(&Accessibility::SetLabelledBy);
     wxInitAllImageHandlers();
 
     SetTopWindow(StartUp(static_cast<int>(windowArgv.size()) - 1, windowArgv.data()));

@@ -10,6 +10,7 @@
 #include <wx/wfstream.h>
 
 #include "mainwindow/main_window.h"
+#include "platform/accessibility.h"
 #include "platform/message_box_titles.h"
 #include "settings/settings_file.h"
 
@@ -25,6 +26,7 @@ bool s_settingsReadable = true;
 CMainWindow* StartUp(int argc, wchar_t** argv)
 {
     KeepMessageBoxTitles();
+    Accessibility::ReadDialogsAsDialogs();
     const wxString path = GetSettingsPath();
     if (!wxFileExists(path))
         wxFileOutputStream create(path);

@@ -22,6 +22,7 @@
 #include "mainwindow/main_window.h"
 #include "platform/text_view.h"
 #include "settings/settings_keys.h"
+#include "storage/document_choosers.h"
 #include "storage/file_stream.h"
 
 namespace
@@ -223,13 +224,13 @@ void BenchFindNext(CAnswerDialogs& dialogs)
 
     // Saving it: encoding and writing the whole file, flushed to disk.
     const wxString path = wxFileName::CreateTempFileName("scribbix-save");
-    CFileStream stream;
-    stream.OpenLocation(path, editor);
+    CFileStream stream(path);
     editor->ChangeValue(text);
     best = 1e9;
     for (int i = 0; i < 3; ++i)
     {
-        ms = Milliseconds([&] { stream.Save(window, editor); }, &cpu);
+        ms = Milliseconds(
+            [&] { stream.Save(DialogStreamUser(), CMainWindow::TextToSave(editor)); }, &cpu);
         if (ms < best)
             best = ms, bestCpu = cpu;
     }

@@ -1,4 +1,5 @@
-// Printing a document through a temporary plain-text file.
+// The print job: a plain-text file laid out and printed through the
+// toolkit's rich-text printing.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/document_printing.h"
 
@@ -8,13 +9,9 @@
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/time.h>
 #include <wx/utils.h>
-
-#include "settings/data_folders.h"
 
 namespace
 {
@@ -163,31 +160,9 @@ wxRichTextPrintout* CDocumentPrinting::CreatePrintout()
     return printout;
 }
 
-wxString GetPrintFilePath()
+bool ScribbixPrintTextFile(const wxString& title, wxWindow* parent, const wxFont& font,
+                           const wxString& path)
 {
-    return GetUserDataFolder() + wxFILE_SEP_PATH + "print.txt";
-}
-
-void PrintDocument(wxWindow* parent, const wxString& text, const wxFont& font,
-                   const wxString& title)
-{
-    const wxString folder = GetUserDataFolder();
-    if (!wxDirExists(folder))
-        wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
-
-    // The copy of the document is the user's alone while it exists.
-    const wxString path = GetPrintFilePath();
-    bool written = false;
-    {
-        wxFile file;
-        written = file.Create(path, true, wxS_IRUSR | wxS_IWUSR) && file.Write(text, wxConvUTF8) &&
-                  file.Close();
-    }
-    if (written)
-    {
-        CDocumentPrinting job(title, parent, font);
-        job.PrintTextFile(path);
-    }
-    if (wxFileExists(path))
-        wxRemoveFile(path);
+    CDocumentPrinting job(title, parent, font);
+    return job.PrintTextFile(path);
 }

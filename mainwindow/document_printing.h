@@ -1,6 +1,7 @@
 // Printing a document's text: through a temporary plain-text file in the
 // per-user data folder, laid out in the document's font with the page
-// numbers in the footer, after the toolkit's print dialog.
+// numbers in the footer, after the toolkit's print dialog. The print job is
+// a library of its own (libscribbix_print), loaded at the first Print.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -32,8 +33,15 @@ private:
     static const CDocumentPrinting* s_current;
 };
 
+// The print library's one entry: prints the UTF-8 plain-text file at `path`
+// as a CDocumentPrinting of `title` does. The library, which brings in the
+// toolkit's rich-text printing, is loaded at the first Print.
+extern "C" bool ScribbixPrintTextFile(const wxString& title, wxWindow* parent, const wxFont& font,
+                                      const wxString& path);
+
 // Prints the text: writes it to "print.txt" in the per-user data folder
-// (created when missing), prints that file and removes it again in every case.
+// (created when missing), prints that file through the print library and
+// removes it again in every case (main_window_print.cpp).
 void PrintDocument(wxWindow* parent, const wxString& text, const wxFont& font,
                    const wxString& title);
 

@@ -142,6 +142,7 @@ void CMainWindow::BuildNotebook()
                                    wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
                                        wxAUI_NB_CLOSE_ON_ALL_TABS);
     m_notebook->SetArtProvider(new CTabArt);
+    Bind(wxEVT_CHAR_HOOK, &CMainWindow::OnCharHook, this);
 }
 
 void CMainWindow::BuildLayout()

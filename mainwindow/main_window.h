@@ -14,6 +14,7 @@
 #include <wx/frame.h>
 
 #include "mainwindow/line_number_column.h"
+#include "mainwindow/tool_bar.h"
 #include "scripting/script_host.h"
 
 class wxAuiNotebook;
@@ -22,6 +23,7 @@ class wxAuiToolBar;
 class CCustomTextCtrl;
 class CScriptEngine;
 class CStream;
+struct CTextToSave;
 
 wxDECLARE_EVENT(EVT_SYNC_LINE_NUMBERS, wxCommandEvent);
 
@@ -72,6 +74,8 @@ public:
     bool CloseDocument(int index);
     bool CloseAllDocuments();
     void OpenDocument(std::unique_ptr<CStream> stream);
+    // The editor's text as a save reads it, the fill completed first.
+    static CTextToSave TextToSave(CCustomTextCtrl* editor);
 
     // Settings (main_window_tools.cpp).
     void ApplySettings();
@@ -130,10 +134,20 @@ private:
     void OnPageChanged(wxAuiNotebookEvent& event);
     void OnTabDragDone(wxAuiNotebookEvent& event);
     void OnActivate(wxActivateEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnTextUpdated(wxCommandEvent& event);
     void OnEditorScrolled(wxCommandEvent& event);
     void OnEditorFilled(wxCommandEvent& event);
     void OnSyncLineNumbers(wxCommandEvent& event);
+
+    // Text between a stream and an editor (main_window_documents.cpp).
+    // Fills the tab from the document its chooser picked, or the one at
+    // `location`; false when the stream has nothing for the tab to keep.
+    bool LoadDocument(CDocumentTab& doc, CStream& stream, const wxString* location);
+    // Every save of the current document: through its own stream, or
+    // through `renamed` under `location`, which the tab then keeps.
+    bool StoreDocument(CDocumentTab& doc, std::unique_ptr<CStream> renamed,
+                       const wxString& location);
 
     // File commands (main_window_files.cpp).
     void OpenFromCommandLine(const wxString& path);
@@ -196,7 +210,7 @@ private:
     void OnAbout(wxCommandEvent& event);
     void ShowHelpPage(const wxString& page);
 
-    wxAuiToolBar* m_toolBar = nullptr;
+    CToolBar* m_toolBar = nullptr;
     wxAuiNotebook* m_notebook = nullptr;
     std::vector<std::unique_ptr<CDocumentTab>> m_documents;
     bool m_lineNumbering = false;

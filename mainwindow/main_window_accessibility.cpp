@@ -8,6 +8,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 
 #include "editor/custom_text_ctrl.h"
@@ -48,12 +49,13 @@ private:
     wxAuiTabCtrl* m_strip;
 };
 
-// The toolbar's tools, without its separators: the label names a tool, the
-// rest of its tooltip describes it.
+// The toolbar's tools, without its separators, then its overflow button
+// while it is shown: the label names a tool, the rest of its tooltip
+// describes it.
 class CToolBarItems : public Accessibility::CItemSource
 {
 public:
-    explicit CToolBarItems(wxAuiToolBar* toolBar) : m_toolBar(toolBar)
+    explicit CToolBarItems(CToolBar* toolBar) : m_toolBar(toolBar)
     {
         for (size_t i = 0; i < toolBar->GetToolCount(); ++i)
         {
@@ -64,15 +66,24 @@ public:
         }
     }
 
-    size_t GetCount() const override { return m_ids.size(); }
+    size_t GetCount() const override { return m_ids.size() + (m_toolBar->GetOverflowVisible() ? 1 : 0); }
 
     Accessibility::CItem GetItem(size_t index) const override
     {
-        const wxAuiToolBarItem* tool = m_toolBar->FindTool(m_ids[index]);
         Accessibility::CItem item;
+        if (index >= m_ids.size())
+        {
+            item.m_name = "More Tools";
+            item.m_description = "The tools that do not fit in the window";
+            item.m_rect = m_toolBar->GetOverflowButtonRect();
+            return item;
+        }
+        const wxAuiToolBarItem* tool = m_toolBar->FindTool(m_ids[index]);
         item.m_name = tool->GetLabel();
         item.m_description = tool->GetShortHelp().AfterFirst('\n').Strip(wxString::both);
-        item.m_rect = m_toolBar->GetToolRect(tool->GetId());
+        // A tool behind the overflow button is not on the screen.
+        if (m_toolBar->IsToolShown(tool->GetId()))
+            item.m_rect = m_toolBar->GetToolRect(tool->GetId());
         item.m_enabled = m_toolBar->GetToolEnabled(tool->GetId());
         item.m_pressed = (tool->GetState() & (wxAUI_BUTTON_STATE_PRESSED | wxAUI_BUTTON_STATE_CHECKED)) != 0;
         return item;
@@ -81,13 +92,29 @@ public:
     // What a click on the tool sends.
     void Activate(size_t index) override
     {
+        if (index >= m_ids.size())
+        {
+            m_toolBar->ShowOverflowMenu();
+            return;
+        }
         wxCommandEvent event(wxEVT_MENU, m_ids[index]);
         event.SetEventObject(m_toolBar);
         m_toolBar->ProcessWindowEvent(event);
     }
 
+    // The item of the tool the keyboard is on, or SIZE_MAX.
+    size_t IndexOf(int tool) const
+    {
+        if (tool == CToolBar::kOverflowTool)
+            return m_ids.size();
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            if (m_ids[i] == tool)
+                return i;
+        return SIZE_MAX;
+    }
+
 private:
-    wxAuiToolBar* m_toolBar;
+    CToolBar* m_toolBar;
     std::vector<int> m_ids;
 };
 
@@ -95,8 +122,9 @@ private:
 
 void CMainWindow::BuildAccessibility()
 {
-    Accessibility::ExposeItems(m_toolBar, Accessibility::ItemKind::Tool,
-                               std::make_unique<CToolBarItems>(m_toolBar));
+    auto tools = std::make_unique<CToolBarItems>(m_toolBar);
+    const CToolBarItems* toolItems = tools.get();
+    Accessibility::ExposeItems(m_toolBar, Accessibility::ItemKind::Tool, std::move(tools));
     // A held-down tool reads as pressed.
     auto toolStates = [this](wxMouseEvent& event) {
         CallAfter([this] { Accessibility::ItemsChanged(m_toolBar); });
@@ -105,7 +133,15 @@ void CMainWindow::BuildAccessibility()
     m_toolBar->Bind(wxEVT_LEFT_DOWN, toolStates);
     m_toolBar->Bind(wxEVT_LEFT_UP, toolStates);
     m_toolBar->Bind(wxEVT_LEAVE_WINDOW, toolStates);
+    // The tool the keys are on is the one a screen reader names; the tools
+    // behind the overflow button come and go with the window's width.
+    m_toolBar->SetKeyboardToolChanged([this, toolItems] {
+        Accessibility::ItemsChanged(m_toolBar);
+        Accessibility::SetFocusedItem(m_toolBar, toolItems->IndexOf(m_toolBar->GetKeyboardTool()));
+    });
     Accessibility::SetStatusBarRole(GetStatusBar());
+    for (size_t menu = 0; menu < GetMenuBar()->GetMenuCount(); ++menu)
+        Accessibility::DescribeMenuItems(GetMenuBar()->GetMenu(menu));
 }
 
 void CMainWindow::UpdateAccessibleTabs()

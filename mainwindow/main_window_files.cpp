@@ -13,7 +13,9 @@
 
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
+#include "platform/accessibility.h"
 #include "settings/settings_keys.h"
+#include "storage/document_choosers.h"
 #include "storage/file_stream.h"
 #include "storage/remote_address.h"
 #include "storage/remote_stream.h"
@@ -46,17 +48,9 @@ bool CMainWindow::SaveDocument()
     CDocumentTab* doc = GetCurrentEditor() ? GetCurrentDocument() : nullptr;
     if (!doc)
         return false;
-    doc->m_editor->CompleteFill();
     if (!doc->m_stream)
         return SaveDocumentAs(std::make_unique<CFileStream>());
-    const bool saved = doc->m_stream->Save(this, doc->m_editor);
-    if (saved)
-    {
-        doc->m_editor->DiscardEdits();
-        UpdateAccessibleState(*doc);
-    }
-    FocusCurrentEditor();
-    return saved;
+    return StoreDocument(*doc, nullptr, wxString());
 }
 
 bool CMainWindow::SaveDocumentAs(std::unique_ptr<CStream> stream)
@@ -64,18 +58,13 @@ bool CMainWindow::SaveDocumentAs(std::unique_ptr<CStream> stream)
     CDocumentTab* doc = GetCurrentEditor() ? GetCurrentDocument() : nullptr;
     if (!doc)
         return false;
-    doc->m_editor->CompleteFill();
-    const bool saved = stream->SaveAs(this, doc->m_editor);
-    if (saved)
+    const wxString path = ChooseFileToSave(this);
+    if (path.empty())
     {
-        doc->m_stream = std::move(stream);
-        doc->m_editor->DiscardEdits();
-        m_notebook->SetPageText(m_notebook->GetSelection(), doc->m_stream->GetDisplayName());
-        UpdateAccessibleTabs();
-        m_fileHistory.AddFileToHistory(doc->m_stream->GetLocation());
+        FocusCurrentEditor();
+        return false;
     }
-    FocusCurrentEditor();
-    return saved;
+    return StoreDocument(*doc, std::move(stream), path);
 }
 
 bool CMainWindow::CloseDocument(int index)
@@ -85,6 +74,10 @@ bool CMainWindow::CloseDocument(int index)
         return false;
     if (doc->m_editor->IsModified())
     {
+        // A screen reader hears which document is asked about: its editor
+        // takes the keys before the prompt, which names it too.
+        FocusCurrentEditor();
+        Accessibility::DescribeNextMessageBox(m_notebook->GetPageText(size_t(index)));
         const int answer = wxMessageBox("This document has unsaved changes.\n\nWould you like to save these changes?",
                                         "Warning:", wxYES_NO | wxCANCEL | wxICON_INFORMATION);
         FocusCurrentEditor();
@@ -121,9 +114,15 @@ int CMainWindow::TabForOpening(bool* created)
 
 void CMainWindow::OpenDocument(std::unique_ptr<CStream> stream)
 {
+    // Null: the chooser was cancelled, or its server out of reach.
+    if (!stream)
+    {
+        FocusCurrentEditor();
+        return;
+    }
     bool created = false;
     const int index = TabForOpening(&created);
-    const bool opened = stream->Open(this, DocumentOfPage(size_t(index))->m_editor);
+    const bool opened = LoadDocument(*DocumentOfPage(size_t(index)), *stream, nullptr);
     if (opened)
         m_fileHistory.AddFileToHistory(stream->GetLocation());
     FinishLoad(index, created, opened, std::move(stream));
@@ -137,7 +136,7 @@ void CMainWindow::OpenDocument(std::unique_ptr<CStream> stream)
 void CMainWindow::LoadIntoTab(int index, bool created, std::unique_ptr<CStream> stream,
                               const wxString& location)
 {
-    const bool opened = stream->OpenLocation(location, DocumentOfPage(size_t(index))->m_editor);
+    const bool opened = LoadDocument(*DocumentOfPage(size_t(index)), *stream, &location);
     FinishLoad(index, created, opened, std::move(stream));
 }
 
@@ -194,12 +193,12 @@ void CMainWindow::OnNew(wxCommandEvent&)
 
 void CMainWindow::OnOpen(wxCommandEvent&)
 {
-    OpenDocument(std::make_unique<CFileStream>());
+    OpenDocument(ChooseFileToOpen(this));
 }
 
 void CMainWindow::OnOpenRemote(wxCommandEvent&)
 {
-    OpenDocument(std::make_unique<CRemoteStream>());
+    OpenDocument(ChooseRemoteDocument(this, DialogStreamUser()));
 }
 
 void CMainWindow::OnClearRecent(wxCommandEvent&)
@@ -225,13 +224,8 @@ void CMainWindow::OnSaveAll(wxCommandEvent&)
     {
         m_notebook->SetSelection(i);
         CDocumentTab* doc = DocumentOfPage(i);
-        if (!doc || !doc->m_editor->IsModified())
-            continue;
-        doc->m_editor->CompleteFill();
-        if (doc->m_stream)
-            doc->m_stream->Save(this, doc->m_editor);
-        else
-            SaveDocumentAs(std::make_unique<CFileStream>());
+        if (doc && doc->m_editor->IsModified())
+            SaveDocument();
     }
     FocusCurrentEditor();
 }

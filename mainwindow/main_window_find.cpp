@@ -8,6 +8,7 @@
 
 #include "editor/custom_text_ctrl.h"
 #include "editor/text_search.h"
+#include "platform/accessibility.h"
 #include "platform/text_view.h"
 
 namespace
@@ -75,6 +76,18 @@ void ShowFindDialog(CMainWindow* window, wxFindReplaceDialog* dialog)
     dialog->Show();
 }
 
+// Shows a message about the find dialog's request: once it is closed, the
+// keys go back to that dialog, not to the main window the message belongs to.
+template <typename Show>
+void ShowFindMessage(wxFindDialogEvent& event, Show show)
+{
+    show();
+    // The message's parent, the main window, was brought up with it.
+    auto* dialog = wxDynamicCast(event.GetEventObject(), wxFindReplaceDialog);
+    if (dialog && dialog->IsShown())
+        Accessibility::GiveKeysTo(dialog);
+}
+
 } // namespace
 
 void CMainWindow::OnFind(wxCommandEvent&)
@@ -135,7 +148,9 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
         FindAllForReplace(source, from, to, find, down, OptionsOf(event));
     if (matches.empty())
     {
-        wxMessageBox(NotFoundText("No occurences of ", event), "Message", wxOK | wxCENTRE);
+        ShowFindMessage(event, [&] {
+            wxMessageBox(NotFoundText("No occurences of ", event), "Message", wxOK | wxCENTRE);
+        });
         return;
     }
 
@@ -152,9 +167,10 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     editor->SetSelection(caret, caret);
     editor->ShowPosition(caret);
     editor->MarkDirty();
-    wxMessageBox(wxString::Format("%zu", matches.size()) + " instances of " + find +
-                     " were replaced.",
-                 "Message", wxOK | wxCENTRE);
+    ShowFindMessage(event, [&] {
+        wxMessageBox(wxString::Format("%zu", matches.size()) + " instances of " + find + " were replaced.",
+                     "Message", wxOK | wxCENTRE);
+    });
 }
 
 bool CMainWindow::FindInDocument(wxFindDialogEvent& event, const wxString& notFoundMessage)
@@ -178,6 +194,10 @@ bool CMainWindow::FindInDocument(wxFindDialogEvent& event, const wxString& notFo
         return true;
     }
     if (!notFoundMessage.empty())
-        wxMessageDialog(this, notFoundMessage, "Error:", wxOK | wxICON_EXCLAMATION).ShowModal();
+    {
+        ShowFindMessage(event, [&] {
+            wxMessageDialog(this, notFoundMessage, "Error:", wxOK | wxICON_EXCLAMATION).ShowModal();
+        });
+    }
     return false;
 }

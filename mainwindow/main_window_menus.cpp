@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 
 #include "mainwindow/command_ids.h"
+#include "mainwindow/tool_bar.h"
 #include "resources/pictures.h"
 #include "settings/settings_keys.h"
 
@@ -114,7 +115,7 @@ void CMainWindow::BuildToolBar()
     long style = wxAUI_TB_GRIPPER;
     if (ReadSwitch(*wxConfigBase::Get(), kTextLabelsKey))
         style |= wxAUI_TB_TEXT;
-    m_toolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    m_toolBar = new CToolBar(this, style);
 
     struct CTool
     {

@@ -11,6 +11,7 @@
 
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
+#include "platform/accessibility.h"
 #include "platform/text_view.h"
 #include "scripting/script_engine.h"
 
@@ -123,6 +124,7 @@ wxMenu* CMainWindow::GetScriptsMenu()
 void CMainWindow::AddScriptMenuItem(wxMenu* menu, int id, const wxString& label)
 {
     menu->Append(id, label, "Perform script action");
+    Accessibility::DescribeMenuItems(menu);
     Connect(id, wxEVT_MENU, wxCommandEventHandler(CMainWindow::OnScriptMenu));
 }
 

@@ -99,12 +99,35 @@ void CMainWindow::OnPageChanged(wxAuiNotebookEvent& event)
     event.Skip();
 }
 
+// Ctrl+PageDown and Ctrl+PageUp show the next and previous document from
+// anywhere in the window, as in other tabbed programs: the notebook's own
+// keys, which the text would otherwise take for moves of the caret.
+void CMainWindow::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const bool next = key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN;
+    const bool previous = key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
+    const size_t count = m_notebook->GetPageCount();
+    if (event.GetModifiers() != wxMOD_CONTROL || !(next || previous) || count == 0)
+    {
+        event.Skip();
+        return;
+    }
+    const size_t shown = size_t(m_notebook->GetSelection());
+    m_notebook->SetSelection(next ? (shown + 1) % count : (shown + count - 1) % count);
+}
+
 // Whenever the window becomes active again (start-up, a dialog or another
 // program closed) the keys go to the document on show.
 void CMainWindow::OnActivate(wxActivateEvent& event)
 {
+    // Only while still active: giving a control the keys brings its window
+    // to the front, over a dialog the user has gone on to meanwhile.
     if (event.GetActive())
-        CallAfter(&CMainWindow::FocusCurrentEditor);
+        CallAfter([this] {
+            if (IsActive())
+                FocusCurrentEditor();
+        });
     event.Skip();
 }
 

@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "platform/accessibility.h"
 #include "settings/settings_keys.h"
 
 namespace
@@ -34,9 +35,9 @@ COptionsDialog::COptionsDialog(wxWindow* parent)
     auto* content = new wxBoxSizer(wxVERTICAL);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
 
-    content->Add(new wxStaticText(this, -1, "These options allow you to customize the behavior of Scribbix",
-                                  wxDefaultPosition, wxDefaultSize, 0, "staticText"),
-                 1, wxALL | wxEXPAND, 10);
+    auto* intro = new wxStaticText(this, -1, "These options allow you to customize the behavior of Scribbix",
+                                   wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    content->Add(intro, 1, wxALL | wxEXPAND, 10);
     m_wordWrapCheck = AddCheck(this, content, ID_WORD_WRAP, "Word wrap",
                                "Lines that extend beyond the viewable area of the\nscreen will continue on the next line.",
                                kWordWrapKey);
@@ -50,6 +51,8 @@ COptionsDialog::COptionsDialog(wxWindow* parent)
                                  "Scribbix will check for updates every time it starts.", kAutoUpdateKey);
     m_textLabelsCheck = AddCheck(this, content, ID_TEXT_LABELS, "Show labels under toolbar",
                                  "The toolbar will display text labels under the icons", kTextLabelsKey);
+    // The introduction is no check box's label: each box has its own.
+    Accessibility::SetLabelsNothing(intro);
 
     auto* ok = new wxButton(this, wxID_OK, "", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     // Return on a check box presses OK instead of ticking the box.

@@ -11,6 +11,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+class wxMenu;
 class wxWindow;
 
 namespace Accessibility
@@ -19,6 +20,26 @@ namespace Accessibility
 // The name the program goes by; the desktop identity may be a longer id.
 // Call once the toolkit has started.
 void SetApplicationName(const wxString& name);
+
+// Dialogs the program builds itself read as dialogs, not as frames, from
+// now on. Call once the toolkit has started.
+void ReadDialogsAsDialogs();
+
+// Each item of `menu` and of its submenus is described by its help string,
+// the text the status bar shows for it.
+void DescribeMenuItems(wxMenu* menu);
+
+// The next message box shown is described by `description` (what it is
+// about), beside its own text.
+void DescribeNextMessageBox(const wxString& description);
+
+// Brings the top-level `window` to the front with the keys, at the user's
+// request: a window manager may refuse a program that asks on its own.
+void GiveKeysTo(wxWindow* window);
+
+// `text` labels nothing: the toolkit takes a text for the label of the
+// control made after it.
+void SetLabelsNothing(wxWindow* text);
 
 // Name and description of the part of `window` that takes the keyboard (the
 // text itself in a text control, the list in a list box).

@@ -10,6 +10,10 @@
 
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+#include <wx/menu.h>
 #include <wx/nativewin.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -103,13 +107,20 @@ class CItemsWindow : public wxNativeWindow
 public:
     CItemsWindow(wxWindow* control, Accessibility::ItemKind kind,
                  std::unique_ptr<Accessibility::CItemSource> source)
-        : m_kind(kind), m_source(std::move(source))
+        : m_control(control), m_kind(kind), m_source(std::move(source))
     {
         GtkWidget* widget = GTK_WIDGET(g_object_new(
             kind == Accessibility::ItemKind::Link ? sx_page_widget_get_type() : sx_items_widget_get_type(),
             nullptr));
         g_object_set_data(G_OBJECT(widget), kOwnerKey, this);
-        Create(control, wxID_ANY, widget);
+        // A toolbar or tab strip takes the keys itself: beside it, the list
+        // leaves it an empty panel, which screen readers pass over, rather
+        // than an unnamed panel announced before the item the keys are on.
+        const bool beside = kind != Accessibility::ItemKind::Link && control->GetParent();
+        Create(beside ? control->GetParent() : control, wxID_ANY, widget);
+        if (beside)
+            control->Bind(wxEVT_DESTROY, &CItemsWindow::OnControlDestroyed, this);
+        m_beside = beside;
         // Out of the control's area, so that no click is taken for this
         // window's, and without size: the items are where the control draws
         // them.
@@ -133,6 +144,8 @@ public:
 
     ~CItemsWindow() override
     {
+        if (m_beside)
+            m_control->Unbind(wxEVT_DESTROY, &CItemsWindow::OnControlDestroyed, this);
         if (GtkWidget* widget = GetHandle())
             g_object_set_data(G_OBJECT(widget), kOwnerKey, nullptr);
         for (AtkObject* item : m_items)
@@ -142,7 +155,7 @@ public:
     bool AcceptsFocus() const override { return false; }
 
     Accessibility::ItemKind GetKind() const { return m_kind; }
-    wxWindow* GetControl() const { return GetParent(); }
+    wxWindow* GetControl() const { return m_control; }
     size_t GetCount() const { return m_source->GetCount(); }
     Accessibility::CItem GetItem(size_t index) const
     {
@@ -179,10 +192,21 @@ public:
     void SetFocused(size_t index);
 
 private:
+    void OnControlDestroyed(wxWindowDestroyEvent& event)
+    {
+        event.Skip();
+        if (event.GetEventObject() != m_control)
+            return;
+        m_beside = false; // its bindings go with it
+        delete this;
+    }
+
     AtkObject* MakeItem(size_t index);
     static void Forget(AtkObject* item);
     void Snapshot();
 
+    wxWindow* m_control;
+    bool m_beside = false;
     Accessibility::ItemKind m_kind;
     std::unique_ptr<Accessibility::CItemSource> m_source;
     std::vector<AtkObject*> m_items;        // owned references
@@ -652,9 +676,14 @@ CItemsWindow* ItemsWindowOf(wxWindow* control)
 {
     if (!control)
         return nullptr;
-    for (wxWindow* child : control->GetChildren())
-        if (auto* items = dynamic_cast<CItemsWindow*>(child))
-            return items;
+    for (wxWindow* parent : {control, control->GetParent()})
+    {
+        if (!parent)
+            continue;
+        for (wxWindow* child : parent->GetChildren())
+            if (auto* items = dynamic_cast<CItemsWindow*>(child); items && items->GetControl() == control)
+                return items;
+    }
     return nullptr;
 }
 
@@ -666,6 +695,92 @@ namespace Accessibility
 namespace
 {
 std::string s_applicationName;
+std::string s_nextMessageBoxDescription;
+
+// Runs as each top-level window is realized, before it is shown and so
+// before assistive technology hears of it.
+gboolean OnWindowRealized(GSignalInvocationHint*, guint, const GValue* values, gpointer)
+{
+    auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_WINDOW(widget))
+        return TRUE;
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    // The toolkit's own dialogs have their roles; a window of ours hinted
+    // as a dialog is one.
+    if (gtk_window_get_type_hint(GTK_WINDOW(widget)) == GDK_WINDOW_TYPE_HINT_DIALOG &&
+        atk_object_get_role(accessible) == ATK_ROLE_FRAME)
+        atk_object_set_role(accessible, ATK_ROLE_DIALOG);
+    if (GTK_IS_MESSAGE_DIALOG(widget) && !s_nextMessageBoxDescription.empty())
+    {
+        atk_object_set_description(accessible, s_nextMessageBoxDescription.c_str());
+        s_nextMessageBoxDescription.clear();
+    }
+    return TRUE; // stay installed
+}
+} // namespace
+
+void ReadDialogsAsDialogs()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, OnWindowRealized, nullptr,
+                               nullptr);
+}
+
+void DescribeMenuItems(wxMenu* menu)
+{
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (GtkWidget* widget = item->GetMenuItem())
+        {
+            const std::string help = item->GetHelp().utf8_string();
+            AtkObject* accessible = gtk_widget_get_accessible(widget);
+            const char* now = atk_object_get_description(accessible);
+            if (!help.empty() && (!now || help != now))
+                atk_object_set_description(accessible, help.c_str());
+        }
+        if (wxMenu* submenu = item->GetSubMenu())
+            DescribeMenuItems(submenu);
+    }
+}
+
+void GiveKeysTo(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    if (!widget || !GTK_IS_WINDOW(widget))
+        return;
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+#ifdef GDK_WINDOWING_X11
+    // Asked for with the time of now, not with no time, which window
+    // managers take for an old request and refuse.
+    if (gdkWindow && GDK_IS_X11_WINDOW(gdkWindow))
+    {
+        gtk_window_present_with_time(GTK_WINDOW(widget), gdk_x11_get_server_time(gdkWindow));
+        return;
+    }
+#endif
+    gtk_window_present(GTK_WINDOW(widget));
+}
+
+void DescribeNextMessageBox(const wxString& description)
+{
+    s_nextMessageBoxDescription = description.utf8_string();
+}
+
+void SetLabelsNothing(wxWindow* text)
+{
+    GtkWidget* widget = text ? text->GetHandle() : nullptr;
+    if (!widget || !GTK_IS_LABEL(widget))
+        return;
+    // The toolkit gives the label its control later, when it has been made.
+    auto clear = +[](GObject* label, GParamSpec*, gpointer) {
+        if (gtk_label_get_mnemonic_widget(GTK_LABEL(label)))
+            gtk_label_set_mnemonic_widget(GTK_LABEL(label), nullptr);
+    };
+    g_signal_connect(widget, "notify::mnemonic-widget", G_CALLBACK(clear), nullptr);
+    clear(G_OBJECT(widget), nullptr, nullptr);
 }
 
 void SetApplicationName(const wxString& name)

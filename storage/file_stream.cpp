@@ -1,70 +1,57 @@
-// CFileStream: open and save dialogs, and moving a local file's text into
-// and out of the editor control.
+// CFileStream: a local file's bytes in and out, in the local text format.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/file_stream.h"
 
-#include <wx/app.h>
-#include <wx/filedlg.h>
-#include <wx/msgdlg.h>
-#include <wx/textctrl.h>
+#include <string>
 
-#include "editor/custom_text_ctrl.h"
-#include "platform/text_view.h"
 #include "storage/atomic_file.h"
+#include "storage/load_limit.h"
 #include "storage/text_format.h"
 #include "storage/text_prefetch.h"
 
-namespace
+CFileStream::CFileStream(const wxString& path) : m_path(path)
 {
-
-// The label says "*.*" as users know it, but the pattern is "*": GTK
-// matches "*.*" literally and would hide every name without a dot
-// (Makefile, README). Windows shows every file for "*" too.
-const char* const kWildcard = "Text Files (*.txt)|*.txt|All Files (*.*)|*";
-
-// The chosen file. The GTK chooser gives its full path only after a real
-// answer from the user; folder and name are known in every case.
-wxString ChosenPath(const wxFileDialog& dialog)
-{
-    const wxString path = dialog.GetPath();
-    if (!path.empty() || dialog.GetFilename().empty())
-        return path;
-    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
 }
 
-void ShowError(const wxString& message)
+OpenOutcome CFileStream::Open(CStreamUser& user, CLoadedText& text)
 {
-    wxMessageBox(message, wxTheApp->GetAppDisplayName() + " Error", wxOK | wxICON_ERROR);
+    if (!IsBound())
+        return OpenOutcome::Failed;
+    const wxString path = m_path.GetFullPath();
+    if (TakePrefetchedText(path, text.m_utf8))
+        return OpenOutcome::Loaded;
+    // A file more than the memory left can hold is refused before it is
+    // read, where its size tells, or else once its text shows its cost.
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, nullptr, LoadByteLimit()) ||
+        !DecodeDocument(std::move(bytes), text))
+    {
+        user.Tell("File couldn't be loaded.", CStreamUser::Message::Error);
+        return OpenOutcome::Unread;
+    }
+    return OpenOutcome::Loaded;
 }
 
-} // namespace
-
-bool CFileStream::Open(wxWindow* parent, wxTextCtrl* control)
+bool CFileStream::Save(CStreamUser& user, const CTextToSave& text)
 {
-    wxFileDialog dialog(parent, "Select a file to open...", "", "", kWildcard,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
-                        "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
+    std::string bytes;
+    ReserveWholeFileBuffer(bytes, text.m_sizeHint);
+    text.m_read([&bytes](const char* piece, size_t size) {
+        AppendEncodedUtf8(bytes, piece, size);
+        return true;
+    });
+    if (!WriteFileAtomically(m_path.GetFullPath(), bytes.data(), bytes.size()))
+    {
+        user.Tell("The text couldn't be saved.", CStreamUser::Message::Error);
         return false;
-    m_path.Assign(ChosenPath(dialog));
-    Load(control);
+    }
     return true;
 }
 
-bool CFileStream::Save(wxWindow*, wxTextCtrl* control)
+bool CFileStream::SaveAs(const wxString& location, CStreamUser& user, const CTextToSave& text)
 {
-    return Write(control);
-}
-
-bool CFileStream::SaveAs(wxWindow* parent, wxTextCtrl* control)
-{
-    wxFileDialog dialog(parent, "Select a file name...", "", "", kWildcard,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
-                        "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    m_path.Assign(ChosenPath(dialog));
-    return Write(control);
+    m_path.Assign(location);
+    return Save(user, text);
 }
 
 wxString CFileStream::GetLocation() const
@@ -77,52 +64,14 @@ wxString CFileStream::GetDisplayName() const
     return IsBound() ? m_path.GetFullName() : wxString("[Untitled]");
 }
 
-bool CFileStream::OpenLocation(const wxString& location, wxTextCtrl* control)
+OpenOutcome CFileStream::OpenLocation(const wxString& location, CStreamUser& user,
+                                      CLoadedText& text)
 {
     m_path.Assign(location);
-    Load(control);
-    return true;
+    return Open(user, text);
 }
 
 bool CFileStream::IsBound() const
 {
     return m_path.IsOk() || m_path.IsAbsolute();
-}
-
-void CFileStream::Load(wxTextCtrl* control)
-{
-    std::string text;
-    const wxString path = m_path.GetFullPath();
-    if (!TakePrefetchedText(path, text) && !LoadTextFileUtf8(path, text))
-    {
-        ShowError("File couldn't be loaded.");
-        return;
-    }
-    ShowLoadedText(control, std::move(text));
-}
-
-void ShowLoadedText(wxTextCtrl* control, std::string text)
-{
-    LoadTextInto(control, std::move(text), &KeepEveryByte);
-}
-
-bool CFileStream::Write(wxTextCtrl* control)
-{
-    // Encoded from the widget's own UTF-8 a piece at a time: no wide copy of
-    // the whole text. Pieces of 64K characters read fastest: larger ones
-    // cost the widget more in growing its copy than they save in calls.
-    std::string bytes;
-    ReserveWholeFileBuffer(bytes,
-                           size_t(control->GetLastPosition()) + size_t(control->GetNumberOfLines()));
-    TextView::ReadUtf8(control, 0, 64 * 1024, [&bytes](long, const char* piece, size_t size) {
-        AppendEncodedUtf8(bytes, piece, size);
-        return true;
-    });
-    if (!WriteFileAtomically(m_path.GetFullPath(), bytes.data(), bytes.size()))
-    {
-        ShowError("The text couldn't be saved.");
-        return false;
-    }
-    control->DiscardEdits();
-    return true;
 }

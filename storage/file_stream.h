@@ -1,9 +1,7 @@
-// CFileStream: a document kept in a local file, chosen with the platform's
-// file dialogs and stored in the local text format.
+// CFileStream: a document kept in a local file, stored in the local text
+// format. Its path comes from a chooser or a location; it shows nothing.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-
-#include <string>
 
 #include <wx/filename.h>
 
@@ -13,23 +11,19 @@ class CFileStream : public CStream
 {
 public:
     CFileStream() = default;
+    // Bound to the file a chooser picked.
+    explicit CFileStream(const wxString& path);
 
-    bool Open(wxWindow* parent, wxTextCtrl* control) override;
-    bool Save(wxWindow* parent, wxTextCtrl* control) override;
-    bool SaveAs(wxWindow* parent, wxTextCtrl* control) override;
+    OpenOutcome Open(CStreamUser& user, CLoadedText& text) override;
+    bool Save(CStreamUser& user, const CTextToSave& text) override;
+    bool SaveAs(const wxString& location, CStreamUser& user, const CTextToSave& text) override;
     wxString GetLocation() const override;
     wxString GetDisplayName() const override;
-    bool OpenLocation(const wxString& location, wxTextCtrl* control) override;
+    OpenOutcome OpenLocation(const wxString& location, CStreamUser& user,
+                             CLoadedText& text) override;
 
 private:
     bool IsBound() const;
-    void Load(wxTextCtrl* control);
-    bool Write(wxTextCtrl* control);
 
     wxFileName m_path;
 };
-
-// Puts a loaded document's UTF-8 text into the control, undo history afresh.
-// Should the widget refuse it, every byte still shows as its stand-in: a
-// document that arrived is never shown empty.
-void ShowLoadedText(wxTextCtrl* control, std::string text);

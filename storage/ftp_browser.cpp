@@ -11,11 +11,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "platform/accessibility.h"
 #include "storage/ftp_operations.h"
-#include "storage/load_limit.h"
 #include "storage/remote_messages.h"
-#include "storage/text_format.h"
 
 namespace
 {
@@ -49,8 +46,8 @@ CFTPBrowser::CFTPBrowser(wxWindow* parent, wxFTP* ftp)
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     m_dirList = MakeList(this, ID_DIRECTORIES);
     m_fileList = MakeList(this, ID_FILES);
-    Accessibility::SetLabelledBy(m_dirList, dirLabel);
-    Accessibility::SetLabelledBy(m_fileList, fileLabel);
+    TieLabel(m_dirList, dirLabel);
+    TieLabel(m_fileList, fileLabel);
     lists->Add(m_dirList, 0, wxALL, 10);
     lists->Add(m_fileList, 0, wxALL, 10);
     top->Add(lists, 0, wxALIGN_CENTER);
@@ -71,7 +68,7 @@ CFTPBrowser::CFTPBrowser(wxWindow* parent, wxFTP* ftp)
     top->SetSizeHints(this);
 
     Bind(wxEVT_BUTTON, &CFTPBrowser::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &CFTPBrowser::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndRemoteDialog(*this, 0); }, wxID_CANCEL);
     Bind(wxEVT_LISTBOX_DCLICK, &CFTPBrowser::OnDirectoryDoubleClick, this, ID_DIRECTORIES);
     Bind(wxEVT_LISTBOX_DCLICK, &CFTPBrowser::OnFileDoubleClick, this, ID_FILES);
 
@@ -106,13 +103,13 @@ void CFTPBrowser::EnumerateDirectory(const wxString& entry)
 
 bool CFTPBrowser::OpenFile(const wxString& name)
 {
-    m_contents.clear();
-    std::string bytes;
+    m_text = CLoadedText();
     CBusyNotice notice("Downloading file...");
+    std::string bytes;
     const bool downloaded =
         DownloadPickedFtpFile(*m_ftp, m_server, name, m_path, bytes, &notice) == FtpOutcome::Done;
     // A text more than the editor could hold is a download that failed.
-    if (!downloaded || !CanShowDecodedText(bytes))
+    if (!downloaded || !DecodeDocument(std::move(bytes), m_text))
     {
         ShowRemoteMessage("Error opening file.");
         // The message box brings the main window up as it opens; this modal
@@ -124,7 +121,6 @@ bool CFTPBrowser::OpenFile(const wxString& name)
         }
         return false;
     }
-    m_contents = wxString::FromUTF8(DecodeTextToUtf8(std::move(bytes)));
     return true;
 }
 
@@ -132,7 +128,7 @@ void CFTPBrowser::OpenSelectedFile()
 {
     // After a failed download the browser stays open for another choice.
     if (OpenFile(m_fileList->GetStringSelection()))
-        End(1);
+        EndRemoteDialog(*this, 1);
 }
 
 void CFTPBrowser::OnOK(wxCommandEvent&)
@@ -148,17 +144,4 @@ void CFTPBrowser::OnFileDoubleClick(wxCommandEvent&)
 void CFTPBrowser::OnDirectoryDoubleClick(wxCommandEvent&)
 {
     EnumerateDirectory(m_dirList->GetStringSelection());
-}
-
-void CFTPBrowser::OnCancel(wxCommandEvent&)
-{
-    End(0);
-}
-
-void CFTPBrowser::End(int code)
-{
-    if (IsModal())
-        EndModal(code);
-    else
-        SetReturnCode(code);
 }

@@ -6,6 +6,8 @@
 #include <wx/dialog.h>
 #include <wx/socket.h>
 
+#include "storage/stream.h"
+
 class wxCommandEvent;
 class wxFTP;
 class wxListBox;
@@ -28,19 +30,17 @@ public:
     wxStaticText* GetStatus() const { return m_status; }
 
     // Results, read after ShowModal() returned 1.
-    wxString m_contents; // text of the downloaded file
+    CLoadedText m_text;  // the downloaded file's text
     wxString m_path;     // server path of the chosen file
 
 private:
     void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
     void OnDirectoryDoubleClick(wxCommandEvent& event);
     void OnFileDoubleClick(wxCommandEvent& event);
 
     void EnumerateDirectory(const wxString& entry);
     bool OpenFile(const wxString& name);
     void OpenSelectedFile();
-    void End(int code);
 
     wxListBox* m_dirList;
     wxListBox* m_fileList;

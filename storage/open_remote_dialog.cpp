@@ -9,6 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "storage/remote_messages.h"
+
 namespace
 {
 
@@ -69,7 +71,7 @@ COpenRemoteDialog::COpenRemoteDialog(wxWindow* parent)
     top->SetSizeHints(this);
 
     Bind(wxEVT_BUTTON, &COpenRemoteDialog::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &COpenRemoteDialog::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndRemoteDialog(*this, 0); }, wxID_CANCEL);
 }
 
 void COpenRemoteDialog::OnOK(wxCommandEvent&)
@@ -86,18 +88,5 @@ void COpenRemoteDialog::OnOK(wxCommandEvent&)
         m_protocol = 2;
         m_url = m_httpAddress->GetValue();
     }
-    End(1);
-}
-
-void COpenRemoteDialog::OnCancel(wxCommandEvent&)
-{
-    End(0);
-}
-
-void COpenRemoteDialog::End(int code)
-{
-    if (IsModal())
-        EndModal(code);
-    else
-        SetReturnCode(code);
+    EndRemoteDialog(*this, 1);
 }

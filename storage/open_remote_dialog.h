@@ -22,8 +22,6 @@ public:
 
 private:
     void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void End(int code);
 
     wxNotebook* m_notebook;
     wxTextCtrl* m_ftpAddress;

@@ -2,44 +2,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/remote_stream.h"
 
-#include <string>
-
-#include <wx/busyinfo.h>
 #include <wx/protocol/ftp.h>
-#include <wx/textctrl.h>
-#include <wx/textdlg.h>
 #include <wx/uri.h>
-#include <wx/utils.h>
 
-#include "platform/text_view.h"
-#include "storage/file_stream.h"
-#include "storage/ftp_browser.h"
 #include "storage/http_transfer.h"
 #include "storage/load_limit.h"
-#include "storage/open_remote_dialog.h"
 #include "storage/remote_address.h"
-#include "storage/remote_messages.h"
 #include "storage/socket_io.h"
 #include "storage/text_format.h"
 
 namespace
 {
 
-// The document's bytes for the server, encoded from the widget's own UTF-8 a
-// piece at a time as the local save does: no wide copy of the whole text.
-// Line breaks stay single LF characters.
-UploadSource TextOf(wxTextCtrl* control)
+// The document's bytes for the server, encoded a piece at a time as the
+// local save does. Line breaks stay single LF characters.
+UploadSource BytesOf(const CTextToSave& text)
 {
-    return [control](const UploadWriter& write) {
+    return [&text](const UploadWriter& write) {
         bool written = true;
         std::string bytes;
-        TextView::ReadUtf8(control, 0, 1 << 20, [&](long, const char* piece, size_t size) {
+        const bool read = text.m_read([&](const char* piece, size_t size) {
             bytes.clear();
             AppendEncodedUtf8(bytes, piece, size, LineBreaks::Lf);
             written = write(bytes.data(), bytes.size());
             return written;
         });
-        return written;
+        return written && read;
     };
 }
 
@@ -75,70 +63,83 @@ std::string Unescaped(const std::string& escaped)
 
 } // namespace
 
-bool CRemoteStream::Open(wxWindow* parent, wxTextCtrl* control)
+void CRemoteStream::ChooseHttp(const wxString& address)
 {
-    COpenRemoteDialog dialog(parent);
-    if (dialog.ShowModal() == 0)
-        return false;
-
-    if (dialog.m_protocol != 1)
-    {
-        m_protocol = PROTOCOL_HTTP;
-        m_server = dialog.m_url;
-        return DownloadHTTP(dialog.m_url, control);
-    }
-
-    m_protocol = PROTOCOL_FTP;
-    m_user = dialog.m_user;
-    m_password = dialog.m_password;
-    SplitHostPort(dialog.m_url, m_server, m_port);
-
-    wxFTP ftp;
-    if (!ReportFtp(OpenFtpSession(ftp, GetAccount()), false))
-        return false;
-
-    CFTPBrowser browser(parent, &ftp);
-    if (browser.ShowModal() == 0)
-        return false;
-
-    SplitServerPath(browser.m_path, m_directory, m_file);
-    ShowLoadedText(control, browser.m_contents.utf8_string());
-    ftp.Close();
-    return true;
+    m_protocol = PROTOCOL_HTTP;
+    m_server = address;
+    m_chosenAddress = address;
 }
 
-bool CRemoteStream::Save(wxWindow*, wxTextCtrl* control)
+void CRemoteStream::ChooseFtpServer(const wxString& server, const wxString& user,
+                                    const wxString& password)
+{
+    m_protocol = PROTOCOL_FTP;
+    m_user = user;
+    m_password = password;
+    SplitHostPort(server, m_server, m_port);
+}
+
+bool CRemoteStream::ConnectFtp(wxFTP& ftp, CStreamUser& user) const
+{
+    return ReportFtp(OpenFtpSession(ftp, GetAccount()), false, user);
+}
+
+void CRemoteStream::ChooseFtpFile(const wxString& serverPath, CLoadedText text)
+{
+    SplitServerPath(serverPath, m_directory, m_file);
+    m_chosenText = std::move(text);
+    m_chosenFile = true;
+}
+
+OpenOutcome CRemoteStream::Open(CStreamUser& user, CLoadedText& text)
+{
+    if (m_protocol == PROTOCOL_HTTP && !m_chosenAddress.empty())
+    {
+        const wxString address = std::move(m_chosenAddress);
+        m_chosenAddress.clear();
+        return DownloadHTTP(address, user, text);
+    }
+    if (m_protocol == PROTOCOL_FTP && m_chosenFile)
+    {
+        m_chosenFile = false;
+        text = std::move(m_chosenText);
+        m_chosenText = CLoadedText();
+        return OpenOutcome::Loaded;
+    }
+    return OpenOutcome::Failed;
+}
+
+bool CRemoteStream::Save(CStreamUser& user, const CTextToSave& text)
 {
     if (m_protocol == PROTOCOL_HTTP)
     {
-        ShowRemoteMessage("You cannot save files opened over an HTTP connection.");
+        user.Tell("You cannot save files opened over an HTTP connection.",
+                  CStreamUser::Message::Notice);
         return false;
     }
     if (m_protocol == PROTOCOL_NONE)
     {
-        ShowRemoteMessage("An internal error occured while trying to save the document.");
+        user.Tell("An internal error occured while trying to save the document.",
+                  CStreamUser::Message::Notice);
         return false;
     }
 
     wxFTP ftp;
-    if (!ReportFtp(OpenFtpDirectory(ftp, GetAccount(), m_directory), true))
+    if (!ReportFtp(OpenFtpDirectory(ftp, GetAccount(), m_directory), true, user))
         return false;
-    CBusyNotice notice("Uploading file...");
-    const FtpOutcome outcome = UploadFtpFile(ftp, m_file, TextOf(control), &notice);
+    std::unique_ptr<CTransferNotice> notice = user.Busy("Uploading file...");
+    const FtpOutcome outcome = UploadFtpFile(ftp, m_file, BytesOf(text), notice.get());
     ftp.Close();
-    if (!ReportFtp(outcome, true))
-        return false;
-    // Stored, as a local save would leave it: Save All relies on that.
-    control->DiscardEdits();
-    return true;
+    return ReportFtp(outcome, true, user);
 }
 
-bool CRemoteStream::SaveAs(wxWindow*, wxTextCtrl*)
+bool CRemoteStream::SaveAs(const wxString&, CStreamUser& user, const CTextToSave&)
 {
     // No command saves a remote document under a new name; refusing keeps
     // the promise that true means stored.
-    ShowRemoteMessage("Remote documents can't be saved under a new name.\n\n"
-                "Save a local copy with a file stream instead.");
+    user.Tell("Remote documents can't be saved under a new name.\n\n"
+              "Save a local copy with a file stream instead.",
+              CStreamUser::Message::Notice);
     return false;
 }
 
@@ -158,19 +159,21 @@ wxString CRemoteStream::GetDisplayName() const
     // An HTTP file name is kept escaped, as the address has it; the tab shows
     // the name it stands for, unless its bytes are no UTF-8.
     const std::string name = Unescaped(m_file.utf8_string());
-    return IsDisplayableUtf8(name) ? wxString::FromUTF8(name) : m_file;
+    const wxString shown = wxString::FromUTF8(name);
+    return shown.empty() || name.find('\0') != std::string::npos ? m_file : shown;
 }
 
-bool CRemoteStream::OpenLocation(const wxString& location, wxTextCtrl* control)
+OpenOutcome CRemoteStream::OpenLocation(const wxString& location, CStreamUser& user,
+                                        CLoadedText& text)
 {
     const RemoteScheme scheme = GetAddressScheme(location);
     if (scheme == SCHEME_HTTP)
     {
         m_protocol = PROTOCOL_HTTP;
-        return DownloadHTTP(location, control);
+        return DownloadHTTP(location, user, text);
     }
     if (scheme != SCHEME_FTP)
-        return false;
+        return OpenOutcome::Failed;
 
     m_protocol = PROTOCOL_FTP;
     const CRemoteAddressParts parts = ParseRemoteAddress(location);
@@ -180,62 +183,64 @@ bool CRemoteStream::OpenLocation(const wxString& location, wxTextCtrl* control)
     // Names are kept as they are on the server, not in their escaped form.
     SplitServerPath(wxURI::Unescape(parts.m_path), m_directory, m_file);
 
-    m_user = wxGetTextFromUser("Please enter a username for " + m_server, "Input Text", "",
-                               nullptr, wxDefaultCoord, wxDefaultCoord, true);
-    m_password = wxGetPasswordFromUser("Please enter a password for " + m_server,
-                                       "Enter Password", "", nullptr, wxDefaultCoord,
-                                       wxDefaultCoord, true);
+    m_user = user.Ask("Please enter a username for " + m_server, "Input Text", false);
+    m_password = user.Ask("Please enter a password for " + m_server, "Enter Password", true);
 
     wxFTP ftp;
-    if (!ReportFtp(OpenFtpDirectory(ftp, GetAccount(), m_directory), false))
-        return false;
+    if (!ReportFtp(OpenFtpDirectory(ftp, GetAccount(), m_directory), false, user))
+        return OpenOutcome::Failed;
     std::string bytes;
-    CBusyNotice notice("Downloading file...");
-    const FtpOutcome outcome = DownloadFtpFile(ftp, m_file, bytes, &notice);
+    FtpOutcome outcome;
+    {
+        std::unique_ptr<CTransferNotice> notice = user.Busy("Downloading file...");
+        outcome = DownloadFtpFile(ftp, m_file, bytes, notice.get());
+    }
     ftp.Close();
-    if (!ReportFtp(outcome, false))
-        return false;
+    if (!ReportFtp(outcome, false, user))
+        return OpenOutcome::Failed;
     // More than the editor could hold is a download that failed.
-    if (!CanShowDecodedText(bytes))
-        return ReportFtp(FtpOutcome::Broken, false);
-    ShowLoadedText(control, DecodeTextToUtf8(std::move(bytes)));
-    return true;
+    if (!DecodeDocument(std::move(bytes), text))
+    {
+        ReportFtp(FtpOutcome::Broken, false, user);
+        return OpenOutcome::Failed;
+    }
+    return OpenOutcome::Loaded;
 }
 
-bool CRemoteStream::DownloadHTTP(const wxString& address, wxTextCtrl* control)
+OpenOutcome CRemoteStream::DownloadHTTP(const wxString& address, CStreamUser& user,
+                                        CLoadedText& text)
 {
     // Raised for the whole operation, so a failure is reported under it.
-    wxWindowDisabler disabler;
-    wxBusyInfo notice("Please wait.\nDownloading file...");
-    DrawBusyNotice();
+    std::unique_ptr<CTransferNotice> notice = user.Busy("Downloading file...");
+    notice->Raise();
 
     std::string bytes;
     const HttpFetch fetched = FetchHttpAddress(address, bytes, GetRemoteTimeout(), LoadByteLimit());
     if (fetched == HttpFetch::NoAnswer)
     {
-        ShowRemoteMessage("There was an error retrieving " + wxURI(address).GetPath());
-        return false;
+        user.Tell("There was an error retrieving " + wxURI(address).GetPath(),
+                  CStreamUser::Message::Notice);
+        return OpenOutcome::Failed;
     }
     if (fetched == HttpFetch::CutShort)
     {
         // A document that began to arrive and broke off is a failed
         // download, as over FTP.
-        ShowRemoteMessage("Error opening file.");
-        return false;
+        user.Tell("Error opening file.", CStreamUser::Message::Notice);
+        return OpenOutcome::Failed;
     }
 
-    if (!CanShowDecodedText(bytes))
+    if (!DecodeDocument(std::move(bytes), text))
     {
-        ShowRemoteMessage("Error opening file.");
-        return false;
+        user.Tell("Error opening file.", CStreamUser::Message::Notice);
+        return OpenOutcome::Failed;
     }
-    ShowLoadedText(control, DecodeTextToUtf8(std::move(bytes)));
     const CRemoteAddressParts parts = ParseRemoteAddress(address);
     m_server = parts.m_host;
     m_port = parts.m_port;
     m_query = parts.m_query;
     SplitServerPath(parts.m_path, m_directory, m_file);
-    return true;
+    return OpenOutcome::Loaded;
 }
 
 CFtpAccount CRemoteStream::GetAccount() const
@@ -243,30 +248,32 @@ CFtpAccount CRemoteStream::GetAccount() const
     return CFtpAccount{m_server, m_port, m_user, m_password};
 }
 
-bool CRemoteStream::ReportFtp(FtpOutcome outcome, bool upload) const
+bool CRemoteStream::ReportFtp(FtpOutcome outcome, bool upload, CStreamUser& user) const
 {
+    wxString message;
     switch (outcome)
     {
     case FtpOutcome::Done:
         return true;
     case FtpOutcome::NoServer:
         // The server as the user wrote it.
-        ShowRemoteMessage("There was an error accessing " + JoinHostPort(m_server, m_port) +
-                          ".\n\nThe server is either busy or unavailable.");
+        message = "There was an error accessing " + JoinHostPort(m_server, m_port) +
+                  ".\n\nThe server is either busy or unavailable.";
         break;
     case FtpOutcome::NoDirectory:
-        ShowRemoteMessage("There was an error accessing the directory " + m_directory);
+        message = "There was an error accessing the directory " + m_directory;
         break;
     case FtpOutcome::NotStarted:
-        ShowRemoteMessage(upload ? "There was an error opening the file " + m_file
-                                 : wxString("Error opening file."));
+        message = upload ? "There was an error opening the file " + m_file
+                         : wxString("Error opening file.");
         break;
     case FtpOutcome::Broken:
-        ShowRemoteMessage(upload ? "There was an error uploading the file " + m_file +
-                                       ".\n\nThe copy on the server may be incomplete; the "
-                                       "document is still unsaved."
-                                 : wxString("Error opening file."));
+        message = upload ? "There was an error uploading the file " + m_file +
+                               ".\n\nThe copy on the server may be incomplete; the "
+                               "document is still unsaved."
+                         : wxString("Error opening file.");
         break;
     }
+    user.Tell(message, CStreamUser::Message::Notice);
     return false;
 }

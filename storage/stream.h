@@ -1,30 +1,89 @@
 // The storage interface of every document: where its text comes from and
-// goes to. Streams are owned by the document tab that holds them.
+// goes to. A stream moves bytes and text only; whoever shows the document
+// fills and reads the editor, and answers the stream's questions through
+// CStreamUser. Streams are owned by the document tab that holds them.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
 #include <wx/string.h>
 
-class wxTextCtrl;
-class wxWindow;
+#include "storage/text_format.h"
+
+class CTransferNotice;
+
+// A document's text as a load found it.
+struct CLoadedText
+{
+    // UTF-8 with "\n" line breaks; each byte that was not text (and each
+    // NUL) as its stand-in, so that a save gives it back.
+    std::string m_utf8;
+    TextEncoding m_encoding = TextEncoding::Utf8; // named by the byte-order mark
+    size_t m_keptBytes = 0;                       // bytes that came in as stand-ins
+};
+
+// Decodes a document's bytes (see DecodeTextToUtf8): how every document,
+// local or remote, becomes text. False, with nothing kept, when the text is
+// more than the editor could hold in the memory left.
+bool DecodeDocument(std::string bytes, CLoadedText& text);
+
+// The document's UTF-8 text for a save, read from wherever it is shown a
+// piece at a time: no whole copy of a large text.
+struct CTextToSave
+{
+    using Piece = std::function<bool(const char* utf8, size_t size)>;
+    // Hands every piece to `piece` in order until it returns false; true
+    // when all were taken.
+    std::function<bool(const Piece& piece)> m_read;
+    size_t m_sizeHint = 0; // about the bytes the text will take, for the buffer
+};
+
+// What a stream needs of the user: its messages, the credential prompts and
+// the busy notice of transfers.
+class CStreamUser
+{
+public:
+    enum class Message
+    {
+        Error,  // a local file's failure
+        Notice, // what a remote operation reports
+    };
+
+    virtual ~CStreamUser() = default;
+    virtual void Tell(const wxString& text, Message kind) = 0;
+    // The answer, "" when the prompt was cancelled.
+    virtual wxString Ask(const wxString& prompt, const wxString& caption, bool secret) = 0;
+    virtual std::unique_ptr<CTransferNotice> Busy(const wxString& doing) = 0;
+};
+
+enum class OpenOutcome
+{
+    Loaded, // the text arrived
+    Unread, // bound to the location, nothing read (the user was told); kept
+    Failed, // nothing was opened; the caller discards the stream
+};
 
 class CStream
 {
 public:
     virtual ~CStream() = default;
 
-    // Asks the user which document to open and loads it into the control.
-    // False means nothing was opened; the caller then discards the stream.
-    virtual bool Open(wxWindow* parent, wxTextCtrl* control) = 0;
-    // Writes the control's whole text to the current location.
-    virtual bool Save(wxWindow* parent, wxTextCtrl* control) = 0;
-    // Asks for a new location, remembers it and writes the text there.
-    virtual bool SaveAs(wxWindow* parent, wxTextCtrl* control) = 0;
+    // Loads the document its chooser bound the stream to.
+    virtual OpenOutcome Open(CStreamUser& user, CLoadedText& text) = 0;
+    // Writes the text to the current location. True means it is stored.
+    virtual bool Save(CStreamUser& user, const CTextToSave& text) = 0;
+    // Remembers the new location and writes the text there.
+    virtual bool SaveAs(const wxString& location, CStreamUser& user, const CTextToSave& text) = 0;
     // A full path, or an address beginning "ftp://" or "http://"; accepted
     // back by OpenLocation of the same kind.
     virtual wxString GetLocation() const = 0;
     // The file name without directories, for the tab label.
     virtual wxString GetDisplayName() const = 0;
     // Opens the document at the location without asking where.
-    virtual bool OpenLocation(const wxString& location, wxTextCtrl* control) = 0;
+    virtual OpenOutcome OpenLocation(const wxString& location, CStreamUser& user,
+                                     CLoadedText& text) = 0;
 };

@@ -33,7 +33,13 @@ class CCharSink
 public:
     explicit CCharSink(Out& out, bool foldCrLf) : m_out(out), m_fold(foldCrLf) {}
 
-    void Byte(unsigned char byte) { Put(kByteBase + byte); }
+    void Byte(unsigned char byte)
+    {
+        ++m_kept;
+        Put(kByteBase + byte);
+    }
+
+    size_t Kept() const { return m_kept; }
 
     void CodePoint(uint32_t cp)
     {
@@ -85,6 +91,7 @@ private:
     Out& m_out;
     bool m_fold;
     bool m_pendingCr = false;
+    size_t m_kept = 0;
 };
 
 // Appends characters to a wide string through a small buffer, so that a
@@ -273,9 +280,10 @@ void DecodeUtf32(const unsigned char* p, size_t size, bool bigEndian, CCharSink<
         sink.Byte(p[i]);
 }
 
-// Decodes `size` bytes after the mark by `encoding` into `out`.
+// Decodes `size` bytes after the mark by `encoding` into `out`; returns how
+// many bytes went in as stand-ins.
 template <typename Out>
-void Decode(const unsigned char* p, size_t size, TextEncoding encoding, bool foldCrLf, Out& out)
+size_t Decode(const unsigned char* p, size_t size, TextEncoding encoding, bool foldCrLf, Out& out)
 {
     CCharSink<Out> sink(out, foldCrLf);
     switch (encoding)
@@ -294,6 +302,7 @@ void Decode(const unsigned char* p, size_t size, TextEncoding encoding, bool fol
         break;
     }
     sink.Finish();
+    return sink.Kept();
 }
 
 std::string Encode(const wxString& text)
@@ -476,10 +485,14 @@ wxString DecodeText(const std::string& bytes, TextEncoding* encoding)
     return DecodeWide(bytes, encoding, true);
 }
 
-std::string DecodeTextToUtf8(std::string bytes)
+std::string DecodeTextToUtf8(std::string bytes, TextEncoding* encoding, size_t* keptBytes)
 {
     size_t mark = 0;
     const TextEncoding found = DetectEncoding(bytes, &mark);
+    if (encoding)
+        *encoding = found;
+    if (keptBytes)
+        *keptBytes = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     if ((found == TextEncoding::Utf8 || found == TextEncoding::Utf8Mark) &&
         IsPlainUtf8(p + mark, bytes.size() - mark))
@@ -507,7 +520,9 @@ std::string DecodeTextToUtf8(std::string bytes)
     std::string text;
     text.reserve(bytes.size() - mark + (bytes.size() - mark) / 4);
     CUtf8Out out(text);
-    Decode(p + mark, bytes.size() - mark, found, true, out);
+    const size_t kept = Decode(p + mark, bytes.size() - mark, found, true, out);
+    if (keptBytes)
+        *keptBytes = kept;
     return text;
 }
 
@@ -601,20 +616,6 @@ bool CanShowDecodedText(const std::string& bytes)
             return false;
     }
     return CanShowText(MeasureDecodedText(bytes));
-}
-
-bool IsDisplayableUtf8(const std::string& text)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    for (size_t i = 0; i < text.size();)
-    {
-        uint32_t cp = 0;
-        const size_t len = ValidSequence(p + i, text.size() - i, &cp);
-        if (len == 0 || cp == 0)
-            return false;
-        i += len;
-    }
-    return true;
 }
 
 std::string KeepEveryByte(const std::string& text)

@@ -50,10 +50,13 @@ std::string EncodeBytes(const wxString& text);
 // pair read as one "\n" (a lone CR or LF stays as it is).
 wxString DecodeText(const std::string& bytes, TextEncoding* encoding = nullptr);
 
-// The same text as DecodeText, as UTF-8. Plain UTF-8 (the common case) is
-// used in place, without a detour through a wide string: on large files that
-// detour costs more than the rest of the load.
-std::string DecodeTextToUtf8(std::string bytes);
+// The same text as DecodeText, as UTF-8: how every document is decoded.
+// Plain UTF-8 (the common case) is used in place, without a detour through a
+// wide string: on large files that detour costs more than the rest of the
+// load. `encoding` gets what the mark named, `keptBytes` how many bytes went
+// in as stand-ins.
+std::string DecodeTextToUtf8(std::string bytes, TextEncoding* encoding = nullptr,
+                             size_t* keptBytes = nullptr);
 
 // The shape of the text DecodeTextToUtf8 makes of `bytes`, worked out
 // without making it: whether the machine can hold that text is known before
@@ -64,9 +67,6 @@ CTextShape MeasureDecodedText(const std::string& bytes);
 // (see CanShowText): decided from a quick bound where that settles it, and
 // from MeasureDecodedText otherwise.
 bool CanShowDecodedText(const std::string& bytes);
-
-// Whether the text widget takes `text` as it is: well-formed UTF-8 without NUL.
-bool IsDisplayableUtf8(const std::string& text);
 
 // `text` with every byte outside ASCII, and every NUL, as its stand-in:
 // something the widget always takes, should it refuse a decoded text.

@@ -19,6 +19,11 @@ import warnings
 import screen_reader
 
 BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
+# With a window manager on the display, which decides where the keys go when
+# a window opens or closes.
+WINDOW_MANAGER = "--window-manager" in sys.argv
+if WINDOW_MANAGER:
+    sys.argv.remove("--window-manager")
 PROGRAM = BUILD + "/bin/scribbix"
 TOOLS = ["New", "Open", "Open Remote", "Save", "Save All", "Print", "Cut", "Copy", "Paste", "Undo",
          "Redo", "Find", "Indent", "Unindent", "Speak", "Stop Speaking"]
@@ -88,10 +93,30 @@ class Buses:
             self.daemon.wait()
 
 
+def start_window_manager(test):
+    """openbox on the test display until the test ends."""
+    def running():
+        answer = run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
+        return "window id" in answer
+    if running():
+        return
+    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop():
+        manager.terminate()
+        manager.wait(timeout=10)
+        # A window manager gone leaves its check window's id on the root.
+        run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"])
+    test.addCleanup(stop)
+    wait_for(running, 20, "the window manager")
+
+
 class AccessibilityTest(unittest.TestCase):
     def setUp(self):
         global pyatspi
         self.assertIn("DISPLAY", os.environ, "runs on the test display (make test)")
+        if WINDOW_MANAGER:
+            start_window_manager(self)
         self.tmp = tempfile.TemporaryDirectory(prefix="scribbix-a11y-")
         self.addCleanup(self.tmp.cleanup)
         self.home = self.tmp.name + "/home"
@@ -166,7 +191,12 @@ class AccessibilityTest(unittest.TestCase):
             found = run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
                          "--name", "^%s$" % title]).stdout.split()
             return found[-1] if found else None
-        self.assertEqual(0, run(["xdotool", "windowfocus", "--sync", wait_for(window, 20, title)]).returncode)
+        found = wait_for(window, 20, title)
+        if WINDOW_MANAGER:
+            # The window manager's to do: it gives a window that opens the keys.
+            wait_for(lambda: run(["xdotool", "getactivewindow"]).stdout.strip() == found, 20, title + " active")
+            return
+        self.assertEqual(0, run(["xdotool", "windowfocus", "--sync", found]).returncode)
 
     def keys(self, *names):
         for name in names:
@@ -225,6 +255,57 @@ class AccessibilityTest(unittest.TestCase):
         action = node.queryAction()
         self.assertEqual("click", action.getName(0))
         self.assertTrue(action.doAction(0))
+
+    def gains(self):
+        """Each object that took the keys since the events were cleared, as
+        (object, role, name) at the time."""
+        found = []
+        for e in self.events:
+            if e.type.startswith("object:state-changed:focused") and e.detail1 == 1:
+                try:
+                    found.append((e.source, e.source.getRole(), e.source.name))
+                except Exception:
+                    pass
+        return found
+
+    def wait_focus(self, role, name, what):
+        """Waits until an object with this role and name takes the keys."""
+        return wait_for(lambda: [g[0] for g in self.gains() if g[1] == role and g[2] == name],
+                        10, what)[-1]
+
+    def key_to(self, key, role, name):
+        """Presses a key that gives the keys to a new object."""
+        before = len(self.gains())
+        self.keys(key)
+        wait_for(lambda: [g for g in self.gains()[before:] if g[1] == role and g[2] == name], 10,
+                 "%s after %s" % (name, key))
+
+    def reach_toolbar(self):
+        """Ctrl+Tab out of the text, then Tab on when the tab strip comes
+        first; the tool that takes the keys."""
+        before = len(self.gains())
+        stops = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PAGE_TAB)
+        self.keys("ctrl+Tab")
+        first = wait_for(lambda: [g[1] for g in self.gains()[before:] if g[1] in stops], 10, "the keys out of the text")
+        if first[0] == pyatspi.ROLE_PAGE_TAB:
+            self.keys("Tab")
+        return wait_for(lambda: [g[0] for g in self.gains()[before:] if g[1] == pyatspi.ROLE_PUSH_BUTTON], 10,
+                        "the toolbar taking the keys")[0]
+
+    def window_of(self, node):
+        """The dialog or frame holding `node`."""
+        while node is not None and node.getRole() not in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME,
+                                                         pyatspi.ROLE_ALERT, pyatspi.ROLE_FILE_CHOOSER):
+            node = node.parent
+        return node
+
+    def grab(self, box):
+        """The screen's pixels in an extents box, as RGB bytes."""
+        answer = subprocess.run(["import", "-window", "root", "-crop",
+                                 "%dx%d+%d+%d" % (box.width, box.height, box.x, box.y), "ppm:-"],
+                                capture_output=True, timeout=30)
+        self.assertEqual(0, answer.returncode, answer.stderr)
+        return answer.stdout.split(b"\n", 3)[3]
 
     def write(self, name, text):
         path = self.tmp.name + "/" + name
@@ -455,6 +536,185 @@ class ScriptManagerTest(AccessibilityTest):
         self.assertTrue(self.find_all(box, name="This script has no settings that can be configured."))
 
 
+class ToolBarKeysTest(AccessibilityTest):
+    def test_one_stop_arrows_move_a_visible_mark_and_keys_press_the_tool(self):
+        self.start(self.write("a.txt", "a\n"))
+        self.events.clear()
+        # The toolbar gives the keys to its first tool.
+        new = self.reach_toolbar()
+        self.assertEqual("New", new.name)
+        self.assertEqual("Create a new file", new.description)
+        self.assertTrue(new.getState().contains(pyatspi.STATE_FOCUSED))
+        self.assertEqual(pyatspi.ROLE_TOOL_BAR, new.parent.getRole())
+        # Nothing a screen reader would name as an unnamed panel on the way:
+        # only panels with nothing in them, which it passes over.
+        for node, role, name in self.gains():
+            if role == pyatspi.ROLE_PANEL:
+                self.assertEqual(("", 0), (name, node.childCount), "an unnamed panel took the keys")
+
+        # The mark moves with the arrows: the tool looks different while it
+        # has the keys and as before once they have gone on.
+        open_box = self.tool("Open").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        unmarked = self.grab(open_box)
+        self.key_to("Right", pyatspi.ROLE_PUSH_BUTTON, "Open")
+        self.assertTrue(self.tool("Open").getState().contains(pyatspi.STATE_FOCUSED))
+        self.assertFalse(self.tool("New").getState().contains(pyatspi.STATE_FOCUSED))
+        wait_for(lambda: self.grab(open_box) != unmarked, 10, "a focus mark on the tool")
+        self.key_to("Left", pyatspi.ROLE_PUSH_BUTTON, "New")
+        wait_for(lambda: self.grab(open_box) == unmarked, 10, "the mark gone on")
+        self.key_to("End", pyatspi.ROLE_PUSH_BUTTON, "Stop Speaking")
+        self.key_to("Home", pyatspi.ROLE_PUSH_BUTTON, "New")
+
+        # Return presses the tool the keys are on; so does space.
+        self.keys("Return")
+        wait_for(lambda: len(self.tabs()[1]) == 2, 10, "a new document from the New tool")
+        self.wait_focus(pyatspi.ROLE_TEXT, "[Untitled]", "the new document taking the keys")
+        # The keys come back to the tool they were on.
+        self.assertEqual("New", self.reach_toolbar().name)
+        for _ in TOOLS[1:TOOLS.index("Find") + 1]:
+            self.keys("Right")
+        self.wait_focus(pyatspi.ROLE_PUSH_BUTTON, "Find", "the Find tool")
+        self.keys("space")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Find text:"), 10,
+                 "the Find dialog from the Find tool")
+
+
+class ToolBarOverflowTest(AccessibilityTest):
+    def test_tools_that_do_not_fit_are_behind_the_overflow_button(self):
+        self.settings(TextLabels=1)
+        self.start()
+        bar = self.find(self.frame, role=pyatspi.ROLE_TOOL_BAR)
+        buttons = list(bar)
+        showing = [b.name for b in buttons if b.getState().contains(pyatspi.STATE_SHOWING)]
+        # At the window's first width, with labels, the tools after Paste
+        # do not fit; the overflow button is the last thing shown.
+        self.assertEqual(TOOLS[:TOOLS.index("Paste") + 1] + ["More Tools"], showing)
+        self.assertEqual(TOOLS, [b.name for b in buttons[:len(TOOLS)]])
+        # The labels stand on one line: every tool is as tall as the others.
+        boxes = {(box.y, box.height) for box in
+                 (b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) for b in buttons[:len(TOOLS)]
+                  if b.getState().contains(pyatspi.STATE_SHOWING))}
+        self.assertEqual(1, len(boxes), boxes)
+
+        self.events.clear()
+        self.assertEqual("New", self.reach_toolbar().name)
+        self.key_to("End", pyatspi.ROLE_PUSH_BUTTON, "More Tools")
+        self.keys("Return")
+        hidden = TOOLS[TOOLS.index("Paste") + 1:]
+
+        def menu():
+            items = self.find_all(self.app, role=pyatspi.ROLE_MENU_ITEM, skip_menus=False)
+            shown = [i.name for i in items if i.getState().contains(pyatspi.STATE_SHOWING)]
+            return shown if shown == hidden else None
+        wait_for(menu, 10, "the tools that do not fit in a menu")
+        for _ in hidden[:hidden.index("Find") + 1]:
+            self.keys("Down")
+        self.wait_focus(pyatspi.ROLE_MENU_ITEM, "Find", "the Find tool in the menu")
+        self.keys("Return")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Find text:"), 10,
+                 "the Find dialog from the menu")
+
+
+class DialogAndMenuTest(AccessibilityTest):
+    def test_options_check_boxes_read_by_their_own_labels_in_a_dialog(self):
+        self.start()
+        self.keys("alt+t", "o")
+        dialog = wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Options"), 10,
+                          "the Options dialog, read as a dialog")
+        self.focus_window("Options")
+        self.wait_focus(pyatspi.ROLE_CHECK_BOX, "Word wrap", "the first check box")
+        boxes = self.find_all(dialog, role=pyatspi.ROLE_CHECK_BOX)
+        self.assertEqual(["Word wrap", "Auto-indent", "Line numbering", "Check for updates at startup",
+                          "Show labels under toolbar"], [b.name for b in boxes])
+        for node in boxes + self.find_all(dialog, role=pyatspi.ROLE_LABEL):
+            self.assertEqual([], [(pyatspi.relationToString(r.getRelationType()) if hasattr(pyatspi, "relationToString")
+                                   else r.getRelationType()) for r in node.getRelationSet()], node.name)
+
+    def test_menu_items_described_by_their_status_text(self):
+        self.start()
+        items = {i.name: i for i in self.find_all(self.frame, role=pyatspi.ROLE_MENU_ITEM, skip_menus=False)}
+        for name, description in [("New", "Create a new file"),
+                                  ("Clear List", "Clear recent file list"),   # in a submenu
+                                  ("Save As...", "Save the file under a new name"),
+                                  ("Select All", "Select the contents of the file"),
+                                  ("Stop Speaking Text", "Stop speaking the contents of the current file"),
+                                  ("Script Manager...", "Manage the scripts you have installed"),
+                                  ("About...", "About Scribbix")]:
+            self.assertEqual(description, items[name].description, name)
+        self.assertEqual([], [n for n, i in items.items() if n != "Open Recent" and not i.description])
+
+
+class FindFocusTest(AccessibilityTest):
+    def test_keys_return_to_the_dialog_after_its_message(self):
+        self.start(self.write("a.txt", "abc\n"))
+        for key, title in [("ctrl+f", "Find text:"), ("ctrl+r", "Replace text:")]:
+            self.keys(key)
+            dialog = wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name=title), 10, title)
+            self.focus_window(title)
+            wait_for(lambda: self.window_of(self.focused()) == dialog, 10, "the keys in " + title)
+            self.type("zzz")
+            self.keys("Return")
+            wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 10, "the message")
+            self.focus_window("Error:")
+            self.events.clear()
+            self.keys("Return")
+            wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT) is None, 10, "the message closed")
+            wait_for(lambda: self.gains() and self.window_of(self.gains()[-1][0]) == dialog, 10,
+                     "the keys back in " + title)
+            # Tab goes on in the dialog, not into the document.
+            self.keys("Tab")
+            pump(0.5)
+            self.assertEqual(dialog, self.window_of(self.focused()))
+            self.assertEqual("abc\n", self.editor.queryText().getText(0, -1))
+            self.keys("Escape")
+            wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name=title) is None, 10,
+                     title + " closed")
+            self.focus_window("Scribbix")
+
+
+class PageKeysTest(AccessibilityTest):
+    def test_ctrl_page_keys_switch_documents_from_anywhere(self):
+        self.start(self.write("a.txt", "a\n"))
+        self.keys("ctrl+n")
+        self.wait_focus(pyatspi.ROLE_TEXT, "[Untitled]", "the new document")
+        self.events.clear()
+        # Round from the last to the first and back; the document shown
+        # takes the keys, which names it.
+        for key, name in [("ctrl+Next", "a.txt"), ("ctrl+Next", "[Untitled]"), ("ctrl+Prior", "a.txt")]:
+            self.key_to(key, pyatspi.ROLE_TEXT, name)
+            self.assertEqual([name], self.selected_tabs())
+        self.assertEqual("a\n", self.editor.queryText().getText(0, -1))
+        # From the toolbar as well.
+        self.reach_toolbar()
+        self.key_to("ctrl+Prior", pyatspi.ROLE_TEXT, "[Untitled]")
+
+
+class ClosePromptTest(AccessibilityTest):
+    def test_each_unsaved_changes_prompt_names_its_document(self):
+        self.start(self.write("a.txt", "a\n"))
+        self.type("x")
+        self.keys("ctrl+n")
+        self.wait_focus(pyatspi.ROLE_TEXT, "[Untitled]", "the new document")
+        self.type("y")
+        wait_for(lambda: self.focused().description == "Unsaved changes", 10, "the change told")
+        self.events.clear()
+        self.keys("alt+F4")
+        for name, answer in [("a.txt", "alt+n"), ("[Untitled]", "Escape")]:
+            prompt = wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 10, "the prompt about " + name)
+            self.assertEqual(name, prompt.description)
+            self.assertEqual([name], self.selected_tabs())
+            # The document was shown and took the keys before the prompt. A
+            # window manager holding the keyboard for its Alt+F4 may leave the
+            # window without the keys meanwhile: the description is what counts.
+            if not WINDOW_MANAGER:
+                self.wait_focus(pyatspi.ROLE_TEXT, name, name + " taking the keys")
+            self.focus_window("Warning:")
+            self.events.clear()
+            self.keys(answer)
+            wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT) != prompt, 10, "the prompt answered")
+        # Cancel keeps the program and the document.
+        wait_for(lambda: [t.name for t in self.tabs()[1]] == ["[Untitled]"], 10, "the document kept")
+        self.assertIsNone(self.process.poll())
 class ScreenReaderSessionTest(ScreenReaderTest):
     def test_orca_follows_the_keys_into_a_new_document_and_its_changes(self):
         self.start()

@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "storage/file_stream.h"
 #include "storage/text_format.h"
 
 namespace
@@ -78,7 +77,7 @@ TEST_F(BinaryFileTest, TextTheWidgetRefusesStillShowsEveryByte)
     EXPECT_FALSE(LoadTextInto(editor, refused));
     EXPECT_TRUE(editor->IsEmpty());
 
-    ShowLoadedText(editor, refused);
+    LoadTextInto(editor, refused, &KeepEveryByte);
     std::string saved;
     const std::string shown = editor->GetValue().utf8_string();
     AppendEncodedUtf8(saved, shown.data(), shown.size());

@@ -11,6 +11,8 @@
 #include <wx/frame.h>
 
 #include "editor/custom_text_ctrl.h"
+#include "gui/stream_steps.h"
+#include "storage/document_choosers.h"
 #include "storage/file_stream.h"
 
 namespace
@@ -87,10 +89,12 @@ TEST_F(FileStreamTest, OpenThroughDialog)
     const std::string path = m_dir.File("notes.txt");
     WriteFileBytes(path, "\xEF\xBB\xBFone\r\ntwo\xC3\xA9");
     TypeText("old");
-    CFileStream stream;
+    std::unique_ptr<CStream> kept;
     bool opened = false;
-    wxTEST_DIALOG(opened = stream.Open(m_frame, m_editor), OpenDialog(path));
-    EXPECT_TRUE(opened);
+    wxTEST_DIALOG(opened = OpenChosen(ChooseFileToOpen(m_frame), m_editor, &kept),
+                  OpenDialog(path));
+    ASSERT_TRUE(opened);
+    CStream& stream = *kept;
     EXPECT_EQ(L"one\ntwo\u00E9", m_editor->GetValue());
     EXPECT_FALSE(m_editor->IsModified());
     EXPECT_EQ(0, m_editor->GetInsertionPoint());
@@ -103,11 +107,11 @@ TEST_F(FileStreamTest, CancelledDialogsChangeNothing)
     TypeText("text");
     CFileStream stream;
     bool result = true;
-    wxTEST_DIALOG(result = stream.Open(m_frame, m_editor),
+    wxTEST_DIALOG(result = OpenChosen(ChooseFileToOpen(m_frame), m_editor),
                   OpenDialog(m_dir.File("a.txt"), wxID_CANCEL));
     EXPECT_FALSE(result);
     result = true;
-    wxTEST_DIALOG(result = stream.SaveAs(m_frame, m_editor),
+    wxTEST_DIALOG(result = SaveAsChosen(stream, m_frame, m_editor),
                   SaveDialog(m_dir.File("b.txt"), wxID_CANCEL));
     EXPECT_FALSE(result);
     EXPECT_EQ("[Untitled]", stream.GetLocation());
@@ -122,7 +126,7 @@ TEST_F(FileStreamTest, MissingFileKeepsTextAndPath)
     TypeText("kept");
     CFileStream stream;
     bool result = false;
-    wxTEST_DIALOG(result = stream.OpenLocation(wxString::FromUTF8(path), m_editor),
+    wxTEST_DIALOG(result = OpenAt(stream, wxString::FromUTF8(path), m_editor),
                   ExpectMessageBox(kLoadError, "Scribbix Error"));
     EXPECT_TRUE(result);
     EXPECT_EQ("kept", m_editor->GetValue());
@@ -135,11 +139,11 @@ TEST_F(FileStreamTest, SaveWritesUtf8WithCrLf)
     const std::string path = m_dir.File("doc.txt");
     WriteFileBytes(path, "\xFF\xFE" "a\0\n\0b\0"s);
     CFileStream stream;
-    ASSERT_TRUE(stream.OpenLocation(wxString::FromUTF8(path), m_editor));
+    ASSERT_TRUE(OpenAt(stream, wxString::FromUTF8(path), m_editor));
     EXPECT_EQ("a\nb", m_editor->GetValue());
 
     TypeText(m_editor->GetValue() + L"\n\u00E9");
-    EXPECT_TRUE(stream.Save(m_frame, m_editor));
+    EXPECT_TRUE(SaveFrom(stream, m_editor));
     EXPECT_FALSE(m_editor->IsModified());
     EXPECT_EQ("a\r\nb\r\n\xC3\xA9", ReadFileBytes(path));
 
@@ -147,7 +151,7 @@ TEST_F(FileStreamTest, SaveWritesUtf8WithCrLf)
     const std::string other = m_dir.File("other.txt");
     TypeText("x");
     bool saved = false;
-    wxTEST_DIALOG(saved = stream.SaveAs(m_frame, m_editor), SaveDialog(other));
+    wxTEST_DIALOG(saved = SaveAsChosen(stream, m_frame, m_editor), SaveDialog(other));
     EXPECT_TRUE(saved);
     EXPECT_FALSE(m_editor->IsModified());
     EXPECT_EQ("x", ReadFileBytes(other));
@@ -160,7 +164,7 @@ TEST_F(FileStreamTest, FailedSaveKeepsModifiedFlagAndOriginal)
     CFileStream stream;
     TypeText("text");
     bool saved = true;
-    wxTEST_DIALOG(saved = stream.SaveAs(m_frame, m_editor),
+    wxTEST_DIALOG(saved = SaveAsChosen(stream, m_frame, m_editor),
                   SaveDialog(m_dir.File("no/such/folder.txt")),
                   ExpectMessageBox(kSaveError, "Scribbix Error"));
     EXPECT_FALSE(saved);
@@ -170,12 +174,12 @@ TEST_F(FileStreamTest, FailedSaveKeepsModifiedFlagAndOriginal)
     // permission bits do not stop root) leaves the original whole.
     const std::string path = m_dir.File("doc.txt");
     WriteFileBytes(path, "original");
-    ASSERT_TRUE(stream.OpenLocation(wxString::FromUTF8(path), m_editor));
+    ASSERT_TRUE(OpenAt(stream, wxString::FromUTF8(path), m_editor));
     TypeText(wxString(100000, 'n'));
     saved = true;
     {
         FileSizeLimit limit(4096);
-        wxTEST_DIALOG(saved = stream.Save(m_frame, m_editor),
+        wxTEST_DIALOG(saved = SaveFrom(stream, m_editor),
                       ExpectMessageBox(kSaveError, "Scribbix Error"));
     }
     EXPECT_FALSE(saved);

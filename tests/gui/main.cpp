@@ -4,6 +4,8 @@
 #include "app/program_paths.h"
 #include "background/background_work.h"
 #include "gui/gui_test.h"
+#include "platform/accessibility.h"
+#include "storage/remote_messages.h"
 #include "support/servers.h"
 #include "support/temp_dir.h"
 #include "support/wx_assert.h"
@@ -41,6 +43,8 @@ public:
     bool OnInit() override
     {
         SetAppName("Scribbix");
+        // As the program ties its dialogs' lists to their labels.
+        SetLabelTie(&Accessibility::SetLabelledBy);
         wxInitAllImageHandlers();
         wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
         return true;

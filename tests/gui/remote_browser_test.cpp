@@ -10,6 +10,7 @@
 #include <wx/time.h>
 
 #include "storage/ftp_transfer.h"
+#include "storage/text_format.h"
 
 namespace
 {
@@ -174,7 +175,7 @@ TEST_F(FtpBrowserTest, WalksDownAndUpToTheRoot)
     ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_FILES, "top.txt"));
     EXPECT_EQ(1, browser.GetReturnCode());
     EXPECT_EQ("//top.txt", browser.m_path);
-    EXPECT_EQ("top\n", browser.m_contents);
+    EXPECT_EQ("top\n", browser.m_text.m_utf8);
 }
 
 TEST_F(FtpBrowserTest, RefusedDirectoryChangeKeepsTheListsAndTheDirectory)
@@ -215,7 +216,7 @@ TEST_F(FtpBrowserTest, OkDownloadsTheSelectedFileInTheAsciiType)
     EXPECT_EQ(1, browser.GetReturnCode());
     EXPECT_EQ("/home/alice/readme.txt", browser.m_path);
     // The server sends CR LF in the ASCII type; each pair is one line break.
-    EXPECT_EQ("first line\nsecond line\n", browser.m_contents);
+    EXPECT_EQ("first line\nsecond line\n", browser.m_text.m_utf8);
 }
 
 TEST_F(FtpBrowserTest, FailedDownloadsKeepTheBrowserOpen)
@@ -232,7 +233,7 @@ TEST_F(FtpBrowserTest, FailedDownloadsKeepTheBrowserOpen)
         ExpectMessageBox("Error opening file.", "Message"),
         ExpectMessageBox("Error opening file.", "Message"));
     EXPECT_EQ(-1, browser.GetReturnCode());
-    EXPECT_EQ("", browser.m_contents);
+    EXPECT_EQ("", browser.m_text.m_utf8);
     EXPECT_EQ("Done.", Status(browser));
 
     // The failed download left the ASCII type, in which this server refuses
@@ -241,7 +242,7 @@ TEST_F(FtpBrowserTest, FailedDownloadsKeepTheBrowserOpen)
     EXPECT_EQ(std::vector<std::string>{"a.txt"}, SortedFiles(browser));
     ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_FILES, "a.txt"));
     EXPECT_EQ(1, browser.GetReturnCode());
-    EXPECT_EQ("A text\n", browser.m_contents);
+    EXPECT_EQ("A text\n", browser.m_text.m_utf8);
 }
 
 TEST_F(FtpBrowserTest, CancelAnswersZero)
@@ -276,7 +277,7 @@ TEST_F(FtpBrowserTest, NamesOutsideAsciiTravelAsUtf8)
     ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_FILES, wxString::FromUTF8(kGruesse)));
     EXPECT_EQ(1, browser.GetReturnCode());
     EXPECT_EQ("/home/alice/intl/" + kGruesse, browser.m_path.utf8_string());
-    EXPECT_EQ(wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e\n"), browser.m_contents);
+    EXPECT_EQ("Gr\xc3\xbc\xc3\x9f" "e\n", browser.m_text.m_utf8);
 }
 
 TEST_F(FtpBrowserTest, StalledDownloadGivesUpAtOnceAndTheNextPickWorks)
@@ -302,5 +303,5 @@ TEST_F(FtpBrowserTest, StalledDownloadGivesUpAtOnceAndTheNextPickWorks)
     ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_FILES, "readme.txt"));
     EXPECT_EQ(1, browser.GetReturnCode());
     EXPECT_EQ("/home/alice/readme.txt", browser.m_path);
-    EXPECT_EQ("first line\nsecond line\n", browser.m_contents);
+    EXPECT_EQ("first line\nsecond line\n", browser.m_text.m_utf8);
 }

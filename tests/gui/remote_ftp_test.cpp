@@ -8,6 +8,7 @@
 #include <wx/fileconf.h>
 #include <wx/time.h>
 
+#include "gui/stream_steps.h"
 #include "storage/remote_stream.h"
 
 namespace
@@ -40,10 +41,10 @@ protected:
 
     // Reopens `path` of the server as a recent entry would, answering the
     // prompts with the right user name and password.
-    bool Reopen(CRemoteStream& stream, const wxString& path)
+    bool Reopen(CStream& stream, const wxString& path)
     {
         bool ok = false;
-        wxTEST_DIALOG(ok = stream.OpenLocation(Url(path), m_editor),
+        wxTEST_DIALOG(ok = OpenAt(stream, Url(path), m_editor),
                       UserPrompt("127.0.0.1", kFtpUser), PasswordPrompt("127.0.0.1", kFtpPassword));
         return ok;
     }
@@ -57,13 +58,14 @@ protected:
 
 TEST_F(RemoteFtpTest, OpensThroughTheBrowserAndSavesBackAsUtf8)
 {
-    CRemoteStream stream;
+    std::unique_ptr<CStream> chosen;
     bool ok = false;
-    wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor),
+    wxTEST_DIALOG(ok = OpenRemote(m_frame, m_editor, &chosen),
                   ExpectOpenRemote::Ftp(m_address, kFtpUser, kFtpPassword),
                   ExpectBrowser({{CFTPBrowser::ID_DIRECTORIES, "docs"},
                                  {CFTPBrowser::ID_FILES, "a.txt"}}));
     ASSERT_TRUE(ok);
+    CStream& stream = *chosen;
     EXPECT_EQ("A text\n", m_editor->GetValue());
     EXPECT_FALSE(m_editor->IsModified());
     EXPECT_EQ(Url("/home/alice/docs/a.txt"), stream.GetLocation());
@@ -71,7 +73,7 @@ TEST_F(RemoteFtpTest, OpensThroughTheBrowserAndSavesBackAsUtf8)
 
     // UTF-8 without a mark, LF line breaks, a kept invalid byte given back.
     TypeText(wxString::FromUTF8("caf\xc3\xa9\nline two\n") + wxUniChar(0x1000FF));
-    EXPECT_TRUE(stream.Save(m_frame, m_editor));
+    EXPECT_TRUE(SaveFrom(stream, m_editor));
     EXPECT_EQ("caf\xc3\xa9\nline two\n\xff", ServerFile("/home/alice/docs/a.txt"));
 }
 
@@ -87,17 +89,16 @@ TEST_F(RemoteFtpTest, ReopensAskingForUserAndPasswordAgain)
     EXPECT_EQ("latin1.txt", stream.GetDisplayName());
 
     // Saving the unchanged text gives the server the same bytes.
-    EXPECT_TRUE(stream.Save(m_frame, m_editor));
+    EXPECT_TRUE(SaveFrom(stream, m_editor));
     EXPECT_EQ("caf\xe9 cr\xe8me\n", ServerFile("/home/alice/latin1.txt"));
 }
 
 TEST_F(RemoteFtpTest, CancelledChoicesOpenNothing)
 {
-    CRemoteStream stream;
     bool ok = true;
-    wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor), ExpectOpenRemote::Cancel());
+    wxTEST_DIALOG(ok = OpenRemote(m_frame, m_editor), ExpectOpenRemote::Cancel());
     EXPECT_FALSE(ok);
-    wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor),
+    wxTEST_DIALOG(ok = OpenRemote(m_frame, m_editor),
                   ExpectOpenRemote::Ftp(m_address, kFtpUser, kFtpPassword), ExpectBrowser({}));
     EXPECT_FALSE(ok);
 }
@@ -118,10 +119,9 @@ TEST_F(RemoteFtpTest, ConnectionFailuresNameTheServer)
     };
     for (const auto& c : cases)
     {
-        CRemoteStream stream;
         const wxString shown = c.shown.empty() ? c.server : c.shown;
         bool ok = true;
-        wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor),
+        wxTEST_DIALOG(ok = OpenRemote(m_frame, m_editor),
                       ExpectOpenRemote::Ftp(c.server, c.user, c.password),
                       Message("There was an error accessing " + shown + kServerBusy));
         EXPECT_FALSE(ok) << shown.utf8_string();
@@ -150,7 +150,7 @@ TEST_F(RemoteFtpTest, ReopenFailures)
         CRemoteStream stream;
         m_editor->ChangeValue("before");
         bool ok = true;
-        wxTEST_DIALOG(ok = stream.OpenLocation(Url(c.path), m_editor),
+        wxTEST_DIALOG(ok = OpenAt(stream, Url(c.path), m_editor),
                       UserPrompt("127.0.0.1", kFtpUser), PasswordPrompt("127.0.0.1", c.password),
                       Message(c.message));
         EXPECT_FALSE(ok) << c.path;
@@ -183,7 +183,7 @@ TEST_F(RemoteFtpTest, FailedUploadsAreReportedAndNothingPassesForSaved)
         ASSERT_TRUE(Reopen(stream, wxString("/home/alice/") + c.name));
         TypeText(wxString('x', 200000));
         bool ok = true;
-        wxTEST_DIALOG(ok = stream.Save(m_frame, m_editor), Message(c.message));
+        wxTEST_DIALOG(ok = SaveFrom(stream, m_editor), Message(c.message));
         EXPECT_FALSE(ok) << c.name;
         EXPECT_TRUE(m_editor->IsModified());
         ExpectWindowsRestored();
@@ -200,7 +200,7 @@ TEST_F(RemoteFtpTest, SaveToARefusedDirectory)
     wxRenameFile(m_root.File("home/alice/docs"), m_root.File("home/alice/moved"));
     TypeText("new");
     bool ok = true;
-    wxTEST_DIALOG(ok = stream.Save(m_frame, m_editor),
+    wxTEST_DIALOG(ok = SaveFrom(stream, m_editor),
                   Message("There was an error accessing the directory /home/alice/docs/"));
     EXPECT_FALSE(ok);
 }
@@ -214,7 +214,7 @@ TEST_F(RemoteFtpTest, StalledServerGivesUp)
     ASSERT_NE(0, stalled.Port());
     CRemoteStream stream;
     bool ok = true;
-    wxTEST_DIALOG(ok = stream.OpenLocation("ftp://" + stalled.Address() + "/a.txt", m_editor),
+    wxTEST_DIALOG(ok = OpenAt(stream, "ftp://" + stalled.Address() + "/a.txt", m_editor),
                   UserPrompt("127.0.0.1", kFtpUser), PasswordPrompt("127.0.0.1", kFtpPassword),
                   Message("There was an error accessing " + stalled.Address() + kServerBusy));
     EXPECT_FALSE(ok);
@@ -233,7 +233,7 @@ TEST_F(RemoteFtpTest, StalledDownloadGivesUpWithinOneTimeout)
     wxTEST_DIALOG(
         {
             const wxLongLong start = wxGetLocalTimeMillis();
-            ok = stream.OpenLocation(Url("/home/alice/stall.txt"), m_editor);
+            ok = OpenAt(stream, Url("/home/alice/stall.txt"), m_editor);
             took = wxGetLocalTimeMillis() - start;
         },
         UserPrompt("127.0.0.1", kFtpUser), PasswordPrompt("127.0.0.1", kFtpPassword),
@@ -252,7 +252,7 @@ TEST_F(RemoteFtpTest, NamesOutsideAsciiReopenAndSave)
     EXPECT_EQ(wxString::FromUTF8(name), stream.GetDisplayName());
 
     TypeText("saved\n");
-    EXPECT_TRUE(stream.Save(m_frame, m_editor));
+    EXPECT_TRUE(SaveFrom(stream, m_editor));
     EXPECT_EQ("saved\n", ServerFile("/home/alice/intl/" + name));
 }
 
@@ -263,17 +263,19 @@ TEST_F(RemoteFtpTest, PasswordIsWrittenNowhere)
     auto* config = new wxFileConfig("", "", settingsPath, "", wxCONFIG_USE_LOCAL_FILE);
     wxConfigBase::Set(config);
 
-    CRemoteStream opened;
-    wxTEST_DIALOG(opened.Open(m_frame, m_editor),
+    std::unique_ptr<CStream> chosen;
+    wxTEST_DIALOG(OpenRemote(m_frame, m_editor, &chosen),
                   ExpectOpenRemote::Ftp(m_address, kFtpUser, kFtpPassword),
                   ExpectBrowser({{CFTPBrowser::ID_FILES, "readme.txt"}}));
+    ASSERT_TRUE(chosen);
+    CStream& opened = *chosen;
     TypeText("saved text\n");
-    ASSERT_TRUE(opened.Save(m_frame, m_editor));
+    ASSERT_TRUE(SaveFrom(opened, m_editor));
     CRemoteStream reopened;
     ASSERT_TRUE(Reopen(reopened, "/home/alice/readme.txt"));
 
     // What the recent-file list keeps, written as the settings file is.
-    for (const CRemoteStream* stream : {&opened, &reopened})
+    for (const CStream* stream : {&opened, static_cast<CStream*>(&reopened)})
     {
         EXPECT_EQ(wxNOT_FOUND, stream->GetLocation().Find(kFtpPassword));
         EXPECT_EQ(wxNOT_FOUND, stream->GetLocation().Find('@'));

@@ -5,6 +5,7 @@
 
 #include <wx/url.h>
 
+#include "gui/stream_steps.h"
 #include "storage/remote_stream.h"
 
 namespace
@@ -43,11 +44,12 @@ const wxString kDocsAText = wxString("Hello caf") + wxUniChar(0x1000E9) + "\nwor
 
 TEST_F(RemoteHttpTest, OpensThroughTheDialog)
 {
-    CRemoteStream stream;
+    std::unique_ptr<CStream> chosen;
     bool ok = false;
-    wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor),
+    wxTEST_DIALOG(ok = OpenRemote(m_frame, m_editor, &chosen),
                   ExpectOpenRemote::Http(m_base + "/docs/a.txt"));
     ASSERT_TRUE(ok);
+    CStream& stream = *chosen;
     EXPECT_EQ(kDocsAText, m_editor->GetValue());
     EXPECT_FALSE(m_editor->IsModified());
     EXPECT_EQ(0, m_editor->GetInsertionPoint());
@@ -74,7 +76,7 @@ TEST_F(RemoteHttpTest, FailuresShowTheRetrievalMessageUnderTheNotice)
         CRemoteStream stream;
         TypeText("keep me");
         bool ok = true;
-        wxTEST_DIALOG(ok = stream.OpenLocation(c.address, m_editor), Message(c.message, true));
+        wxTEST_DIALOG(ok = OpenAt(stream, c.address, m_editor), Message(c.message, true));
         EXPECT_FALSE(ok) << c.message;
         EXPECT_EQ("keep me", m_editor->GetValue());
         EXPECT_TRUE(m_editor->IsModified());
@@ -86,9 +88,8 @@ TEST_F(RemoteHttpTest, FailuresShowTheRetrievalMessageUnderTheNotice)
     // The same through the dialog, also for an address of another scheme.
     for (const wxString& address : {m_base + "/status/404", wxString("ftp://127.0.0.1:1/x/b.txt")})
     {
-        CRemoteStream stream;
         bool ok = true;
-        wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor),
+        wxTEST_DIALOG(ok = OpenRemote(m_frame, m_editor),
                       ExpectOpenRemote::Http(address),
                       Message("There was an error retrieving " + wxURI(address).GetPath(), true));
         EXPECT_FALSE(ok);
@@ -122,9 +123,9 @@ TEST_F(RemoteHttpTest, OnlyBodiesThatEndAsAnnouncedReachTheEditor)
         const wxString address = m_base + "/body/" + c.how;
         bool ok = !c.whole;
         if (c.whole)
-            ok = stream.OpenLocation(address, m_editor);
+            ok = OpenAt(stream, address, m_editor);
         else
-            wxTEST_DIALOG(ok = stream.OpenLocation(address, m_editor),
+            wxTEST_DIALOG(ok = OpenAt(stream, address, m_editor),
                           Message("Error opening file.", true));
         EXPECT_EQ(c.whole, ok) << c.how;
         EXPECT_EQ(c.whole ? "first line\nsecond line\n" : "keep me", m_editor->GetValue()) << c.how;
@@ -139,7 +140,7 @@ TEST_F(RemoteHttpTest, LocationKeepsPortAndQuery)
 {
     const wxString address = m_base + "/echo?x=1&y=two";
     CRemoteStream stream;
-    ASSERT_TRUE(stream.OpenLocation(address, m_editor));
+    ASSERT_TRUE(OpenAt(stream, address, m_editor));
     // The server saw the full address.
     EXPECT_EQ("/echo?x=1&y=two", m_editor->GetValue());
     EXPECT_EQ(address, stream.GetLocation());
@@ -148,14 +149,14 @@ TEST_F(RemoteHttpTest, LocationKeepsPortAndQuery)
     // The recent entry reopens the same document.
     CRemoteStream reopened;
     m_editor->ChangeValue("");
-    ASSERT_TRUE(reopened.OpenLocation(stream.GetLocation(), m_editor));
+    ASSERT_TRUE(OpenAt(reopened, stream.GetLocation(), m_editor));
     EXPECT_EQ("/echo?x=1&y=two", m_editor->GetValue());
 }
 
 TEST_F(RemoteHttpTest, EmptyFilePartShowsSlash)
 {
     CRemoteStream stream;
-    ASSERT_TRUE(stream.OpenLocation(m_base + "/", m_editor));
+    ASSERT_TRUE(OpenAt(stream, m_base + "/", m_editor));
     EXPECT_EQ("/", stream.GetDisplayName());
     EXPECT_EQ(m_base + "/", stream.GetLocation());
 }
@@ -163,10 +164,10 @@ TEST_F(RemoteHttpTest, EmptyFilePartShowsSlash)
 TEST_F(RemoteHttpTest, SaveIsRefusedAndTheDocumentStaysModified)
 {
     CRemoteStream stream;
-    ASSERT_TRUE(stream.OpenLocation(m_base + "/docs/a.txt", m_editor));
+    ASSERT_TRUE(OpenAt(stream, m_base + "/docs/a.txt", m_editor));
     TypeText("changed");
     bool ok = true;
-    wxTEST_DIALOG(ok = stream.Save(m_frame, m_editor),
+    wxTEST_DIALOG(ok = SaveFrom(stream, m_editor),
                   Message("You cannot save files opened over an HTTP connection."));
     EXPECT_FALSE(ok);
     EXPECT_TRUE(m_editor->IsModified());
@@ -186,7 +187,7 @@ TEST_F(RemoteHttpTest, OnlyTheExactSchemesAreRemote)
     {
         CRemoteStream stream;
         m_editor->ChangeValue("unchanged");
-        EXPECT_FALSE(stream.OpenLocation(address, m_editor)) << address.utf8_string();
+        EXPECT_FALSE(OpenAt(stream, address, m_editor)) << address.utf8_string();
         EXPECT_EQ("unchanged", m_editor->GetValue());
     }
 }
@@ -199,8 +200,8 @@ TEST_F(RemoteHttpTest, UnboundStreamRefusesToSave)
     bool savedAs = true;
     wxTEST_DIALOG(
         {
-            saved = stream.Save(m_frame, m_editor);
-            savedAs = stream.SaveAs(m_frame, m_editor);
+            saved = SaveFrom(stream, m_editor);
+            savedAs = SaveAsAt(stream, "/tmp/elsewhere.txt", m_editor);
         },
         Message("An internal error occured while trying to save the document."),
         Message("Remote documents can't be saved under a new name.\n\n"
@@ -212,8 +213,7 @@ TEST_F(RemoteHttpTest, UnboundStreamRefusesToSave)
 
 TEST_F(RemoteHttpTest, CancelledDialogOpensNothing)
 {
-    CRemoteStream stream;
     bool ok = true;
-    wxTEST_DIALOG(ok = stream.Open(m_frame, m_editor), ExpectOpenRemote::Cancel());
+    wxTEST_DIALOG(ok = OpenRemote(m_frame, m_editor), ExpectOpenRemote::Cancel());
     EXPECT_FALSE(ok);
 }

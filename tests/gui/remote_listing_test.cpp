@@ -76,7 +76,7 @@ TEST_F(FtpListingTest, PureFtpdListsFromMlsd)
     ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_DIRECTORIES, ".."));
     ASSERT_TRUE(DoubleClick(&browser, CFTPBrowser::ID_FILES, "a.txt"));
     EXPECT_EQ(1, browser.GetReturnCode());
-    EXPECT_EQ("A text\n", browser.m_contents);
+    EXPECT_EQ("A text\n", browser.m_text.m_utf8);
 }
 
 // Without MLSD each name would need its own SIZE: more than the browser

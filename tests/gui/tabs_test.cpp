@@ -31,17 +31,21 @@ public:
             *m_deleted = true;
     }
 
-    bool Open(wxWindow*, wxTextCtrl* control) override
+    OpenOutcome Open(CStreamUser&, CLoadedText& text) override
     {
-        if (m_opens)
-            control->ChangeValue("fake text");
-        return m_opens;
+        if (!m_opens)
+            return OpenOutcome::Failed;
+        text.m_utf8 = "fake text";
+        return OpenOutcome::Loaded;
     }
-    bool Save(wxWindow*, wxTextCtrl*) override { return m_opens; }
-    bool SaveAs(wxWindow*, wxTextCtrl*) override { return m_opens; }
+    bool Save(CStreamUser&, const CTextToSave&) override { return m_opens; }
+    bool SaveAs(const wxString&, CStreamUser&, const CTextToSave&) override { return m_opens; }
     wxString GetLocation() const override { return m_location; }
     wxString GetDisplayName() const override { return m_location.AfterLast('/'); }
-    bool OpenLocation(const wxString&, wxTextCtrl*) override { return m_opens; }
+    OpenOutcome OpenLocation(const wxString&, CStreamUser& user, CLoadedText& text) override
+    {
+        return Open(user, text);
+    }
 
 private:
     bool m_opens;

@@ -126,6 +126,8 @@ class InstallTest(unittest.TestCase):
                 self.assertTrue(os.path.isfile(self.prefix + "/share/scribbix/" + relative), relative)
         if os.path.isfile(BUILD + "/bin/libspeech32.so"):
             self.assertTrue(os.path.isfile(self.prefix + "/lib/scribbix/libspeech32.so"))
+        # The print job, which the program loads at the first Print.
+        self.assertTrue(os.path.isfile(self.prefix + "/lib/scribbix/libscribbix_print.so"))
 
     def test_prefix_is_honoured(self):
         with tempfile.TemporaryDirectory() as root:
@@ -417,7 +419,7 @@ class StartupTest(unittest.TestCase):
             def loaded(soname):
                 return any(name.startswith(soname) for name in libraries)
             self.assertTrue(loaded("libgtk-3.so.0"))
-            for deferred in ("libcurl.so.4",):
+            for deferred in ("libcurl.so.4", "libwx_gtk3u_richtext-3.2.so.0"):
                 self.assertFalse(loaded(deferred), deferred)
 
     def start(self, home, scale, arguments):
@@ -539,6 +541,7 @@ class PackageTest(unittest.TestCase):
             if os.path.isfile(BUILD + "/bin/libspeech32.so"):
                 self.assertIn("./usr/lib/scribbix/libspeech32.so", files)
                 self.assertIn("libespeak-ng1", depends, "the speech library's own dependencies")
+            self.assertIn("./usr/lib/scribbix/libscribbix_print.so", files)
 
             # What a distribution's archive would say of it: nothing, down to
             # warnings. Tags of information or experiments are left to the reader.

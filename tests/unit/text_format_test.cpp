@@ -13,6 +13,16 @@
 namespace
 {
 
+// Whether the GTK text widget takes the text as it is: well-formed UTF-8
+// (no surrogates, nothing past U+10FFFF, no overlong forms) without NUL.
+bool IsDisplayableUtf8(const std::string& text)
+{
+    if (text.find('\0') != std::string::npos)
+        return false;
+    return text.empty() || !wxString::FromUTF8(text.data(), text.size()).empty();
+}
+
+
 using namespace std::string_literals;
 
 std::string Hex(const std::string& bytes)

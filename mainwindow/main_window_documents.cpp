@@ -1,0 +1,75 @@
+// Moving a document's text between its stream and its editor: the fill
+// after a load, the read for a save and the modified flag after it, and the
+// one way every save goes.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwindow/main_window.h"
+
+#include <wx/aui/auibook.h>
+
+#include "editor/custom_text_ctrl.h"
+#include "platform/text_view.h"
+#include "storage/document_choosers.h"
+#include "storage/stream.h"
+#include "storage/text_format.h"
+
+namespace
+{
+
+// Pieces of 64K characters read fastest: larger ones cost the widget more
+// in growing its copy than they save in calls.
+constexpr long kSavePieceChars = 64 * 1024;
+
+} // namespace
+
+CTextToSave CMainWindow::TextToSave(CCustomTextCtrl* editor)
+{
+    editor->CompleteFill();
+    CTextToSave text;
+    // A line break takes one character and, stored, two bytes.
+    text.m_sizeHint = size_t(editor->GetLastPosition()) + size_t(editor->GetNumberOfLines());
+    text.m_read = [editor](const CTextToSave::Piece& piece) {
+        bool taken = true;
+        TextView::ReadUtf8(editor, 0, kSavePieceChars, [&](long, const char* utf8, size_t size) {
+            taken = piece(utf8, size);
+            return taken;
+        });
+        return taken;
+    };
+    return text;
+}
+
+bool CMainWindow::LoadDocument(CDocumentTab& doc, CStream& stream, const wxString* location)
+{
+    CLoadedText text;
+    const OpenOutcome outcome = location
+        ? stream.OpenLocation(*location, DialogStreamUser(), text)
+        : stream.Open(DialogStreamUser(), text);
+    // Should the widget refuse the text, every byte still shows as its
+    // stand-in: a document that arrived is never shown empty. The fill
+    // clears the modified flag.
+    if (outcome == OpenOutcome::Loaded)
+        LoadTextInto(doc.m_editor, std::move(text.m_utf8), &KeepEveryByte);
+    return outcome != OpenOutcome::Failed;
+}
+
+bool CMainWindow::StoreDocument(CDocumentTab& doc, std::unique_ptr<CStream> renamed,
+                                const wxString& location)
+{
+    const CTextToSave text = TextToSave(doc.m_editor);
+    const bool saved = renamed ? renamed->SaveAs(location, DialogStreamUser(), text)
+                               : doc.m_stream->Save(DialogStreamUser(), text);
+    if (saved)
+    {
+        if (renamed)
+        {
+            doc.m_stream = std::move(renamed);
+            m_notebook->SetPageText(m_notebook->GetSelection(), doc.m_stream->GetDisplayName());
+            UpdateAccessibleTabs();
+            m_fileHistory.AddFileToHistory(doc.m_stream->GetLocation());
+        }
+        doc.m_editor->DiscardEdits();
+        UpdateAccessibleState(doc);
+    }
+    FocusCurrentEditor();
+    return saved;
+}
