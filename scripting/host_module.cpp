@@ -19,6 +19,31 @@
 namespace
 {
 
+// The module's functions in table order, and the argument format each
+// parses, the name after ":" being the one the interpreter's argument error
+// gives; none for a function that ignores its arguments. The stub and the
+// stand-in module installed for script authors are checked against these.
+enum Function
+{
+    kDisplayMessage,
+    kPrompt,
+    kGetScribbixVersion,
+    kGetOperatingSystem,
+    kSpeakText,
+    kAddMenuItem,
+    kGetDocumentText,
+    kSetDocumentText,
+    kGetSelectionText,
+    kSetSelectionText,
+    kGetSelection,
+    kSetSelection,
+    kFunctionCount
+};
+const char* const kFormats[kFunctionCount] = {
+    "s:DisplayMessage", "s:Prompt", nullptr, nullptr, "s:SpeakText", "sO:AddMenuItem",
+    nullptr, "s:SetDocumentText", nullptr, "s:SetSelectionText", nullptr, "ii:SetSelection",
+};
+
 // The window and its dialogs belong to the window's thread: a call from a
 // script's own thread would block on it, or on the interpreter the window's
 // thread holds, for good. It fails at once instead, naming the function.
@@ -38,7 +63,7 @@ PyObject* DisplayMessage(PyObject*, PyObject* args)
     if (!OnWindowThread("DisplayMessage"))
         return nullptr;
     const char* text = nullptr;
-    if (!PyArg_ParseTuple(args, "s:DisplayMessage", &text))
+    if (!PyArg_ParseTuple(args, kFormats[kDisplayMessage], &text))
         return nullptr;
     CStartClockPause answering;
     wxMessageBox(wxString::FromUTF8(text), "Script Message:", wxOK | wxICON_INFORMATION);
@@ -50,7 +75,7 @@ PyObject* Prompt(PyObject*, PyObject* args)
     if (!OnWindowThread("Prompt"))
         return nullptr;
     const char* text = nullptr;
-    if (!PyArg_ParseTuple(args, "s:Prompt", &text))
+    if (!PyArg_ParseTuple(args, kFormats[kPrompt], &text))
         return nullptr;
     CStartClockPause answering;
     const wxString answer = wxGetTextFromUser(wxString::FromUTF8(text), "Script Prompt:", "", nullptr,
@@ -74,11 +99,11 @@ PyObject* GetOperatingSystem(PyObject*, PyObject*)
 #endif
 }
 
-// The functions that hand one text to the host: `format` names the
-// function for the interpreter's argument error.
+// The functions that hand one text to the host.
 template <typename Apply>
-PyObject* PassText(PyObject* args, const char* format, Apply apply)
+PyObject* PassText(PyObject* args, Function function, Apply apply)
 {
+    const char* format = kFormats[function];
     if (!OnWindowThread(format + 2))
         return nullptr;
     const char* text = nullptr;
@@ -91,7 +116,7 @@ PyObject* PassText(PyObject* args, const char* format, Apply apply)
 
 PyObject* SpeakText(PyObject*, PyObject* args)
 {
-    return PassText(args, "s:SpeakText",
+    return PassText(args, kSpeakText,
                     [](CScriptHost& host, const wxString& text) { host.SpeakText(text); });
 }
 
@@ -158,7 +183,7 @@ PyObject* AddMenuItem(PyObject*, PyObject* args)
         return nullptr;
     const char* text = nullptr;
     PyObject* callable = nullptr;
-    if (!PyArg_ParseTuple(args, "sO:AddMenuItem", &text, &callable))
+    if (!PyArg_ParseTuple(args, kFormats[kAddMenuItem], &text, &callable))
         return nullptr;
     if (!s_scriptsMenu || !s_mainWindow || !s_engine)
         Py_RETURN_NONE;
@@ -204,7 +229,7 @@ PyObject* SetDocumentText(PyObject*, PyObject* args)
     if (!OnWindowThread("SetDocumentText"))
         return nullptr;
     const char* text = nullptr;
-    if (!PyArg_ParseTuple(args, "s:SetDocumentText", &text))
+    if (!PyArg_ParseTuple(args, kFormats[kSetDocumentText], &text))
         return nullptr;
     if (s_mainWindow)
         s_mainWindow->SetDocumentText(text);
@@ -220,7 +245,7 @@ PyObject* GetSelectionText(PyObject*, PyObject*)
 
 PyObject* SetSelectionText(PyObject*, PyObject* args)
 {
-    return PassText(args, "s:SetSelectionText",
+    return PassText(args, kSetSelectionText,
                     [](CScriptHost& host, const wxString& text) { host.SetSelectionText(text); });
 }
 
@@ -239,7 +264,7 @@ PyObject* SetSelection(PyObject*, PyObject* args)
     if (!OnWindowThread("SetSelection"))
         return nullptr;
     int start = 0, end = 0;
-    if (!PyArg_ParseTuple(args, "ii:SetSelection", &start, &end))
+    if (!PyArg_ParseTuple(args, kFormats[kSetSelection], &start, &end))
         return nullptr;
     if (s_mainWindow)
         s_mainWindow->SetSelection(start, end);
@@ -261,6 +286,8 @@ PyMethodDef s_functions[] = {
     {"SetSelection", SetSelection, METH_VARARGS, "Sets the selection of the document."},
     {nullptr, nullptr, 0, nullptr},
 };
+static_assert(sizeof s_functions / sizeof s_functions[0] == kFunctionCount + 1,
+              "one argument format for each function of the table");
 
 PyModuleDef s_moduleDef = {
     PyModuleDef_HEAD_INIT, "scribbix", nullptr, -1, s_functions, nullptr, nullptr, nullptr, nullptr,
@@ -271,6 +298,14 @@ PyModuleDef s_moduleDef = {
 wxWindow* HostWindow()
 {
     return s_mainWindow ? s_mainWindow->GetParentWindow() : nullptr;
+}
+
+std::vector<CHostFunction> HostModuleFunctions()
+{
+    std::vector<CHostFunction> functions;
+    for (int i = 0; i < kFunctionCount; ++i)
+        functions.push_back({s_functions[i].ml_name, kFormats[i] ? kFormats[i] : "", s_functions[i].ml_doc});
+    return functions;
 }
 
 PyObject* CreateHostModule()

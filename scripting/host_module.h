@@ -5,6 +5,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <wx/string.h>
 
 #include "scripting/script_engine.h"
@@ -71,6 +74,15 @@ public:
 
 // The main window as the parent of the scripts' dialogs, or null.
 wxWindow* HostWindow();
+// One function of the "scribbix" module as its table holds it.
+struct CHostFunction
+{
+    std::string m_name;
+    std::string m_format; // what PyArg_ParseTuple is given; empty: arguments ignored
+    std::string m_doc;
+};
+// The module's functions in table order.
+std::vector<CHostFunction> HostModuleFunctions();
 // The module's creation function, registered before the interpreter starts.
 PyObject* CreateHostModule();
 

@@ -1060,3 +1060,83 @@ def Init():
     EXPECT_TRUE(both) << text;
     EXPECT_LT(text.find("printed first"), text.find("Traceback")) << text;
 }
+
+// The stand-in module script authors test with does to its document what the
+// editor does: the same calls on the same text and selection give the same
+// results, the same text and selection after them, or the same kind of error.
+TEST_F(HostFunctionTest, TheStandInModuleActsAsTheEditorDoes)
+{
+    struct Case
+    {
+        const char* text;
+        long from, to;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"hello\nworld", 1, 1, "scribbix.SetSelection(3, 1)"},
+        {"hello\nworld", 1, 1, "scribbix.SetSelection(2, 100)"},
+        {"hello\nworld", 1, 1, "scribbix.SetSelection(-1, 3)"},
+        {"hello\nworld", 1, 1, "scribbix.SetSelection(3, -1)"},
+        {"hello\nworld", 1, 1, "scribbix.SetSelection(-5, -5)"},
+        {"hello\nworld", 1, 1, "scribbix.SetSelection(-1, -1)"},
+        {"hello\nworld", 1, 1, "scribbix.SetSelection(100, 200)"},
+        {"hello\nworld", 1, 1, "scribbix.SetSelection(50, 1)"},
+        {"aé😀b", 0, 0, "scribbix.SetSelection(1, 3)"},
+        {"abc", 1, 2, "scribbix.SetSelectionText('XYZ')"},
+        {"hello", 1, 5, "scribbix.SetSelectionText('')"},
+        {"hello", 2, 2, "scribbix.SetSelectionText('--')"},
+        {"hello", 2, 4, "scribbix.SetDocumentText('Grüße 😀')"},
+        {"hello", 2, 4, "scribbix.SetSelection(1.5, 2)"},
+        {"hello", 2, 4, "scribbix.SetSelection(1)"},
+        {"hello", 2, 4, "scribbix.SetDocumentText(5)"},
+        {"hello", 2, 4, "scribbix.SetSelectionText(None)"},
+        {"hello", 2, 4, "scribbix.AddMenuItem('x')"},
+        {"hello", 2, 4, "result = (scribbix.GetScribbixVersion(1), scribbix.GetOperatingSystem())"},
+    };
+    // What a probe leaves: its result or error kind, then the document.
+    const char* const tail = "\nresult = (result, scribbix.GetDocumentText(), scribbix.GetSelection(), "
+                             "scribbix.GetSelectionText())";
+    const std::string wrap = "try:\n    exec(CODE)\nexcept Exception as e:\n    result = type(e).__name__\n";
+
+    TempDir dir;
+    std::string program = "import sys\nsys.path.insert(0, sys.argv[1])\nimport scribbix, "
+                          "scribbix_testing as sx\ncases = [\n";
+    // A Python string literal of the text.
+    const auto quoted = [](const std::string& text) {
+        std::string literal = "'";
+        for (const char ch : text)
+            literal += ch == '\n' ? std::string("\\n") : ch == '\'' ? std::string("\\'") : std::string(1, ch);
+        return literal + "'";
+    };
+    std::vector<std::string> inEditor;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        m_editor->ChangeValue(wxString::FromUTF8(c.text));
+        m_editor->SetSelection(c.from, c.to);
+        const std::string code = quoted(std::string("result = None\n") + c.code);
+        inEditor.push_back(Probe("CODE = " + code + "\n" + wrap + tail));
+        program += "    (" + quoted(c.text) + ", " + std::to_string(c.from) + ", " + std::to_string(c.to) +
+                   ", " + code + "),\n";
+    }
+    program += "]\nfor text, start, end, CODE in cases:\n    sx.document(text, start, end)\n" +
+               std::string("    names = {'scribbix': scribbix, 'CODE': CODE}\n    exec(") + "'''" + wrap +
+               tail + "''', names)\n    print(repr(names['result']))\n";
+    WriteFileBytes(dir.File("stand_in.py"), program);
+    const std::string command = std::string("/usr/bin/python3 '") + dir.File("stand_in.py") + "' '" +
+                                SX_AUTHOR_PYTHON_DIR + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(nullptr, pipe);
+    std::string output;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, got);
+    pclose(pipe);
+    std::vector<std::string> standIn;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        standIn.push_back(line);
+    ASSERT_EQ(inEditor.size(), standIn.size()) << output;
+    for (size_t i = 0; i < inEditor.size(); ++i)
+        EXPECT_EQ(inEditor[i], standIn[i]) << cases[i].code << " on " << cases[i].text;
+}

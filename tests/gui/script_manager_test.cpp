@@ -732,3 +732,29 @@ TEST_F(ScriptManagerTest, AnArchiveWithoutAUsableScriptInstallsNothingAndSaysWhy
     EXPECT_EQ(module + "# old\n", ReadFileBytes(ScriptFolder("Kept") + "/sx_Kept.py"));
     EXPECT_EQ("the script's own", ReadFileBytes(ScriptFolder("Kept") + "/data/settings.txt"));
 }
+
+// A script's Settings may change the document too: all it changes is one
+// step for Undo, as for a menu command.
+TEST_F(ScriptManagerTest, WhatSettingsChangeInTheDocumentIsOneUndoStep)
+{
+    WriteScript("Header", "import scribbix\n"
+                          "def Init():\n    return 1\n"
+                          "def Settings():\n"
+                          "    scribbix.SetSelection(0, 0)\n"
+                          "    scribbix.SetSelectionText('# ')\n"
+                          "    scribbix.SetDocumentText(scribbix.GetDocumentText() + '\\n-- end')\n");
+    MakeWindow();
+    SetDocument("notes", 5, 5);
+    Press('.');
+    ASSERT_TRUE(PumpUntil([&] { return m_editor->GetValue() == "notes."; }));
+    const wxString configured = "# notes.\n-- end";
+    WithManager([&](CScriptDialog& dialog) {
+        ClickLink(dialog.GetInstalledWindow(), "settings/0");
+        EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == configured; }))
+            << m_editor->GetValue();
+    });
+    Press('z', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == "notes."; })) << m_editor->GetValue();
+    Press('y', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return m_editor->GetValue() == configured; })) << m_editor->GetValue();
+}

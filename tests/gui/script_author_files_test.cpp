@@ -1,0 +1,32 @@
+// The stub and the stand-in of the "scribbix" module that script authors
+// write and test against, held against the module's own table.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdio>
+#include <string>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "scripting/host_module.h"
+#include "support/temp_dir.h"
+
+TEST(ScriptAuthorFiles, StubAndStandInFollowTheModulesTable)
+{
+    TempDir dir;
+    std::string table;
+    for (const CHostFunction& function : HostModuleFunctions())
+        table += function.m_name + "\t" + function.m_format + "\t" + function.m_doc + "\n";
+    WriteFileBytes(dir.File("table"), table);
+
+    const std::string command = std::string("/usr/bin/python3 '") + SX_MODULE_FILES_CHECK + "' '" +
+                                dir.File("table") + "' '" + SX_AUTHOR_PYTHON_DIR + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(nullptr, pipe);
+    std::string output;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, got);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+}
