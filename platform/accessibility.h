@@ -62,6 +62,11 @@ struct CItem
     bool m_enabled = true;
     bool m_selected = false; // the shown tab
     bool m_pressed = false;  // a tool held down or toggled on
+    // A link's address, and where its words are in the page's text (in
+    // characters, the end past the last one).
+    wxString m_target;
+    size_t m_textStart = 0;
+    size_t m_textEnd = 0;
 };
 
 enum class ItemKind
@@ -82,7 +87,8 @@ public:
     // the event loop after the request has been answered, so it may show a
     // modal dialog.
     virtual void Activate(size_t index) = 0;
-    // The whole text the control shows (for a page of links), or nothing.
+    // The whole text the control shows (for a page of links), or nothing;
+    // the links' words are part of it.
     virtual wxString GetText() const { return wxString(); }
 };
 

@@ -53,6 +53,29 @@ struct SxItemAccessibleClass
     AtkObjectClass parent_class;
 };
 
+// A link on a page: an item that is also the page's hyperlink over its words.
+struct SxLinkAccessible
+{
+    SxItemAccessible parent;
+};
+struct SxLinkAccessibleClass
+{
+    SxItemAccessibleClass parent_class;
+};
+
+// The hyperlink of the page's link `index`: where its words are in the
+// page's text, its address, and the link object it stands for.
+struct SxPageHyperlink
+{
+    AtkHyperlink parent;
+    CItemsWindow* owner; // null once the control is gone
+    guint index;
+};
+struct SxPageHyperlinkClass
+{
+    AtkHyperlinkClass parent_class;
+};
+
 // The control's own list of items: a GTK widget accessible, so its place in
 // the tree, its parent and its states come from the widget.
 struct SxItemsAccessible
@@ -93,6 +116,8 @@ struct SxPageWidgetClass
 };
 
 GType sx_item_accessible_get_type();
+GType sx_link_accessible_get_type();
+GType sx_page_hyperlink_get_type();
 GType sx_items_accessible_get_type();
 GType sx_page_accessible_get_type();
 GType sx_items_widget_get_type();
@@ -148,6 +173,8 @@ public:
             m_control->Unbind(wxEVT_DESTROY, &CItemsWindow::OnControlDestroyed, this);
         if (GtkWidget* widget = GetHandle())
             g_object_set_data(G_OBJECT(widget), kOwnerKey, nullptr);
+        for (AtkHyperlink* link : m_hyperlinks)
+            ForgetHyperlink(link);
         for (AtkObject* item : m_items)
             Forget(item);
     }
@@ -163,6 +190,9 @@ public:
     }
     const std::string& GetText() const { return m_text; }
     size_t GetFocused() const { return m_focused; }
+    // The items as the text was when last told: a link's place in the text.
+    size_t GetToldCount() const { return m_last.size(); }
+    const Accessibility::CItem& GetTold(size_t index) const { return m_last[index]; }
 
     void SetSource(std::unique_ptr<Accessibility::CItemSource> source)
     {
@@ -176,6 +206,19 @@ public:
         while (m_items.size() <= index)
             m_items.push_back(MakeItem(m_items.size()));
         return m_items[index];
+    }
+
+    // The hyperlink of link `index`, made on first use.
+    AtkHyperlink* Hyperlink(size_t index)
+    {
+        while (m_hyperlinks.size() <= index)
+        {
+            auto* link = static_cast<SxPageHyperlink*>(g_object_new(sx_page_hyperlink_get_type(), nullptr));
+            link->owner = this;
+            link->index = guint(m_hyperlinks.size());
+            m_hyperlinks.push_back(ATK_HYPERLINK(link));
+        }
+        return m_hyperlinks[index];
     }
 
     void Activate(size_t index)
@@ -203,6 +246,7 @@ private:
 
     AtkObject* MakeItem(size_t index);
     static void Forget(AtkObject* item);
+    static void ForgetHyperlink(AtkHyperlink* link);
     void Snapshot();
 
     wxWindow* m_control;
@@ -210,6 +254,7 @@ private:
     Accessibility::ItemKind m_kind;
     std::unique_ptr<Accessibility::CItemSource> m_source;
     std::vector<AtkObject*> m_items;        // owned references
+    std::vector<AtkHyperlink*> m_hyperlinks; // owned references
     std::vector<Accessibility::CItem> m_last; // what assistive technology was last told
     std::string m_text;
     size_t m_focused = SIZE_MAX;
@@ -330,6 +375,73 @@ void sx_item_accessible_class_init(SxItemAccessibleClass* klass)
         if (item.m_pressed)
             atk_state_set_add_state(states, ATK_STATE_PRESSED);
         return states;
+    };
+}
+
+// ---- A link on a page, and its hyperlink ----
+
+CItemsWindow* OwnerOfHyperlink(gpointer link)
+{
+    return reinterpret_cast<SxPageHyperlink*>(link)->owner;
+}
+
+// The link's place as last told, if the page still has it.
+const Accessibility::CItem* ToldLink(gpointer link)
+{
+    CItemsWindow* owner = OwnerOfHyperlink(link);
+    const size_t index = reinterpret_cast<SxPageHyperlink*>(link)->index;
+    return owner && index < owner->GetToldCount() ? &owner->GetTold(index) : nullptr;
+}
+
+void LinkHyperlinkImplInit(gpointer g_iface, gpointer)
+{
+    auto* iface = static_cast<AtkHyperlinkImplIface*>(g_iface);
+    iface->get_hyperlink = [](AtkHyperlinkImpl* impl) -> AtkHyperlink* {
+        CItemsWindow* owner = OwnerOfItem(impl);
+        if (!owner)
+            return nullptr;
+        return ATK_HYPERLINK(g_object_ref(owner->Hyperlink(reinterpret_cast<SxItemAccessible*>(impl)->index)));
+    };
+}
+
+G_DEFINE_TYPE_WITH_CODE(SxLinkAccessible, sx_link_accessible, sx_item_accessible_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_HYPERLINK_IMPL, LinkHyperlinkImplInit))
+
+void sx_link_accessible_init(SxLinkAccessible*) {}
+void sx_link_accessible_class_init(SxLinkAccessibleClass*) {}
+
+G_DEFINE_TYPE(SxPageHyperlink, sx_page_hyperlink, ATK_TYPE_HYPERLINK)
+
+void sx_page_hyperlink_init(SxPageHyperlink*) {}
+
+void sx_page_hyperlink_class_init(SxPageHyperlinkClass* klass)
+{
+    auto* linkClass = ATK_HYPERLINK_CLASS(klass);
+    linkClass->get_uri = [](AtkHyperlink* link, gint i) -> gchar* {
+        const Accessibility::CItem* item = ToldLink(link);
+        return g_strdup(item && i == 0 ? item->m_target.utf8_string().c_str() : "");
+    };
+    // Not a new reference: the object belongs to the page.
+    linkClass->get_object = [](AtkHyperlink* link, gint i) -> AtkObject* {
+        CItemsWindow* owner = OwnerOfHyperlink(link);
+        if (!owner || i != 0 || !ToldLink(link))
+            return nullptr;
+        return owner->Item(reinterpret_cast<SxPageHyperlink*>(link)->index);
+    };
+    linkClass->get_start_index = [](AtkHyperlink* link) -> gint {
+        const Accessibility::CItem* item = ToldLink(link);
+        return item ? gint(item->m_textStart) : -1;
+    };
+    linkClass->get_end_index = [](AtkHyperlink* link) -> gint {
+        const Accessibility::CItem* item = ToldLink(link);
+        return item ? gint(item->m_textEnd) : -1;
+    };
+    linkClass->is_valid = [](AtkHyperlink* link) -> gboolean { return ToldLink(link) != nullptr; };
+    linkClass->get_n_anchors = [](AtkHyperlink* link) -> gint { return ToldLink(link) ? 1 : 0; };
+    linkClass->link_state = [](AtkHyperlink*) -> guint { return 0; };
+    linkClass->is_selected_link = [](AtkHyperlink* link) -> gboolean {
+        CItemsWindow* owner = OwnerOfHyperlink(link);
+        return owner && owner->GetFocused() == reinterpret_cast<SxPageHyperlink*>(link)->index;
     };
 }
 
@@ -522,8 +634,36 @@ void PageTextInit(gpointer g_iface, gpointer)
     };
 }
 
+// The links among the page's words, for reading the page by link.
+void PageHypertextInit(gpointer g_iface, gpointer)
+{
+    auto* iface = static_cast<AtkHypertextIface*>(g_iface);
+    iface->get_n_links = [](AtkHypertext* hypertext) -> gint {
+        CItemsWindow* owner = OwnerOfAccessible(hypertext);
+        return owner ? gint(owner->GetToldCount()) : 0;
+    };
+    // Not a new reference: the hyperlink belongs to the page.
+    iface->get_link = [](AtkHypertext* hypertext, gint i) -> AtkHyperlink* {
+        CItemsWindow* owner = OwnerOfAccessible(hypertext);
+        if (!owner || i < 0 || size_t(i) >= owner->GetToldCount())
+            return nullptr;
+        return owner->Hyperlink(size_t(i));
+    };
+    iface->get_link_index = [](AtkHypertext* hypertext, gint offset) -> gint {
+        CItemsWindow* owner = OwnerOfAccessible(hypertext);
+        for (size_t i = 0; owner && offset >= 0 && i < owner->GetToldCount(); ++i)
+        {
+            const Accessibility::CItem& link = owner->GetTold(i);
+            if (size_t(offset) >= link.m_textStart && size_t(offset) < link.m_textEnd)
+                return gint(i);
+        }
+        return -1;
+    };
+}
+
 G_DEFINE_TYPE_WITH_CODE(SxPageAccessible, sx_page_accessible, sx_items_accessible_get_type(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, PageTextInit))
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, PageTextInit)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_HYPERTEXT, PageHypertextInit))
 
 void sx_page_accessible_init(SxPageAccessible*) {}
 void sx_page_accessible_class_init(SxPageAccessibleClass*) {}
@@ -556,7 +696,9 @@ void sx_page_widget_class_init(SxPageWidgetClass* klass)
 
 AtkObject* CItemsWindow::MakeItem(size_t index)
 {
-    auto* item = static_cast<SxItemAccessible*>(g_object_new(sx_item_accessible_get_type(), nullptr));
+    auto* item = static_cast<SxItemAccessible*>(g_object_new(
+        m_kind == Accessibility::ItemKind::Link ? sx_link_accessible_get_type() : sx_item_accessible_get_type(),
+        nullptr));
     item->owner = this;
     item->index = guint(index);
     AtkObject* object = ATK_OBJECT(item);
@@ -586,6 +728,12 @@ void CItemsWindow::Forget(AtkObject* item)
     g_object_unref(item);
 }
 
+void CItemsWindow::ForgetHyperlink(AtkHyperlink* link)
+{
+    reinterpret_cast<SxPageHyperlink*>(link)->owner = nullptr;
+    g_object_unref(link);
+}
+
 void CItemsWindow::Snapshot()
 {
     m_last.clear();
@@ -603,6 +751,11 @@ void CItemsWindow::Changed()
     const size_t count = m_last.size();
 
     // Items gone, from the end.
+    while (m_hyperlinks.size() > count)
+    {
+        ForgetHyperlink(m_hyperlinks.back());
+        m_hyperlinks.pop_back();
+    }
     while (m_items.size() > count)
     {
         AtkObject* item = m_items.back();

@@ -20,37 +20,108 @@ struct CPageLink
     wxString m_href;
     wxString m_text;
     wxHtmlCell* m_first = nullptr;
-    wxRect m_area; // in the page's coordinates
+    wxRect m_area;       // in the page's coordinates
+    size_t m_start = 0;  // where its text is in the page's text, in characters
+    size_t m_end = 0;
 };
 
-void CollectLinks(wxHtmlCell* cell, std::vector<CPageLink>& links, const wxHtmlCell*& previous)
+// The page as a screen reader reads it: its words in reading order, a
+// paragraph or table cell a line, with where each link's words are.
+struct CPageText
+{
+    wxString m_text;
+    std::vector<CPageLink> m_links;
+};
+
+void CollectText(const wxHtmlCell* cell, CPageText& page, const wxHtmlCell*& previous, bool& inLink)
 {
     for (; cell; cell = cell->GetNext())
     {
         if (!cell->IsTerminalCell())
         {
-            CollectLinks(cell->GetFirstChild(), links, previous);
+            CollectText(cell->GetFirstChild(), page, previous, inLink);
             continue;
         }
-        const wxHtmlLinkInfo* link = cell->GetLink();
-        const wxRect area(cell->GetAbsPos(), wxSize(cell->GetWidth(), cell->GetHeight()));
-        if (!link)
-        {
-            previous = nullptr;
-            continue;
-        }
-        // A link goes on over the next word cells with the same address.
         const wxString word = cell->ConvertToText(nullptr);
-        if (previous && !links.empty() && links.back().m_href == link->GetHref())
+        const wxHtmlLinkInfo* link = cell->GetLink();
+        if (word.empty() && !link)
+            continue;
+        // A new paragraph or cell is a new line, as the page's own text has it.
+        const bool newLine = previous && previous->GetParent() != cell->GetParent();
+        if (newLine && !page.m_text.empty() && !page.m_text.EndsWith("\n"))
+            page.m_text += '\n';
+        const wxRect area(cell->GetAbsPos(), wxSize(cell->GetWidth(), cell->GetHeight()));
+        if (link && inLink && !newLine && page.m_links.back().m_href == link->GetHref())
         {
-            CPageLink& last = links.back();
-            last.m_text += (last.m_text.empty() || word.empty() ? "" : " ") + word;
+            // A link goes on over the next word cells with the same address.
+            CPageLink& last = page.m_links.back();
+            last.m_text += word;
             last.m_area.Union(area);
+            page.m_text += word;
+            last.m_end = page.m_text.length();
+        }
+        else if (link)
+        {
+            CPageLink added{link->GetHref(), word, const_cast<wxHtmlCell*>(cell), area,
+                            page.m_text.length(), 0};
+            page.m_text += word;
+            added.m_end = page.m_text.length();
+            page.m_links.push_back(added);
         }
         else
-            links.push_back({link->GetHref(), word, cell, area});
+            page.m_text += word;
+        inLink = link != nullptr;
         previous = cell;
     }
+}
+
+// The first line of text, outside links, under `cell`.
+wxString FirstLine(const wxHtmlCell* cell)
+{
+    CPageText text;
+    const wxHtmlCell* previous = nullptr;
+    bool inLink = false;
+    CollectText(cell->GetFirstChild(), text, previous, inLink);
+    for (const CPageLink& link : text.m_links)
+        if (link.m_start == 0)
+            return wxString();
+    return text.m_text.BeforeFirst('\n').Strip(wxString::both);
+}
+
+// What a link acts on, as the page shows it: the first line of the nearest
+// block before the link's own, going outwards (a script's "name - author"
+// beside its Settings, Remove or Download link). The author is left out.
+wxString LinkSubject(const wxHtmlCell* linkCell)
+{
+    for (const wxHtmlCell* inner = linkCell; inner && inner->GetParent(); inner = inner->GetParent())
+    {
+        const wxHtmlCell* nearest = nullptr;
+        for (const wxHtmlCell* sibling = inner->GetParent()->GetFirstChild(); sibling && sibling != inner;
+             sibling = sibling->GetNext())
+        {
+            // Words beside the link are its sentence, not what it acts on.
+            if (!sibling->IsTerminalCell() && !FirstLine(sibling).empty())
+                nearest = sibling;
+        }
+        if (nearest)
+        {
+            const wxString line = FirstLine(nearest);
+            const size_t dash = line.rfind(" - ");
+            return dash != wxString::npos && dash > 0 ? line.Left(dash).Strip(wxString::both) : line;
+        }
+    }
+    return wxString();
+}
+
+// "Settings for Alpha", "Remove Alpha", "Download Alpha".
+wxString LinkName(const wxString& text, const wxString& subject)
+{
+    const wxString shown = wxString(text).Strip(wxString::both);
+    if (subject.empty() || subject == shown)
+        return shown;
+    if (shown.CmpNoCase("Settings") == 0)
+        return shown + " for " + subject;
+    return shown + " " + subject;
 }
 
 // The keys and the accessible list of one page window.
@@ -65,10 +136,12 @@ public:
     {
         const CPageLink& link = Links()[index];
         Accessibility::CItem item;
-        item.m_name = link.m_text;
-        item.m_description = link.m_href;
+        item.m_name = LinkName(link.m_text, LinkSubject(link.m_first));
         item.m_rect = wxRect(m_html->CalcScrolledPosition(link.m_area.GetPosition()), link.m_area.GetSize());
         item.m_rect.Intersect(wxRect(m_html->GetClientSize()));
+        item.m_target = link.m_href;
+        item.m_textStart = link.m_start;
+        item.m_textEnd = link.m_end;
         return item;
     }
 
@@ -82,7 +155,7 @@ public:
         m_html->OnLinkClicked(info);
     }
 
-    wxString GetText() const override { return m_html->ToText(); }
+    wxString GetText() const override { return Page().m_text; }
 
     // Tab (forward) or Shift+Tab: the next link, or false past the last one.
     bool Move(bool forward)
@@ -110,6 +183,15 @@ public:
         return true;
     }
 
+    // The link reached told again: the page window had the focus back.
+    void Announce()
+    {
+        if (m_current == SIZE_MAX)
+            return;
+        Accessibility::SetFocusedItem(m_html, SIZE_MAX);
+        Reach(m_current);
+    }
+
     // A new page has no link reached.
     void PageMayHaveChanged()
     {
@@ -125,13 +207,15 @@ public:
 private:
     // Read afresh each time: a page is small, and a new one can take the
     // place of the old in memory.
-    const std::vector<CPageLink>& Links() const
+    const CPageText& Page() const
     {
-        m_links.clear();
+        m_pageCache = CPageText();
         const wxHtmlCell* previous = nullptr;
-        CollectLinks(m_html->GetInternalRepresentation(), m_links, previous);
-        return m_links;
+        bool inLink = false;
+        CollectText(m_html->GetInternalRepresentation(), m_pageCache, previous, inLink);
+        return m_pageCache;
     }
+    const std::vector<CPageLink>& Links() const { return Page().m_links; }
 
     // Shows the link reached as selected, in sight, and tells assistive
     // technology the keys are on it.
@@ -156,7 +240,7 @@ private:
     wxHtmlWindow* m_html;
     const wxHtmlContainerCell* m_page = nullptr;
     wxString m_pageText;
-    mutable std::vector<CPageLink> m_links;
+    mutable CPageText m_pageCache;
     size_t m_current = SIZE_MAX;
 };
 
@@ -180,6 +264,13 @@ void EnableLinkKeys(wxHtmlWindow* html)
     // Pages are put in by several hands; whatever shows is repainted.
     html->Bind(wxEVT_PAINT, [links, html](wxPaintEvent& event) {
         html->CallAfter([links] { links->PageMayHaveChanged(); });
+        event.Skip();
+    });
+
+    // Back from another window (Alt+Tab, a message): the link reached is
+    // said again, after the toolkit's own news of the focus.
+    html->Bind(wxEVT_SET_FOCUS, [links, html](wxFocusEvent& event) {
+        html->CallAfter([links] { links->Announce(); });
         event.Skip();
     });
 }

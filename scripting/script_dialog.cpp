@@ -117,6 +117,15 @@ CScriptDialog::CScriptDialog(wxWindow* parent, CScriptEngine& engine)
     SetSizer(sizer);
     sizer->Fit(this);
     sizer->SetSizeHints(this);
+
+    // The dialog has no Cancel button for the toolkit to press on Escape:
+    // Escape closes it as its close box does, wherever the keys are.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+            Close();
+        else
+            event.Skip();
+    });
 }
 
 CScriptDialog::~CScriptDialog() = default;

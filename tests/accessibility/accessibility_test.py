@@ -18,6 +18,7 @@ import warnings
 
 import screen_reader
 
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
 # With a window manager on the display, which decides where the keys go when
 # a window opens or closes.
@@ -64,10 +65,15 @@ class Buses:
     """A session bus of the test's own and the accessibility bus it starts on
     request, as a desktop session has. Both end with the test."""
 
-    def __init__(self):
+    def __init__(self, runtime):
         # Without a display the bus launcher writes no address on it, where
         # later programs on the shared display would find a dead bus.
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        # The accessibility bus's socket goes in the runtime folder (the home's
+        # cache without one): one of the test's own, not one another test
+        # running meanwhile removes.
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env["XDG_RUNTIME_DIR"] = runtime
         self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
         ready, _, _ = select.select([self.daemon.stdout], [], [], 20)
@@ -122,7 +128,7 @@ class AccessibilityTest(unittest.TestCase):
         self.home = self.tmp.name + "/home"
         os.makedirs(self.home + "/.config")
         os.makedirs(self.home + "/.local/share")
-        self.buses = Buses()
+        self.buses = Buses(self.tmp.name + "/run")
         self.addCleanup(self.buses.close)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.buses.session
         os.environ["AT_SPI_BUS_ADDRESS"] = self.buses.accessibility
@@ -158,7 +164,9 @@ class AccessibilityTest(unittest.TestCase):
                    XDG_DATA_HOME=self.home + "/.local/share")
         if not os.path.exists(self.home + "/scribbix.conf"):
             self.settings()
-        self.process = subprocess.Popen([PROGRAM] + list(args), env=env, cwd=self.tmp.name,
+        # `launcher` runs the program inside something (a network of its own).
+        self.process = subprocess.Popen(getattr(self, "launcher", []) + [PROGRAM] + list(args), env=env,
+                                        cwd=self.tmp.name,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.addCleanup(self.stop)
 
@@ -172,7 +180,11 @@ class AccessibilityTest(unittest.TestCase):
                 except Exception:
                     pass
             return None
-        self.app = wait_for(application, 30, "the program on the accessibility bus")
+        try:
+            self.app = wait_for(application, 30, "the program on the accessibility bus")
+        except AssertionError as error:
+            self.process.kill()
+            raise AssertionError("%s; the program said: %s" % (error, self.process.stderr.read()[-3000:]))
         self.frame = wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_FRAME), 20, "the main window")
 
         self.focus_window("Scribbix")
@@ -312,6 +324,39 @@ class AccessibilityTest(unittest.TestCase):
         with open(path, "w") as f:
             f.write(text)
         return path
+
+
+def build_setting(name):
+    """A setting of the build, as configured."""
+    with open(BUILD + "/CMakeCache.txt") as f:
+        for line in f:
+            if line.startswith(name + ":"):
+                return line.split("=", 1)[1].strip()
+    return None
+
+
+class LoopbackNetwork:
+    """A network namespace of the test's own holding only a loopback device:
+    a server in it may take the fixed port the build's vendor address names,
+    and the program run in it reaches that server and nothing else. The
+    display and the buses are reached through their sockets' files."""
+
+    def __init__(self):
+        self.holder = subprocess.Popen(["unshare", "--net", "--", "sh", "-c", "ip link set lo up && exec sleep 600"],
+                                       stdin=subprocess.DEVNULL, start_new_session=True)
+        wait_for(lambda: self._up(), 10, "the test's own loopback network")
+
+    def _up(self):
+        if self.holder.poll() is not None:
+            raise AssertionError("no network namespace: unshare ended with %d" % self.holder.returncode)
+        return "UP" in run(self.enter(["ip", "-brief", "link", "show", "lo"])).stdout
+
+    def enter(self, command):
+        """`command` run inside the namespace (nsenter execs it: same pid)."""
+        return ["nsenter", "--target", str(self.holder.pid), "--net", "--"] + command
+
+    def close(self):
+        screen_reader.stop_process(self.holder)
 
 
 class ScreenReaderTest(AccessibilityTest):
@@ -509,13 +554,19 @@ class ActionTest(AccessibilityTest):
         wait_for(lambda: not copy.getState().contains(pyatspi.STATE_PRESSED), 10, "the tool let go")
 
 
+def install_script(home, folder, name, author, description=""):
+    path = home + "/.local/share/Scribbix/scripts/" + folder
+    os.makedirs(path)
+    with open(path + "/sx_%s.py" % folder, "w") as f:
+        f.write("def Init():\n    return 1\n"
+                "def GetName():\n    return %r\n"
+                "def GetAuthor():\n    return %r\n"
+                "def GetDescription():\n    return %r\n" % (name, author, description))
+
+
 class ScriptManagerTest(AccessibilityTest):
-    def test_pages_read_as_text_and_links_are_named_and_followed(self):
-        folder = self.home + "/.local/share/Scribbix/scripts/Alpha"
-        os.makedirs(folder)
-        with open(folder + "/sx_Alpha.py", "w") as f:
-            f.write("def Init():\n    return 1\ndef GetName():\n    return 'Alpha Script'\n"
-                    "def GetAuthor():\n    return 'Al'\n")
+    def test_pages_read_as_text_with_their_links_named_and_followed(self):
+        install_script(self.home, "Alpha", "Alpha Script", "Al", "Sorts the lines")
         self.start()
         self.keys("alt+s")
         item = self.find_all(self.frame, role=pyatspi.ROLE_MENU_ITEM, name="Script Manager...", skip_menus=False)[0]
@@ -526,10 +577,26 @@ class ScriptManagerTest(AccessibilityTest):
         page = wait_for(lambda: [p for p in self.find_all(manager, role=pyatspi.ROLE_DOCUMENT_FRAME)
                                  if "Alpha Script" in p.queryText().getText(0, -1)],
                         10, "the installed scripts read as text")[0]
-        self.assertIn("Alpha Script - Al", page.queryText().getText(0, -1))
+        # In reading order, the links' words among the script's.
+        text = page.queryText().getText(0, -1)
+        self.assertEqual("Alpha Script - Al\nSorts the lines\nSettings\nRemove", text)
         links = list(page)
-        self.assertEqual(["Settings", "Remove"], [link.name for link in links])
+        self.assertEqual([("Settings for Alpha Script", ""), ("Remove Alpha Script", "")],
+                         [(link.name, link.description) for link in links])
         self.assertEqual({pyatspi.ROLE_LINK}, {link.getRole() for link in links})
+
+        # The page's hyperlinks: where each link's words are, its address,
+        # and the link object it stands for.
+        hypertext = page.queryHypertext()
+        self.assertEqual(2, hypertext.getNLinks())
+        for i, (words, address) in enumerate([("Settings", "settings/0"), ("Remove", "remove/0")]):
+            link = hypertext.getLink(i)
+            self.assertEqual(words, text[link.startIndex:link.endIndex])
+            self.assertEqual(address, link.getURI(0))
+            self.assertEqual(links[i].name, link.getObject(0).name)
+            self.assertEqual(i, hypertext.getLinkIndex(text.index(words) + 1))
+            self.assertEqual(address, links[i].queryHyperlink().getURI(0))
+        self.assertEqual(-1, hypertext.getLinkIndex(0))
 
         self.press(links[0])
         box = wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 10, "the link followed")
@@ -724,6 +791,116 @@ class ScreenReaderSessionTest(ScreenReaderTest):
         mark = self.orca.mark()
         self.type("x")
         self.orca.wait_for_speech("Unsaved changes", since=mark)
+
+
+class ScriptManagerSpeechTest(ScreenReaderTest):
+    def open_manager(self):
+        mark = self.orca.mark()
+        self.keys("alt+s")
+        item = self.find_all(self.frame, role=pyatspi.ROLE_MENU_ITEM, name="Script Manager...", skip_menus=False)[0]
+        wait_for(lambda: item.getState().contains(pyatspi.STATE_SHOWING), 10, "the Scripts menu")
+        self.keys("c")
+        manager = wait_for(lambda: self.find(self.app, name="Script Manager:"), 20, "the Script Manager")
+        self.focus_window("Script Manager:")
+        # The keys start on the first page's tab.
+        self.orca.wait_for_speech("Installed Scripts page tab.", since=mark)
+        return manager
+
+    def test_installed_links_name_their_script_and_keep_the_keys_after_a_message(self):
+        install_script(self.home, "Alpha", "Alpha Script", "Al", "Sorts the lines")
+        install_script(self.home, "Beta", "Beta Script", "Bo", "Counts the words")
+        self.start()
+        manager = self.open_manager()
+        page = self.find_all(manager, role=pyatspi.ROLE_DOCUMENT_FRAME)[0]
+        # The folders load in the order the file system lists them.
+        first, second = [line.split(" - ")[0] for line in page.queryText().getText(0, -1).split("\n")
+                         if " - " in line]
+
+        said = [self.say_after("Tab", "link")[-1] for _ in range(3)]
+        self.assertEqual(["Settings for %s link." % first, "Remove %s link." % first,
+                          "Settings for %s link." % second], said)
+
+        mark = self.orca.mark()
+        self.keys("Return")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 10, "the message")
+        self.focus_window("Message")
+        self.orca.wait_for_speech("This script has no settings that can be configured.", since=mark)
+        mark = self.orca.mark()
+        self.keys("Return")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT) is None, 10, "the message closed")
+        # The window manager gives the dialog back its keys; they are on the
+        # link the user followed.
+        self.focus_window("Script Manager:")
+        self.orca.wait_for_speech("Settings for %s link." % second, since=mark)
+        self.assertEqual(["Settings for %s" % second],
+                         [link.name for link in page if link.getState().contains(pyatspi.STATE_FOCUSED)])
+
+        # Escape on a link closes the dialog as its close box does.
+        self.keys("Escape")
+        wait_for(lambda: self.find(self.app, name="Script Manager:") is None, 10, "the Script Manager closed")
+        self.focus_window("Scribbix")
+        self.orca.wait_for_speech("[Untitled] text.", since=mark)
+
+
+    def answer_message(self, text):
+        """Waits for the message box, gives it the keys as a window manager
+        would, hears it and presses its button; then the keys go back to the
+        Script Manager."""
+        mark = self.orca.mark()
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 20, "the message")
+        self.focus_window("Message")
+        self.orca.wait_for_speech(text, since=mark)
+        self.keys("Return")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT) is None, 10, "the message closed")
+        mark = self.orca.mark()
+        self.focus_window("Script Manager:")
+        return mark
+
+    def test_download_links_name_their_script_and_keep_the_keys_after_the_install(self):
+        host, port = build_setting("SCRIBBIX_VENDOR_HOST"), int(build_setting("SCRIBBIX_VENDOR_PORT"))
+        if build_setting("SCRIBBIX_VENDOR_SCHEME") != "http" or host not in ("localhost", "127.0.0.1"):
+            self.skipTest("the build's vendor server is not a plain local one")
+        # The reference service on the build's own port, in a network of
+        # the test's own, where the program runs too.
+        network = LoopbackNetwork()
+        self.addCleanup(network.close)
+        service = subprocess.Popen(
+            network.enter(["/usr/bin/python3", SOURCE + "/service/vendor_service.py", "--host", "127.0.0.1",
+                           "--port", str(port), "--quiet"]),
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(screen_reader.stop_process, service)
+        probe = "import socket; socket.create_connection(('127.0.0.1', %d), 2).close()" % port
+        wait_for(lambda: run(network.enter(["/usr/bin/python3", "-c", probe])).returncode == 0, 20,
+                 "the vendor service")
+        self.launcher = network.enter([])
+
+        self.start()
+        manager = self.open_manager()
+        # Its tab clicked, as a sighted helper would.
+        tab = self.find(manager, role=pyatspi.ROLE_PAGE_TAB, name="Download Scripts")
+        box = tab.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.assertEqual(0, run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2),
+                                 "click", "1"]).returncode)
+        page = wait_for(lambda: [p for p in self.find_all(manager, role=pyatspi.ROLE_DOCUMENT_FRAME)
+                                 if "Click Download" in p.queryText().getText(0, -1)],
+                        20, "the repository's home page")[0]
+        first = [line.split(" - ")[0] for line in page.queryText().getText(0, -1).split("\n")
+                 if " - " in line][0]
+        # Past the category, the search field and Go to the first link.
+        for _ in range(6):
+            mark = self.orca.mark()
+            self.keys("Tab")
+            said = self.orca.settle(mark, quiet=0.5)
+            if any(utterance.endswith("link.") for utterance in said):
+                break
+        self.assertIn("Download %s link." % first, said)
+        self.assertNotIn("download/1.", said)
+
+        self.keys("Return")
+        mark = self.answer_message("The script has been successfully installed.")
+        self.orca.wait_for_speech("Download %s link." % first, since=mark)
+        self.assertEqual(["Download %s" % first],
+                         [link.name for link in page if link.getState().contains(pyatspi.STATE_FOCUSED)])
 
 
 if __name__ == "__main__":

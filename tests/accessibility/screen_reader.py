@@ -55,7 +55,7 @@ sys.exit(orca.main())
 """
 
 
-def _stop(process, seconds=10):
+def stop_process(process, seconds=10):
     """Ends a process started in a group of its own, and its children."""
     if process is None or process.poll() is not None:
         if process is not None:
@@ -179,7 +179,7 @@ class SpeechService:
         return text
 
     def close(self):
-        _stop(self.process)
+        stop_process(self.process)
 
 
 class Orca:
@@ -261,9 +261,10 @@ class Orca:
         return self.spoken(start)
 
     def close(self):
-        _stop(self.process)
+        stop_process(self.process)
         # Kept for a look after the test when asked for.
         keep = os.environ.get("SCRIBBIX_KEEP_TRANSCRIPTS")
         if keep and os.path.exists(self.transcript):
             os.makedirs(keep, exist_ok=True)
             shutil.copy(self.transcript, os.path.join(keep, "orca-%d.txt" % self.process.pid))
+            shutil.copy(self.folder + "/orca-stdout.txt", os.path.join(keep, "orca-%d-output.txt" % self.process.pid))

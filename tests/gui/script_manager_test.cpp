@@ -532,6 +532,54 @@ TEST_F(ScriptManagerTest, LinksAreReachedWithTabAndFollowedWithReturn)
     });
 }
 
+// Escape closes the dialog wherever the keys are, as its close box does.
+TEST_F(ScriptManagerTest, EscapeClosesTheDialogFromALinkAndFromTheSearchField)
+{
+    WriteScript("Alpha", "def Init():\n    return 1\ndef GetName():\n    return 'Alpha Script'\n");
+    // The repository never answers: the search field is used while its page loads.
+    ShortTimeout timeout(1);
+    StalledFtpServer stalled;
+    UseServer(stalled);
+    MakeWindow();
+    LogCapture errors;
+    for (const bool inSearchField : {false, true})
+    {
+        SCOPED_TRACE(inSearchField ? "search field" : "link");
+        bool closedByEscape = false;
+        WithManager([&](CScriptDialog& dialog) {
+            Keyboard keys;
+            if (inSearchField)
+            {
+                ClickTab(dialog.GetNotebook(), 1);
+                wxWindow* search = wxWindow::FindWindowByName("ID_TEXTCTRL1", &dialog);
+                ASSERT_NE(nullptr, search);
+                // From the page's tab past the category choice.
+                for (int i = 0; i < 3 && wxWindow::FindFocus() != search; ++i)
+                {
+                    keys.Key(WXK_TAB);
+                    PumpUntil([&] { return wxWindow::FindFocus() == search; }, 1000);
+                }
+                ASSERT_EQ(search, wxWindow::FindFocus());
+                keys.Type("sort");
+            }
+            else
+            {
+                wxHtmlWindow* html = dialog.GetInstalledWindow();
+                ClickTab(dialog.GetNotebook(), 0);
+                keys.Key(WXK_TAB);
+                ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == html; }));
+                keys.Key(WXK_TAB);
+                ASSERT_EQ("Settings", html->SelectionToText());
+            }
+            // The window holding the keys goes with the press.
+            PressKey(WXK_ESCAPE);
+            closedByEscape = PumpUntil([&] { return !dialog.IsModal(); }, 3000);
+        });
+        EXPECT_TRUE(closedByEscape);
+    }
+    EXPECT_TRUE(PumpUntil([] { return !IsBackgroundWorkPending(); }, (GetRemoteTimeout() + 10) * 1000));
+}
+
 TEST_F(ScriptManagerTest, AStalledRepositoryIsGivenUpWithinTheTimeOut)
 {
     ShortTimeout timeout(1);
