@@ -11,6 +11,7 @@
 
 #include "mainwindow/main_window.h"
 #include "platform/accessibility.h"
+#include "platform/first_show.h"
 #include "platform/message_box_titles.h"
 #include "settings/settings_file.h"
 
@@ -42,6 +43,7 @@ CMainWindow* StartUp(int argc, wchar_t** argv)
     }
 
     auto* window = new CMainWindow("Scribbix", wxPoint(50, 50), wxSize(550, 400), argc, argv);
+    PrepareFirstShow(window);
     window->Show(true);
     return window;
 }

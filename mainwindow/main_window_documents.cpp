@@ -7,8 +7,12 @@
 #include <wx/aui/auibook.h>
 
 #include "editor/custom_text_ctrl.h"
+#include <wx/filename.h>
+
+#include "platform/recent_files.h"
 #include "platform/text_view.h"
 #include "storage/document_choosers.h"
+#include "storage/remote_address.h"
 #include "storage/stream.h"
 #include "storage/text_format.h"
 
@@ -18,6 +22,16 @@ namespace
 // Pieces of 64K characters read fastest: larger ones cost the widget more
 // in growing its copy than they save in calls.
 constexpr long kSavePieceChars = 64 * 1024;
+
+// A local file read or written goes on the desktop's list of recent files
+// too, which the file chooser and the desktop show. Remote addresses, which
+// may name a user, stay on the program's own list only.
+void AddToDesktopList(const CStream& stream)
+{
+    const wxString location = stream.GetLocation();
+    if (GetAddressScheme(location) == SCHEME_OTHER && wxFileName(location).IsAbsolute())
+        AddToDesktopRecentFiles(location);
+}
 
 } // namespace
 
@@ -48,7 +62,10 @@ bool CMainWindow::LoadDocument(CDocumentTab& doc, CStream& stream, const wxStrin
     // stand-in: a document that arrived is never shown empty. The fill
     // clears the modified flag.
     if (outcome == OpenOutcome::Loaded)
+    {
         LoadTextInto(doc.m_editor, std::move(text.m_utf8), &KeepEveryByte);
+        AddToDesktopList(stream);
+    }
     return outcome != OpenOutcome::Failed;
 }
 
@@ -69,6 +86,7 @@ bool CMainWindow::StoreDocument(CDocumentTab& doc, std::unique_ptr<CStream> rena
         }
         doc.m_editor->DiscardEdits();
         UpdateAccessibleState(doc);
+        AddToDesktopList(*doc.m_stream);
     }
     FocusCurrentEditor();
     return saved;

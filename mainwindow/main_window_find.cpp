@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "editor/custom_text_ctrl.h"
 #include "editor/text_search.h"
@@ -64,11 +66,24 @@ CSearchOptions OptionsOf(const wxFindDialogEvent& event)
     return options;
 }
 
+// The toolkit's dialog gives its field labels one fixed width, too narrow for
+// "Replace with:" and, with a larger font, for "Search for:": each takes the
+// width its text needs, and the dialog grows to hold them.
+void FitLabels(wxFindReplaceDialog* dialog)
+{
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child))
+            label->SetMinSize(wxDefaultSize);
+    if (wxSizer* sizer = dialog->GetSizer())
+        sizer->SetSizeHints(dialog);
+}
+
 // The toolkit's own dialog only hides itself when closed; it goes for good,
 // so that dialogs opened one after another do not pile up, and the keys go
 // back to the document.
 void ShowFindDialog(CMainWindow* window, wxFindReplaceDialog* dialog)
 {
+    FitLabels(dialog);
     dialog->Bind(wxEVT_FIND_CLOSE, [window, dialog](wxFindDialogEvent&) {
         dialog->Destroy();
         window->FocusCurrentEditor();

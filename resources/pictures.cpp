@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/pictures.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <wx/filefn.h>
@@ -11,6 +12,7 @@
 #include <wx/log.h>
 #include <wx/module.h>
 #include <wx/mstream.h>
+#include <wx/settings.h>
 #include <wx/stdpaths.h>
 
 #include "resources/xpm/about_icon.xpm.h"
@@ -92,6 +94,68 @@ wxImage DoubleSizeImage(const char* name)
     return wxImage();
 }
 
+// On a dark theme the dark ink of the menu and toolbar pictures (black and
+// near-black outlines and lines, dark blue and brown edges) would be dark on
+// dark grey: each such colour takes the lightness of its opposite, keeping its
+// hue, as the light theme's pictures are dark on light. A picture with a
+// light fill of its own (a white page, a sheet) stands out by that fill and
+// keeps its outlines, which draw the fill's edges; brighter colours, the
+// icons, and every picture on a light theme stay as drawn.
+bool InkFollowsTheme(Picture picture)
+{
+    return picture != Picture::WindowIcon && picture != Picture::AboutIcon &&
+           wxSystemSettings::GetAppearance().IsDark();
+}
+
+// Lightness in HSL terms.
+double Lightness(const wxImage::HSVValue& hsv)
+{
+    return hsv.value * (1 - hsv.saturation / 2);
+}
+
+wxImage WithThemeInk(wxImage image)
+{
+    if (!image.IsOk())
+        return image;
+    const bool masked = image.HasMask();
+    const wxImage::RGBValue mask(image.GetMaskRed(), image.GetMaskGreen(), image.GetMaskBlue());
+    const int count = image.GetWidth() * image.GetHeight();
+    auto drawn = [&](int i) {
+        const unsigned char* rgb = image.GetData() + 3 * i;
+        if (masked && rgb[0] == mask.red && rgb[1] == mask.green && rgb[2] == mask.blue)
+            return false;
+        return !image.HasAlpha() || image.GetAlpha()[i] >= 128;
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        const unsigned char* rgb = image.GetData() + 3 * i;
+        if (drawn(i) && Lightness(wxImage::RGBtoHSV(wxImage::RGBValue(rgb[0], rgb[1], rgb[2]))) > 0.85)
+            return image;
+    }
+    unsigned char* rgb = image.GetData();
+    for (int i = 0; i < count; ++i, rgb += 3)
+    {
+        if (masked && rgb[0] == mask.red && rgb[1] == mask.green && rgb[2] == mask.blue)
+            continue;
+        wxImage::HSVValue hsv = wxImage::RGBtoHSV(wxImage::RGBValue(rgb[0], rgb[1], rgb[2]));
+        const double lightness = Lightness(hsv);
+        if (lightness >= 0.35)
+            continue;
+        const double target = 1 - lightness;
+        // Back to HSV at the same hue and HSL saturation.
+        const double hslSaturation =
+            lightness <= 0 || lightness >= 1 ? 0 : (hsv.value - lightness) / std::min(lightness, 1 - lightness);
+        const double value = target + hslSaturation * std::min(target, 1 - target);
+        hsv.saturation = value <= 0 ? 0 : 2 * (1 - target / value);
+        hsv.value = value;
+        const wxImage::RGBValue light = wxImage::HSVtoRGB(hsv);
+        rgb[0] = light.red;
+        rgb[1] = light.green;
+        rgb[2] = light.blue;
+    }
+    return image;
+}
+
 // A bitmap of twice the pixels that the toolkit draws at the logical size.
 wxBitmap DoubleSizeBitmap(const wxImage& image)
 {
@@ -148,13 +212,18 @@ wxBitmap GetPicture(Picture picture)
 {
     wxBitmap& bitmap = s_bitmaps[static_cast<size_t>(picture)];
     if (!bitmap.IsOk())
+    {
         bitmap = wxBitmap(GetPictureXpm(picture));
+        if (InkFollowsTheme(picture))
+            bitmap = wxBitmap(WithThemeInk(bitmap.ConvertToImage()));
+    }
     return bitmap;
 }
 
 wxBitmap GetDoubleSizePicture(Picture picture)
 {
-    return DoubleSizeBitmap(DoubleSizeImage(DrawingName(picture)));
+    const wxImage drawing = DoubleSizeImage(DrawingName(picture));
+    return DoubleSizeBitmap(InkFollowsTheme(picture) ? WithThemeInk(drawing) : drawing);
 }
 
 wxBitmapBundle GetPictureBundle(Picture picture)

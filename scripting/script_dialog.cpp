@@ -67,8 +67,11 @@ CScriptDialog::CScriptDialog(wxWindow* parent, CScriptEngine& engine)
                                          "The following scripts are currently installed:",
                                          wxDefaultPosition, wxDefaultSize, 0, "ID_STATICTEXT1"),
                         0, wxALL, 5);
+    // The page's sizer gives it its size only once the page is laid out; the
+    // first layout of the dialog would find it 1 pixel square, too small for
+    // its scroll bars. It starts as large as the other page's window.
     m_installedHtml = new wxHtmlWindow(installedPanel, ID_HTMLWINDOW1, wxDefaultPosition,
-                                       wxDefaultSize, wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER,
+                                       wxSize(466, 55), wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER,
                                        "ID_HTMLWINDOW1");
     installedSizer->Add(m_installedHtml, 1, wxALL | wxEXPAND, 5);
     installedPanel->SetSizer(installedSizer);

@@ -11,6 +11,7 @@ import gzip
 import io
 import os
 import re
+import shlex
 import shutil
 import signal
 import struct
@@ -21,6 +22,7 @@ import tempfile
 import time
 import unittest
 import urllib.parse
+import zlib
 import xml.etree.ElementTree as ET
 
 BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
@@ -47,6 +49,39 @@ def png_size(path):
         header = f.read(24)
     assert header[:8] == b"\x89PNG\r\n\x1a\n", path
     return struct.unpack(">II", header[16:24])
+
+
+def png_alpha(path):
+    """The alpha of every pixel of an 8-bit RGBA PNG (as rsvg-convert writes them)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    width, height, depth, colour = struct.unpack(">IIBB", data[16:26])
+    assert (depth, colour) == (8, 6), (path, depth, colour)
+    chunks, at = b"", 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"IDAT":
+            chunks += data[at + 8:at + 8 + length]
+        at += 12 + length
+    raw, stride, rows, previous = zlib.decompress(chunks), 4 * width, [], bytearray(4 * width)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - 4] if i >= 4 else 0
+            up, corner = previous[i], previous[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(line)
+        previous = line
+    return [row[i] for row in rows for i in range(3, stride, 4)]
 
 
 def read(path):
@@ -109,6 +144,14 @@ class InstallTest(unittest.TestCase):
         for size in ICON_SIZES:
             png = "%s/share/icons/hicolor/%dx%d/apps/%s.png" % (p, size, size, APP_ID)
             self.assertEqual((size, size), png_size(png))
+        # The small sizes are drawn on whole pixels: scaled down from the large
+        # drawing, every edge would be a blur of half-covered pixels.
+        for size in (16, 24):
+            alpha = png_alpha("%s/share/icons/hicolor/%dx%d/apps/%s.png" % (p, size, size, APP_ID))
+            drawn = [a for a in alpha if a > 0]
+            blurred = [a for a in drawn if a < 255]
+            self.assertLessEqual(len(blurred), len(drawn) // 20, "%d px: %d of %d pixels half covered"
+                                 % (size, len(blurred), len(drawn)))
         # Nothing outside the prefix, nothing in the prefix's own lib/ but the
         # program's folder.
         self.assertEqual(["usr"], os.listdir(self.tmp.name + "/root"))
@@ -383,6 +426,31 @@ class MovedInstallTest(unittest.TestCase):
             process.stdout.close()
 
 
+class WindowManager:
+    """openbox on the test display while the block runs, stopped after it."""
+
+    def __enter__(self):
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        # Managing the screen once it names its desktops.
+        wait_for(lambda: self.process.poll() is not None or run(["xdotool", "get_num_desktops"]).returncode == 0,
+                 20, "the window manager")
+        if self.process.poll() is not None:
+            raise AssertionError("openbox ended with %d" % self.process.returncode)
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        # Gone, it leaves its check window's id on the root, which tells the
+        # next test a window manager is still there.
+        run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"])
+
+
 class StartupTest(unittest.TestCase):
     """The program as built, started as a user starts it and closed again."""
 
@@ -402,6 +470,15 @@ class StartupTest(unittest.TestCase):
                 for arguments in ([], [document]):
                     with self.subTest(scale=scale, document=bool(arguments)):
                         self.assertEqual("", self.start(home, scale, arguments)[0])
+            # A window manager shows the windows later, once it has said how
+            # large their frames are: some warnings come only then. The
+            # Script Manager is opened from its menu and closed, too.
+            with WindowManager():
+                for scale in ("1", "2"):
+                    for arguments in ([], [document]):
+                        with self.subTest("under a window manager", scale=scale, document=bool(arguments)):
+                            self.assertEqual("", self.start(home, scale, arguments,
+                                                            open_script_manager=True)[0])
 
     def test_libraries_the_first_window_does_not_need_wait_until_used(self):
         keeper = subprocess.Popen(["xdotool", "sleep", "600"])
@@ -422,9 +499,11 @@ class StartupTest(unittest.TestCase):
             for deferred in ("libcurl.so.4", "libwx_gtk3u_richtext-3.2.so.0"):
                 self.assertFalse(loaded(deferred), deferred)
 
-    def start(self, home, scale, arguments):
-        """What the program wrote to standard error until its window was up,
-        and the names of the shared libraries it had loaded by then."""
+    def start(self, home, scale, arguments, open_script_manager=False):
+        """What the program wrote to standard error until its window was up
+        (and, with open_script_manager, until the Script Manager had been
+        opened and closed again), and the names of the shared libraries it
+        had loaded by then."""
         env = dict(os.environ, HOME=home, GDK_SCALE=scale, XDG_CONFIG_HOME=home + "/.config",
                    XDG_DATA_HOME=home + "/.local/share")
         with tempfile.TemporaryFile("w+") as errors:
@@ -442,6 +521,16 @@ class StartupTest(unittest.TestCase):
                 window = wait_for(find, 30, "the main window")
                 # Laid out and shown by now: what came so far came at start-up.
                 self.assertEqual(0, run(["xdotool", "windowfocus", "--sync", window]).returncode)
+                if open_script_manager:
+                    run(["xdotool", "key", "alt+s", "Return"])
+                    def manager():
+                        return run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(process.pid),
+                                    "--name", "^Script Manager:$"]).stdout.split()
+                    dialog = wait_for(manager, 20, "the Script Manager")[-1]
+                    # Closed as the window manager closes the active window.
+                    self.assertEqual(0, run(["xdotool", "windowactivate", "--sync", dialog]).returncode)
+                    run(["xdotool", "key", "alt+F4"])
+                    wait_for(lambda: not manager(), 20, "the Script Manager to close")
                 errors.seek(0)
                 written = errors.read()
                 with open("/proc/%d/maps" % process.pid) as maps:
@@ -467,6 +556,88 @@ def web_browsers():
 # What make package says of a build that names the default vendor host.
 DEFAULT_VENDOR_NOTICE = re.compile(r"built with the default vendor host, localhost: its home\s+page"
                                    r"\s+and\s+the\s+About\s+box\s+name\s+http://localhost:")
+
+
+class RecentFilesTest(unittest.TestCase):
+    """Files opened and saved reach the desktop's recent files, which the
+    file chooser and the desktop show, in the user's own data folder."""
+
+    NAMESPACES = {"mime": "http://www.freedesktop.org/standards/shared-mime-info",
+                  "bookmark": "http://www.freedesktop.org/standards/desktop-bookmarks"}
+
+    def xdotool(self, *args):
+        return run(["xdotool"] + list(args))
+
+    def focus(self, *search):
+        found = wait_for(lambda: self.xdotool("search", "--onlyvisible", *search).stdout.split(),
+                         30, "the window " + search[-1])
+        self.assertEqual(0, self.xdotool("windowfocus", "--sync", found[-1]).returncode)
+        return found[-1]
+
+    def registrations(self, recent, path):
+        """How often this program registered the file in the desktop's recent
+        files (0 while it is not there), after checking how it did."""
+        try:
+            root = ET.parse(recent).getroot()
+        except (OSError, ET.ParseError):  # not written yet, or being written
+            return 0
+        for bookmark in root.iter("bookmark"):
+            if urllib.parse.unquote(bookmark.get("href")) != "file://" + path:
+                continue
+            self.assertEqual("text/plain", bookmark.find(".//mime:mime-type", self.NAMESPACES).get("type"))
+            for application in bookmark.iterfind(".//bookmark:application", self.NAMESPACES):
+                if application.get("name") == "Scribbix":
+                    return int(application.get("count"))
+        return 0
+
+    def test_opened_and_saved_files_are_in_the_desktops_recent_files(self):
+        self.assertIn("DISPLAY", os.environ, "runs on the test display (make test)")
+        keeper = subprocess.Popen(["xdotool", "sleep", "600"])
+        self.addCleanup(keeper.wait)
+        self.addCleanup(keeper.kill)
+        with tempfile.TemporaryDirectory(prefix="scribbix-recent-") as home:
+            data = home + "/.local/share"
+            os.makedirs(data)
+            recent = data + "/recently-used.xbel"
+            given, chosen = home + "/given notes.txt", home + "/chosen.txt"
+            for path in (given, chosen):
+                with open(path, "w") as f:
+                    f.write("hello\n")
+            with open(home + "/scribbix.conf", "w") as f:
+                f.write("AutoUpdate=0\n")
+            env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config", XDG_DATA_HOME=data,
+                       NO_AT_BRIDGE="1")
+            process = subprocess.Popen([BUILD + "/bin/scribbix", given], env=env, cwd=home,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                window = self.focus("--pid", str(process.pid), "--classname", "^%s$" % re.escape(APP_ID))
+                # Opened from the command line, then saved: registered each time.
+                wait_for(lambda: self.registrations(recent, given) == 1, 20, "the opened file")
+                self.xdotool("mousemove", "--window", window, "275", "250", "click", "1")
+                self.xdotool("type", "X")
+                self.xdotool("key", "ctrl+s")
+                wait_for(lambda: self.registrations(recent, given) == 2, 20, "the saved file")
+                bookmark = ET.parse(recent).getroot().find(".//bookmark:application[@name='Scribbix']",
+                                                           self.NAMESPACES)
+                # The desktop opens it again with this program, not with the
+                # desktop id the toolkit would name.
+                self.assertEqual("'%s/bin/scribbix' %%u" % BUILD, shlex.split(bookmark.get("exec"))[0])
+
+                # Opened through the file chooser: a typed path opens its
+                # location field.
+                self.xdotool("key", "ctrl+o")
+                self.focus("--name", "^Select a file to open\\.\\.\\.$")
+                self.xdotool("type", "--delay", "20", chosen)
+                self.xdotool("key", "Return")
+                wait_for(lambda: self.registrations(recent, chosen) >= 1, 20, "the file chosen")
+
+                self.focus("--pid", str(process.pid), "--classname", "^%s$" % re.escape(APP_ID))
+                self.xdotool("key", "alt+F4")
+                self.assertEqual(0, process.wait(timeout=20))
+            finally:
+                if process.poll() is None:
+                    process.send_signal(signal.SIGKILL)
+                    process.wait()
 
 
 class PackageTest(unittest.TestCase):
