@@ -55,6 +55,8 @@ struct Result
 {
     std::string name;
     double wall, cpu, target;
+    // Beside a row without a target: what it is for.
+    const char* note = "the floor of any search";
 };
 std::vector<Result> s_results;
 
@@ -67,8 +69,8 @@ void PrintResults()
     {
         if (r.target <= 0)
         {
-            std::printf("%-52s | %8.0f %8.0f | %8s | the floor of any search\n", r.name.c_str(),
-                        r.wall, r.cpu, "-");
+            std::printf("%-52s | %8.0f %8.0f | %8s | %s\n", r.name.c_str(), r.wall, r.cpu, "-",
+                        r.note);
             continue;
         }
         std::printf("%-52s | %8.0f %8.0f | %8.0f | %s\n", r.name.c_str(), r.wall, r.cpu, r.target,
@@ -284,9 +286,8 @@ void BenchReplaceAll(CAnswerDialogs& dialogs)
     }
     s_results.push_back({"Replace All of 100,000 matches in 10 MB, line numbers", best, bestCpu,
                          500});
-    // What mousepad took from the click to idle on the same document, timed
-    // from outside on this machine (no harness here drives its dialog).
-    s_results.push_back({"the same, click to idle (mousepad: 2810)", bestIdle, bestIdleCpu, 2810});
+    s_results.push_back({"the same, until idle after the new layout", bestIdle, bestIdleCpu, 0,
+                         "replace_bench times it from outside beside mousepad"});
     Pump();
     window->Destroy();
     Pump();

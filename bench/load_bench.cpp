@@ -252,8 +252,9 @@ int main(int argc, char** argv)
     }
 
     // Typing while the big file is laid out, the floor doing the same.
-    std::vector<double> floorKeys, floorScroll, editorKeys, editorScroll;
-    std::vector<std::string> floorLaidOut, editorLaidOut;
+    std::vector<double> floorKeys, floorScroll, editorKeys, editorScroll, numberedKeys,
+        numberedScroll;
+    std::vector<std::string> floorLaidOut, editorLaidOut, numberedLaidOut;
     auto typed = [](const Run& run, std::vector<double>& keys, std::vector<double>& scroll,
                     std::vector<std::string>& laidOut) {
         for (const std::string& line : run.lines)
@@ -275,8 +276,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "run %d/%d: typing during layout\n", r + 1, runs);
         const Run floorRun = Start({floor, "--typing", big}, "");
         const Run editorRun = Start({probe, big, "--typing"}, FreshHome(off));
+        // The same with the line-number column, which must cost the keys nothing.
+        const Run numberedRun = Start({probe, big, "--typing"}, FreshHome(on));
         typed(floorRun, floorKeys, floorScroll, floorLaidOut);
         typed(editorRun, editorKeys, editorScroll, editorLaidOut);
+        typed(numberedRun, numberedKeys, numberedScroll, numberedLaidOut);
     }
 
     std::printf("\nload_bench: medians of %d interleaved runs, %ld lines; floor = GtkTextView "
@@ -333,14 +337,23 @@ int main(int argc, char** argv)
                     ek, fk > 0 ? ek / fk : 0, "x 1.0", ek <= fk ? "met" : "MISSED");
         std::printf("%-38s | %9.1f %9.1f | %9.2f %9s | %s\n", "Ctrl+End / Ctrl+Home to frame, max",
                     fs, es, fs > 0 ? es / fs : 0, "50 ms", es <= 50 ? "met" : "MISSED");
+        // Against the editor without numbers (its column in the "floor" one).
+        const double nk = Median(numberedKeys), ns = Median(numberedScroll);
+        std::printf("%-38s | %9.1f %9.1f | %9.2f %9s | %s\n",
+                    "LineNumbering=1: key p99 (x numbers off)", ek, nk, ek > 0 ? nk / ek : 0, "x 1.05",
+                    ek > 0 && nk / ek <= 1.05 ? "met" : "MISSED");
+        std::printf("%-38s | %9.1f %9.1f | %9.2f %9s | %s\n",
+                    "LineNumbering=1: Ctrl+End/Home max", es, ns, es > 0 ? ns / es : 0, "50 ms",
+                    ns <= 50 ? "met" : "MISSED");
         auto joined = [](const std::vector<std::string>& v) {
             std::string out;
             for (const std::string& s : v)
                 out += s;
             return out;
         };
-        std::printf("  (laid out before the last key, per run: floor %s, editor %s)\n",
-                    joined(floorLaidOut).c_str(), joined(editorLaidOut).c_str());
+        std::printf("  (laid out before the last key, per run: floor %s, editor %s, with numbers %s)\n",
+                    joined(floorLaidOut).c_str(), joined(editorLaidOut).c_str(),
+                    joined(numberedLaidOut).c_str());
     }
 
     // The peer editors have no probe inside: peer_bench times them, the floor

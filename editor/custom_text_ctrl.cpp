@@ -20,9 +20,6 @@ namespace
 constexpr size_t kFirstScreenBytes = 32 * 1024;
 constexpr size_t kFillPieceBytes = 64 * 1024;
 constexpr std::chrono::milliseconds kFillStepTime(6);
-// Below this many changed characters the view's layout is never paused: a
-// whole new layout would cost more than the changes' own.
-constexpr long kPauseLayoutLength = 1024 * 1024;
 
 } // namespace
 
@@ -176,10 +173,17 @@ void CCustomTextCtrl::ChangeValue(const wxString& value)
     DiscardEdits();
 }
 
-bool CCustomTextCtrl::ChangeValueUtf8(std::string text, TextFallback fallback)
+bool CCustomTextCtrl::ChangeValueUtf8(std::string text, TextFallback fallback, FillSource rest)
 {
     if (!PutTextUtf8(std::move(text), fallback))
         return false;
+    if (rest)
+    {
+        m_fillRest = std::move(rest);
+        m_loadFallback = fallback;
+        if (!s_holdFills)
+            TextView::RunIdleSteps(this, [this] { return FillStep(); });
+    }
     m_history.Clear();
     DiscardEdits();
     return true;
@@ -275,18 +279,62 @@ void CCustomTextCtrl::FillPiece(size_t end)
         // pieces before are in as they were.
         m_fill = m_fillFallback(m_fill.substr(m_fillAt));
         m_fillAt = 0;
+        m_restFallback = m_fillFallback;
         m_fillFallback = nullptr;
     }
     else
         m_fillAt = m_fill.size();
 }
 
+void CCustomTextCtrl::PullRest(bool wait)
+{
+    std::string more;
+    const FillMore next = m_fillRest(more, wait);
+    if (next == FillMore::Some && more.empty())
+        return;
+    if (next == FillMore::Anew || next == FillMore::Failed)
+    {
+        // The text so far was no document after all: the whole one as it is
+        // now, or none, as a load of its own would have left it.
+        const TextFallback fallback = m_loadFallback;
+        StopFilling();
+        if (next == FillMore::Failed || !PutTextUtf8(std::move(more), fallback))
+        {
+            StopFilling();
+            m_loading = true;
+            TextView::SetTextUtf8(this, "", 0);
+            m_loading = false;
+            m_fillFailed = next == FillMore::Failed;
+        }
+        m_history.Clear();
+        DiscardEdits();
+        return;
+    }
+    if (next == FillMore::Done)
+        m_fillRest = nullptr;
+    if (m_restFallback)
+        more = m_restFallback(more);
+    // What is in the widget already goes: the fill keeps only what is to come.
+    if (m_fillAt == m_fill.size())
+        m_fill = std::move(more);
+    else
+    {
+        m_fill.erase(0, m_fillAt);
+        m_fill += more;
+    }
+    m_fillAt = 0;
+}
+
 bool CCustomTextCtrl::FillStep()
 {
     const auto start = std::chrono::steady_clock::now();
     do
+    {
+        // The widget has all there is so far: the next piece, once read.
+        if (m_fillAt == m_fill.size() && m_fillRest)
+            PullRest(true);
         FillPiece(FillPieceEnd(kFillPieceBytes));
-    while (IsFilling() && std::chrono::steady_clock::now() - start < kFillStepTime);
+    } while (IsFilling() && std::chrono::steady_clock::now() - start < kFillStepTime);
     const bool more = IsFilling();
     if (!more)
         StopFilling();
@@ -299,7 +347,11 @@ void CCustomTextCtrl::CompleteFill()
     if (!IsFilling())
         return;
     while (IsFilling())
+    {
         FillPiece(m_fill.size());
+        if (m_fillRest)
+            PullRest(true);
+    }
     StopFilling();
     NotifyFilled();
 }
@@ -310,6 +362,9 @@ void CCustomTextCtrl::StopFilling()
     std::string().swap(m_fill);
     m_fillAt = 0;
     m_fillFallback = nullptr;
+    m_fillRest = nullptr;
+    m_restFallback = nullptr;
+    m_loadFallback = nullptr;
 }
 
 void CCustomTextCtrl::NotifyFilled()
@@ -320,10 +375,22 @@ void CCustomTextCtrl::NotifyFilled()
         parent->ProcessWindowEvent(event);
 }
 
-bool LoadTextInto(wxTextCtrl* control, std::string text, TextFallback fallback)
+bool LoadTextInto(wxTextCtrl* control, std::string text, TextFallback fallback, FillSource rest)
 {
     if (auto* editor = dynamic_cast<CCustomTextCtrl*>(control))
-        return editor->ChangeValueUtf8(std::move(text), fallback);
+        return editor->ChangeValueUtf8(std::move(text), fallback, std::move(rest));
+    // Another control takes the whole text at once.
+    for (FillMore next = rest ? FillMore::Some : FillMore::Done; next == FillMore::Some;)
+    {
+        std::string more;
+        next = rest(more, true);
+        if (next == FillMore::Anew)
+            text = std::move(more);
+        else if (next == FillMore::Failed)
+            return false;
+        else
+            text += more;
+    }
     wxString value = wxString::FromUTF8(text.data(), text.size());
     if (value.empty() && !text.empty() && fallback)
     {
@@ -380,7 +447,6 @@ void CCustomTextCtrl::Undo()
         return;
     // A step may reach into the part of a text still to come in.
     CompleteFill();
-    const auto pause = PauseLayoutFor(m_history.UndoLength());
     BeginQuietChanges();
     m_replaying = true;
     m_history.Undo(*this);
@@ -395,21 +461,11 @@ void CCustomTextCtrl::Redo()
     if (!m_history.CanRedo())
         return;
     CompleteFill();
-    const auto pause = PauseLayoutFor(m_history.RedoLength());
     BeginQuietChanges();
     m_replaying = true;
     m_history.Redo(*this);
     m_replaying = false;
     EndQuietChanges();
-}
-
-std::unique_ptr<TextView::CLayoutPause> CCustomTextCtrl::PauseLayoutFor(long changedLength)
-{
-    // Changes over most of a long text: laying it all out afresh costs less
-    // than laying out again each line they touch as it changes.
-    if (changedLength < kPauseLayoutLength || changedLength < GetLastPosition() / 2)
-        return nullptr;
-    return TextView::PauseLayout(this);
 }
 
 bool CCustomTextCtrl::CanUndo() const

@@ -4,8 +4,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <wx/textctrl.h>
 
@@ -20,6 +22,18 @@ wxDECLARE_EVENT(EVT_EDITOR_FILLED, wxCommandEvent);
 
 // Makes a text the widget refused into one it takes (see LoadTextInto).
 using TextFallback = std::string (*)(const std::string&);
+
+// The rest of a loaded text still being read: appends what came since the
+// last call to `text` (with `wait`, once there is some or the end) and says
+// what follows.
+enum class FillMore
+{
+    Some,   // more is to come
+    Done,   // that was the rest
+    Anew,   // `text` is the whole document instead: its file changed
+    Failed, // no document after all: its file cannot be read
+};
+using FillSource = std::function<FillMore(std::string& text, bool wait)>;
 
 class CCustomTextCtrl : public wxTextCtrl, private TextView::CChangeObserver,
                         private CTextChangeTarget
@@ -48,7 +62,10 @@ public:
     // filling is no edit: no undo step, no modified flag. False, the widget
     // left empty, when it refuses the text and there is no `fallback`;
     // with one, a refused part and all after it go in through it.
-    bool ChangeValueUtf8(std::string text, TextFallback fallback = nullptr);
+    // With `rest`, `text` is only the first piece: the rest comes in from
+    // it as it is read, and all of it before anything reads the whole.
+    bool ChangeValueUtf8(std::string text, TextFallback fallback = nullptr,
+                         FillSource rest = nullptr);
     // Replaces the whole text with valid UTF-8 text as one edit: filled in
     // the same way, but the history keeps it as one undo step (with whatever
     // else an open group holds) and the modified flag is left to the caller;
@@ -57,7 +74,10 @@ public:
     // as it was, when the widget refuses the new one.
     bool ReplaceAllUtf8(std::string text, bool* changed);
     // Whether part of a loaded text is still to come in.
-    bool IsFilling() const { return m_fillAt < m_fill.size(); }
+    bool IsFilling() const { return m_fillAt < m_fill.size() || m_fillRest; }
+    // Whether the rest of a loaded text turned out unreadable since the last
+    // call: the editor is then empty, as after a load that failed.
+    bool TakeFillFailure() { return std::exchange(m_fillFailed, false); }
     // Puts the rest of a loaded text in now: anything reading, writing or
     // searching the whole document calls it first.
     void CompleteFill();
@@ -78,11 +98,6 @@ public:
     void BeginUndoGroup();
     void EndUndoGroup();
 
-    // Pauses the view's layout (TextView::PauseLayout) for changes of about
-    // `changedLength` characters when they reach over most of a long text;
-    // null otherwise.
-    std::unique_ptr<TextView::CLayoutPause> PauseLayoutFor(long changedLength);
-
 private:
     void OnKeyDown(wxKeyEvent& event);
     void OnScroll(wxScrollWinEvent& event);
@@ -97,6 +112,8 @@ private:
     // The filling: one step from idle time, a piece, the end of a piece of
     // about `bytes` from where it stands, and its end.
     bool FillStep();
+    // Takes in what the rest has for now; with `wait`, waits for some.
+    void PullRest(bool wait);
     void FillPiece(size_t end);
     size_t FillPieceEnd(size_t bytes) const;
     void StopFilling();
@@ -130,6 +147,10 @@ private:
     std::string m_fill;        // a loaded text, in the widget up to m_fillAt
     size_t m_fillAt = 0;
     TextFallback m_fillFallback = nullptr;
+    FillSource m_fillRest;                 // the rest of m_fill, still being read
+    TextFallback m_restFallback = nullptr; // what the rest goes through, once one piece did
+    TextFallback m_loadFallback = nullptr; // the load's own, for a text read anew
+    bool m_fillFailed = false;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -137,7 +158,8 @@ private:
 // Puts a loaded document's UTF-8 text into an editor (filled in slices, see
 // ChangeValueUtf8), or into any text control; false, the control left
 // empty, when it refuses it and there is no `fallback`.
-bool LoadTextInto(wxTextCtrl* control, std::string text, TextFallback fallback = nullptr);
+bool LoadTextInto(wxTextCtrl* control, std::string text, TextFallback fallback = nullptr,
+                  FillSource rest = nullptr);
 
 // Holds an undo group open for its lifetime.
 class CUndoGroup

@@ -294,34 +294,6 @@ std::vector<long> FindAllForReplace(const CTextSource& source, long selFrom, lon
     return matches;
 }
 
-namespace
-{
-
-// The first of the matches that go in one run with those up to `last`
-// (exclusive), from the end backwards.
-size_t RunStart(const std::vector<long>& matches, size_t last, long needleLength, long runLength)
-{
-    size_t first = last - 1;
-    const long to = matches[first] + needleLength;
-    while (first > 0 && to - matches[first - 1] <= runLength)
-        --first;
-    return first;
-}
-
-} // namespace
-
-long RunsLength(const std::vector<long>& matches, long needleLength, long runLength)
-{
-    long length = 0;
-    for (size_t last = matches.size(); last > 0;)
-    {
-        const size_t first = RunStart(matches, last, needleLength, runLength);
-        length += matches[last - 1] + needleLength - matches[first];
-        last = first;
-    }
-    return length;
-}
-
 void ReplaceInRuns(const CTextSource& source, const std::vector<long>& matches, long needleLength,
                    const wxString& replacement,
                    const std::function<void(const CReplaceRun&)>& apply, long runLength)
@@ -330,8 +302,10 @@ void ReplaceInRuns(const CTextSource& source, const std::vector<long>& matches, 
     CReplaceRun run;
     for (size_t last = matches.size(); last > 0;)
     {
-        const size_t first = RunStart(matches, last, needleLength, runLength);
-        run.m_to = matches[last - 1] + needleLength;
+        size_t first = last - 1;
+        run.m_to = matches[first] + needleLength;
+        while (first > 0 && run.m_to - matches[first - 1] <= runLength)
+            --first;
         run.m_from = matches[first];
 
         // Walks the old text once, counting characters up to each match.

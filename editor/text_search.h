@@ -86,9 +86,6 @@ void ReplaceInRuns(const CTextSource& source, const std::vector<long>& matches, 
                    const std::function<void(const CReplaceRun&)>& apply,
                    long runLength = 16 * 1024);
 
-// How many characters of old text ReplaceInRuns replaces, its runs together.
-long RunsLength(const std::vector<long>& matches, long needleLength, long runLength = 16 * 1024);
-
 // Where a Replace All of `matches` leaves the caret: after the last
 // replacement made, the rightmost forwards and the leftmost backwards.
 long CaretAfterReplaceAll(const std::vector<long>& matches, long needleLength,

@@ -99,14 +99,6 @@ void CUndoHistory::EndGroup()
         m_groupStarted = false;
 }
 
-long CUndoHistory::StepLength(const Step& step)
-{
-    long length = 0;
-    for (const CTextChange& change : step)
-        length += change.m_length;
-    return length;
-}
-
 void CUndoHistory::Undo(CTextChangeTarget& target)
 {
     if (!CanUndo())

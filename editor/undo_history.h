@@ -42,10 +42,6 @@ public:
 
     bool CanUndo() const { return m_done > 0; }
     bool CanRedo() const { return m_done < m_steps.size(); }
-    // How many characters the next undo or redo changes, inserted and
-    // deleted together.
-    long UndoLength() const { return CanUndo() ? StepLength(m_steps[m_done - 1]) : 0; }
-    long RedoLength() const { return CanRedo() ? StepLength(m_steps[m_done]) : 0; }
     void Undo(CTextChangeTarget& target);
     void Redo(CTextChangeTarget& target);
     void Clear();
@@ -53,7 +49,6 @@ public:
 private:
     using Step = std::vector<CTextChange>;
     bool CanJoinTyping(const CTextChange& change) const;
-    static long StepLength(const Step& step);
 
     std::vector<Step> m_steps;
     size_t m_done = 0;

@@ -23,6 +23,27 @@ namespace
 // in growing its copy than they save in calls.
 constexpr long kSavePieceChars = 64 * 1024;
 
+// The rest of a load still reading, as the editor takes it in.
+FillSource FillFrom(TextRest rest)
+{
+    if (!rest)
+        return nullptr;
+    return [rest = std::move(rest)](std::string& text, bool wait) {
+        switch (rest(text, wait))
+        {
+        case MoreText::Some:
+            return FillMore::Some;
+        case MoreText::Done:
+            return FillMore::Done;
+        case MoreText::Anew:
+            return FillMore::Anew;
+        case MoreText::Failed:
+            break;
+        }
+        return FillMore::Failed;
+    };
+}
+
 // A local file read or written goes on the desktop's list of recent files
 // too, which the file chooser and the desktop show. Remote addresses, which
 // may name a user, stay on the program's own list only.
@@ -63,7 +84,8 @@ bool CMainWindow::LoadDocument(CDocumentTab& doc, CStream& stream, const wxStrin
     // clears the modified flag.
     if (outcome == OpenOutcome::Loaded)
     {
-        LoadTextInto(doc.m_editor, std::move(text.m_utf8), &KeepEveryByte);
+        LoadTextInto(doc.m_editor, std::move(text.m_utf8), &KeepEveryByte,
+                     FillFrom(std::move(text.m_rest)));
         AddToDesktopList(stream);
     }
     return outcome != OpenOutcome::Failed;

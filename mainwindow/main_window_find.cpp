@@ -170,7 +170,6 @@ void CMainWindow::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     }
 
     {
-        const auto pause = editor->PauseLayoutFor(RunsLength(matches, long(find.length())));
         CUndoGroup group(editor);
         ReplaceInRuns(source, matches, long(find.length()), replacement,
                       [editor](const CReplaceRun& run) {

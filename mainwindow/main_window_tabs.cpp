@@ -10,6 +10,8 @@
 #include <wx/sizer.h>
 
 #include "editor/custom_text_ctrl.h"
+#include "storage/document_choosers.h"
+#include "storage/stream.h"
 
 int CMainWindow::NewTab()
 {
@@ -188,6 +190,12 @@ void CMainWindow::OnEditorFilled(wxCommandEvent& event)
             UpdateLineNumbersOf(*doc);
             if (m_lineNumbering)
                 doc->m_lineNumbers->FollowEditor();
+            // The file went unreadable while its first screen showed: said
+            // as a load that fails says it, once the event is over.
+            if (doc->m_editor->TakeFillFailure())
+                CallAfter([] {
+                    DialogStreamUser().Tell("File couldn't be loaded.", CStreamUser::Message::Error);
+                });
         }
 }
 

@@ -73,19 +73,6 @@ public:
 };
 std::unique_ptr<CViewWatch> WatchView(wxTextCtrl* control, std::function<void()> changed);
 
-// While the returned object lives, the view of `control` lets go of its
-// text: changes to it cost no layout as they are made, and when it ends the
-// view lays the whole text out afresh, as after a load, back at the line
-// that was at its top. Worth it only for changes reaching most lines of a
-// long text, which would each be laid out again anyway, and many changes
-// more. Null when the view is paused already.
-class CLayoutPause
-{
-public:
-    virtual ~CLayoutPause() = default;
-};
-std::unique_ptr<CLayoutPause> PauseLayout(wxTextCtrl* control);
-
 // Keeps `window` out of the keyboard focus altogether, a click on it
 // included, and says so to assistive technology.
 void MakeUnfocusable(wxWindow* window);

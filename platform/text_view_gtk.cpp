@@ -29,15 +29,6 @@ GtkAdjustment* VerticalAdjustment(wxTextCtrl* control)
     return view ? gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)) : nullptr;
 }
 
-// The control's text: the view's buffer, or the one it let go of while its
-// layout is paused.
-GtkTextBuffer* Buffer(GtkTextView* view)
-{
-    if (auto* held = static_cast<GtkTextBuffer*>(g_object_get_data(G_OBJECT(view), "sx-held-buffer")))
-        return held;
-    return gtk_text_view_get_buffer(view);
-}
-
 // Signal connections of one control, dropped with the widget.
 struct CHooks
 {
@@ -149,7 +140,7 @@ void ReadRange(wxTextCtrl* control, long from, long to, Piece piece)
     GtkTextView* view = View(control);
     if (!view || to <= from)
         return;
-    GtkTextBuffer* buffer = Buffer(view);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     to = std::min(to, long(gtk_text_buffer_get_char_count(buffer)));
     const long step = 16 * 1024;
     GtkTextIter start, end;
@@ -309,7 +300,7 @@ public:
     {
         Connect(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)), "value-changed");
         Connect(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)), "changed");
-        Connect(Buffer(view), "changed");
+        Connect(gtk_text_view_get_buffer(view), "changed");
     }
     ~CGtkViewWatch() override
     {
@@ -357,54 +348,6 @@ void MakeUnfocusable(wxWindow* window)
         gtk_widget_set_can_focus(widget, FALSE);
 }
 
-namespace
-{
-
-class CGtkLayoutPause : public CLayoutPause
-{
-public:
-    explicit CGtkLayoutPause(GtkTextView* view) : m_view(GTK_TEXT_VIEW(g_object_ref(view)))
-    {
-        m_buffer = GTK_TEXT_BUFFER(g_object_ref(gtk_text_view_get_buffer(view)));
-        // Where the view's top line is, to come back to it.
-        GdkRectangle shown;
-        gtk_text_view_get_visible_rect(view, &shown);
-        GtkTextIter top;
-        gtk_text_view_get_line_at_y(view, &top, shown.y, nullptr);
-        m_top = gtk_text_buffer_create_mark(m_buffer, nullptr, &top, TRUE);
-        g_object_set_data(G_OBJECT(view), "sx-held-buffer", m_buffer);
-        GtkTextBuffer* empty = gtk_text_buffer_new(gtk_text_buffer_get_tag_table(m_buffer));
-        gtk_text_view_set_buffer(view, empty);
-        g_object_unref(empty);
-    }
-    ~CGtkLayoutPause() override
-    {
-        g_object_set_data(G_OBJECT(m_view), "sx-held-buffer", nullptr);
-        gtk_text_view_set_buffer(m_view, m_buffer);
-        gtk_text_view_scroll_to_mark(m_view, m_top, 0, TRUE, 0, 0);
-        gtk_text_buffer_delete_mark(m_buffer, m_top);
-        g_object_unref(m_buffer);
-        g_object_unref(m_view);
-    }
-    CGtkLayoutPause(const CGtkLayoutPause&) = delete;
-    CGtkLayoutPause& operator=(const CGtkLayoutPause&) = delete;
-
-private:
-    GtkTextView* m_view;
-    GtkTextBuffer* m_buffer;
-    GtkTextMark* m_top;
-};
-
-} // namespace
-
-std::unique_ptr<CLayoutPause> PauseLayout(wxTextCtrl* control)
-{
-    GtkTextView* view = View(control);
-    if (!view || g_object_get_data(G_OBJECT(view), "sx-held-buffer"))
-        return nullptr;
-    return std::make_unique<CGtkLayoutPause>(view);
-}
-
 void OnVerticalScroll(wxTextCtrl* control, std::function<void()> onScrolled)
 {
     CHooks* hooks = HooksOf(control);
@@ -426,7 +369,7 @@ void ObserveChanges(wxTextCtrl* control, CChangeObserver* observer)
     CHooks* hooks = HooksOf(control);
     if (!hooks)
         return;
-    GtkTextBuffer* buffer = Buffer(View(control));
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(View(control));
     hooks->m_observer = observer;
     hooks->m_connections.emplace_back(
         buffer, g_signal_connect(buffer, "insert-text", G_CALLBACK(OnInsertText), hooks));
@@ -446,7 +389,7 @@ bool SetTextUtf8(wxTextCtrl* control, const char* text, size_t size)
     if (!view)
         return false;
     wxEventBlocker quiet(control, wxEVT_TEXT);
-    GtkTextBuffer* buffer = Buffer(view);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     {
         CToolkitInsertHandlersBlocked blocked(control, buffer);
         gtk_text_buffer_set_text(buffer, text, int(size));
@@ -470,7 +413,7 @@ bool AppendTextUtf8(wxTextCtrl* control, const char* text, size_t size)
     if (size == 0)
         return true;
     wxEventBlocker quiet(control, wxEVT_TEXT);
-    GtkTextBuffer* buffer = Buffer(view);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     GtkTextIter end, caret, bound;
     gtk_text_buffer_get_end_iter(buffer, &end);
     const int before = gtk_text_iter_get_offset(&end);
@@ -524,7 +467,7 @@ void ReadUtf8(wxTextCtrl* control, long from, long chunk, const Utf8Piece& piece
     GtkTextView* view = View(control);
     if (!view || chunk <= 0)
         return;
-    GtkTextBuffer* buffer = Buffer(view);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     GtkTextIter start, end;
     gtk_text_buffer_get_iter_at_offset(buffer, &start, int(std::max(0L, from)));
     while (!gtk_text_iter_is_end(&start))
@@ -564,7 +507,7 @@ void ReplaceUtf8(wxTextCtrl* control, long from, long to, const std::string& tex
     GtkTextView* view = View(control);
     if (!view)
         return;
-    GtkTextBuffer* buffer = Buffer(view);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     GtkTextIter start, end;
     gtk_text_buffer_get_iter_at_offset(buffer, &start, int(from));
     if (to > from)

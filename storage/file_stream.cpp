@@ -18,7 +18,7 @@ OpenOutcome CFileStream::Open(CStreamUser& user, CLoadedText& text)
     if (!IsBound())
         return OpenOutcome::Failed;
     const wxString path = m_path.GetFullPath();
-    if (TakePrefetchedText(path, text.m_utf8))
+    if (TakePrefetchedStart(path, text.m_utf8, text.m_rest))
         return OpenOutcome::Loaded;
     // A file more than the memory left can hold is refused before it is
     // read, where its size tells, or else once its text shows its cost.

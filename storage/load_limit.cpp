@@ -153,12 +153,51 @@ bool CanStartLoad(uint64_t size)
     return size <= LoadByteLimit();
 }
 
-bool CanShowText(const CTextShape& shape)
+namespace
 {
-    const uint64_t parts[] = {Times(shape.bytes, 1 + kPerByte), Times(shape.lines, kPerLine),
+
+bool Fits(const CTextShape& shape, uint64_t perByte)
+{
+    const uint64_t parts[] = {Times(shape.bytes, perByte), Times(shape.lines, kPerLine),
                               Times(shape.longestLine, kPerLongestLineByte)};
     uint64_t cost = 0;
     for (uint64_t part : parts)
         cost = part > kNoLimit - cost ? kNoLimit : cost + part;
     return cost <= AvailableMemory();
+}
+
+} // namespace
+
+bool CanShowText(const CTextShape& shape)
+{
+    return Fits(shape, 1 + kPerByte);
+}
+
+bool CanShowMadeText(const CTextShape& shape)
+{
+    return Fits(shape, kPerByte);
+}
+
+void CTextShapeCounter::Add(const std::string& utf8)
+{
+    const char* const end = utf8.data() + utf8.size();
+    for (const char* line = utf8.data();;)
+    {
+        const char* lf = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+        m_line += uint64_t((lf ? lf : end) - line);
+        m_shape.longestLine = std::max(m_shape.longestLine, m_line);
+        if (!lf)
+            break;
+        ++m_shape.lines;
+        m_line = 0;
+        line = lf + 1;
+    }
+    m_shape.bytes += utf8.size();
+}
+
+bool CanShowText(const std::string& text)
+{
+    CTextShapeCounter counter;
+    counter.Add(text);
+    return CanShowMadeText(counter.Shape());
 }

@@ -34,3 +34,20 @@ struct CTextShape
 // Whether the text of this shape can be made and shown: its UTF-8 made
 // beside the bytes it comes from, then the editor's share.
 bool CanShowText(const CTextShape& shape);
+
+// The shape of a UTF-8 text that comes a piece at a time.
+class CTextShapeCounter
+{
+public:
+    void Add(const std::string& utf8);
+    const CTextShape& Shape() const { return m_shape; }
+
+private:
+    CTextShape m_shape;
+    uint64_t m_line = 0; // bytes of the line still open
+};
+
+// Whether the editor can show a text already made, of this shape or this
+// UTF-8: only the editor's share is still to come.
+bool CanShowMadeText(const CTextShape& shape);
+bool CanShowText(const std::string& text);

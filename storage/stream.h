@@ -16,6 +16,19 @@
 
 class CTransferNotice;
 
+// How a load still reading hands over the rest of its text, after its first
+// piece: appends what was decoded since the last call to `text` (with
+// `wait`, once there is some or the load has ended) and says what follows.
+enum class MoreText
+{
+    Some,   // more is still to come
+    Done,   // that was the rest
+    Anew,   // the file changed meanwhile: `text` got all of it as it is now,
+            // to stand instead of the text so far
+    Failed, // the file cannot be read now: the text so far is no document
+};
+using TextRest = std::function<MoreText(std::string& text, bool wait)>;
+
 // A document's text as a load found it.
 struct CLoadedText
 {
@@ -24,6 +37,9 @@ struct CLoadedText
     std::string m_utf8;
     TextEncoding m_encoding = TextEncoding::Utf8; // named by the byte-order mark
     size_t m_keptBytes = 0;                       // bytes that came in as stand-ins
+    // When set, m_utf8 is only the first piece and this gives the rest: the
+    // first screen need not wait for the whole file.
+    TextRest m_rest;
 };
 
 // Decodes a document's bytes (see DecodeTextToUtf8): how every document,

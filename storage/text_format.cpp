@@ -485,12 +485,12 @@ wxString DecodeText(const std::string& bytes, TextEncoding* encoding)
     return DecodeWide(bytes, encoding, true);
 }
 
-std::string DecodeTextToUtf8(std::string bytes, TextEncoding* encoding, size_t* keptBytes)
+namespace
 {
-    size_t mark = 0;
-    const TextEncoding found = DetectEncoding(bytes, &mark);
-    if (encoding)
-        *encoding = found;
+
+// The bytes from `mark` on, decoded in `found`.
+std::string DecodeFrom(std::string bytes, size_t mark, TextEncoding found, size_t* keptBytes)
+{
     if (keptBytes)
         *keptBytes = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -524,6 +524,43 @@ std::string DecodeTextToUtf8(std::string bytes, TextEncoding* encoding, size_t* 
     if (keptBytes)
         *keptBytes = kept;
     return text;
+}
+
+} // namespace
+
+std::string DecodeTextToUtf8(std::string bytes, TextEncoding* encoding, size_t* keptBytes)
+{
+    size_t mark = 0;
+    const TextEncoding found = DetectEncoding(bytes, &mark);
+    if (encoding)
+        *encoding = found;
+    return DecodeFrom(std::move(bytes), mark, found, keptBytes);
+}
+
+std::string DecodeUtf8Piece(std::string bytes, size_t* keptBytes)
+{
+    return DecodeFrom(std::move(bytes), 0, TextEncoding::Utf8, keptBytes);
+}
+
+size_t Utf8PieceEnd(const char* bytes, size_t size)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(bytes);
+    size_t end = size;
+    // The last lead byte among the last three, when its character is not
+    // all there.
+    for (size_t back = 1; back <= 3 && back <= size; ++back)
+    {
+        const unsigned char c = u[size - back];
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (length > back)
+            end = size - back;
+        break;
+    }
+    if (end > 0 && u[end - 1] == '\r')
+        --end;
+    return end;
 }
 
 namespace

@@ -58,6 +58,14 @@ wxString DecodeText(const std::string& bytes, TextEncoding* encoding = nullptr);
 std::string DecodeTextToUtf8(std::string bytes, TextEncoding* encoding = nullptr,
                              size_t* keptBytes = nullptr);
 
+// A UTF-8 document read in pieces: where a piece may be cut, before a
+// character whose bytes are not all in yet and before a last CR, whose LF may
+// follow (the rest goes with the next piece); and a piece after the first
+// decoded as DecodeTextToUtf8 decodes the whole, without looking for a mark.
+// Pieces cut there and decoded one by one give the text the whole gives.
+size_t Utf8PieceEnd(const char* bytes, size_t size);
+std::string DecodeUtf8Piece(std::string bytes, size_t* keptBytes = nullptr);
+
 // The shape of the text DecodeTextToUtf8 makes of `bytes`, worked out
 // without making it: whether the machine can hold that text is known before
 // any memory goes to it.

@@ -2,11 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/text_prefetch.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
+#include "storage/load_limit.h"
 #include "storage/text_format.h"
 
 namespace
@@ -40,6 +47,39 @@ bool Identify(const std::string& path, CFileIdentity& identity)
     return true;
 }
 
+// The first piece is about a screenful's worth many times over; the rest
+// comes in pieces large enough that reading them costs little more than one
+// read of the whole.
+constexpr size_t kFirstPieceBytes = 64 * 1024;
+constexpr size_t kPieceBytes = 4 * 1024 * 1024;
+
+// Reads up to `size` more bytes onto `bytes`; false on a read error.
+bool ReadMore(int fd, std::string& bytes, size_t size, bool* end)
+{
+    const size_t start = bytes.size();
+    bytes.resize(start + size);
+    size_t got = 0;
+    while (got < size)
+    {
+        const ssize_t n = read(fd, &bytes[start + got], size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            bytes.resize(start);
+            return false;
+        }
+        if (n == 0)
+        {
+            *end = true;
+            break;
+        }
+        got += size_t(n);
+    }
+    bytes.resize(start + got);
+    return true;
+}
+
 struct CPrefetch
 {
     wxString path;
@@ -47,16 +87,102 @@ struct CPrefetch
     std::thread worker;
     // The file as it was when the prefetch began.
     CFileIdentity identity;
-    // Written by the worker, read after joining it.
-    std::string text;
-    bool read = false;
+
+    // Shared with the worker, under `lock`.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::string decoded; // decoded and not yet taken
+    bool first = false;  // the first piece is in (or the end came first)
+    bool ended = false;  // the worker is done: `read` says how
+    bool read = false;   // the whole file was read and decoded, unchanged
+    bool taken = false;  // a load shows the text as it comes: keep it all
+    std::atomic<bool> cancelled{false};
 
     ~CPrefetch()
     {
+        cancelled = true;
         if (worker.joinable())
             worker.join();
     }
+
+    void Publish(std::string piece, bool isFirst)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        decoded += piece;
+        first = first || isFirst;
+        changed.notify_all();
+    }
+    void End(bool whole)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        first = true;
+        ended = true;
+        read = whole;
+        changed.notify_all();
+    }
+    void Run();
 };
+
+void CPrefetch::Run()
+{
+    const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return End(false);
+    struct stat st;
+    // A file more than the memory left can hold is the load's to refuse.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !CanStartLoad(uint64_t(st.st_size)) ||
+        uint64_t(st.st_size) > LoadByteLimit())
+    {
+        close(fd);
+        return End(false);
+    }
+    std::string bytes;
+    bool end = false;
+    bool ok = ReadMore(fd, bytes, kFirstPieceBytes, &end);
+    size_t mark = 0;
+    const TextEncoding encoding = ok ? DetectEncoding(bytes, &mark) : TextEncoding::Utf8;
+    if (ok && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Mark)
+    {
+        // Other encodings are rare and decoded whole.
+        while (ok && !end && !cancelled)
+            ok = ReadMore(fd, bytes, kPieceBytes, &end) && bytes.size() <= LoadByteLimit();
+        ok = ok && CanShowDecodedText(bytes);
+        if (ok && !cancelled)
+            Publish(DecodeTextToUtf8(std::move(bytes)), true);
+    }
+    else
+    {
+        // Each piece up to where it may be cut; the bytes after go with the
+        // next.
+        bool isFirst = true;
+        // Stand-ins make a text up to four times its bytes: the pieces are
+        // given up as soon as what they make could not be shown.
+        CTextShapeCounter shape;
+        while (ok && !cancelled)
+        {
+            const size_t cut = end ? bytes.size() : Utf8PieceEnd(bytes.data(), bytes.size());
+            std::string rest = bytes.substr(cut);
+            bytes.resize(cut);
+            std::string piece =
+                isFirst ? DecodeTextToUtf8(std::move(bytes)) : DecodeUtf8Piece(std::move(bytes));
+            shape.Add(piece);
+            if (!CanShowMadeText(shape.Shape()))
+            {
+                ok = false;
+                break;
+            }
+            Publish(std::move(piece), isFirst);
+            isFirst = false;
+            bytes = std::move(rest);
+            if (end)
+                break;
+            ok = ReadMore(fd, bytes, kPieceBytes, &end);
+        }
+    }
+    close(fd);
+    CFileIdentity after;
+    End(ok && !cancelled && Identify(nativePath, after) && after == identity);
+}
 
 // The window's thread alone starts, takes and drops prefetches.
 std::unique_ptr<CPrefetch> s_prefetch;
@@ -75,16 +201,7 @@ void PrefetchTextFile(const wxString& path)
     if (!Identify(prefetch->nativePath, prefetch->identity))
         return;
     CPrefetch* p = prefetch.get();
-    p->worker = std::thread([p] {
-        std::string text;
-        if (!LoadTextFileUtf8(wxString(p->nativePath.c_str(), *wxConvFileName), text))
-            return;
-        CFileIdentity after;
-        if (!Identify(p->nativePath, after) || !(after == p->identity))
-            return;
-        p->text = std::move(text);
-        p->read = true;
-    });
+    p->worker = std::thread([p] { p->Run(); });
     s_prefetch = std::move(prefetch);
 }
 
@@ -98,7 +215,61 @@ bool TakePrefetchedText(const wxString& path, std::string& text)
     CFileIdentity now;
     if (!prefetch->read || !Identify(prefetch->nativePath, now) || !(now == prefetch->identity))
         return false;
-    text = std::move(prefetch->text);
+    text = std::move(prefetch->decoded);
+    // The same limit as a load that reads the file itself.
+    if (!CanShowText(text))
+    {
+        text.clear();
+        return false;
+    }
+    return true;
+}
+
+bool TakePrefetchedStart(const wxString& path, std::string& first, TextRest& rest)
+{
+    if (!s_prefetch || s_prefetch->path != path)
+        return false;
+    std::shared_ptr<CPrefetch> prefetch(s_prefetch.release());
+    {
+        std::unique_lock<std::mutex> hold(prefetch->lock);
+        prefetch->changed.wait(hold, [&] { return prefetch->first; });
+        if (prefetch->ended && !prefetch->read)
+            return false;
+        first = std::move(prefetch->decoded);
+        prefetch->decoded.clear();
+        // A small file is in whole with its first piece, if it is still the
+        // file that was read.
+        if (prefetch->ended)
+        {
+            CFileIdentity now;
+            rest = nullptr;
+            return Identify(prefetch->nativePath, now) && now == prefetch->identity;
+        }
+    }
+    rest = [prefetch](std::string& text, bool wait) {
+        std::unique_lock<std::mutex> hold(prefetch->lock);
+        if (wait)
+            prefetch->changed.wait(
+                hold, [&] { return prefetch->ended || !prefetch->decoded.empty(); });
+        if (prefetch->ended && !prefetch->read)
+        {
+            hold.unlock();
+            // Changed or unreadable since the first piece: the whole file
+            // again, from the start, as a load of its own would read it.
+            std::string whole;
+            if (!LoadTextFileUtf8(prefetch->path, whole))
+                return MoreText::Failed;
+            text = std::move(whole);
+            return MoreText::Anew;
+        }
+        // Handed over, not copied: the reading runs far ahead of the fill.
+        if (text.empty())
+            text.swap(prefetch->decoded);
+        else
+            text += prefetch->decoded;
+        prefetch->decoded.clear();
+        return prefetch->ended ? MoreText::Done : MoreText::Some;
+    };
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include "storage/stream.h"
+
 // Starts reading and decoding the file at `path` (as LoadTextFileUtf8 does)
 // on a thread of its own; one prefetch at a time, a new one replacing it.
 void PrefetchTextFile(const wxString& path);
@@ -18,6 +20,15 @@ void PrefetchTextFile(const wxString& path);
 // could not be read or has changed since, or no prefetch: the caller then
 // reads the file itself, and says why it cannot.
 bool TakePrefetchedText(const wxString& path, std::string& text);
+
+// The same, for a load that shows its first screen before the whole file is
+// in: `first` gets the first piece as soon as it is decoded (all of a small
+// file), and `rest`, while the thread still reads, hands over the rest as it
+// comes (see TextRest). False as for TakePrefetchedText. The file is checked
+// again once read whole: a file changed meanwhile is read again from the
+// start and handed over whole (MoreText::Anew; MoreText::Failed when that
+// read fails).
+bool TakePrefetchedStart(const wxString& path, std::string& first, TextRest& rest);
 
 // Drops a prefetch nobody took, waiting for its thread.
 void DropPrefetchedText();

@@ -44,22 +44,49 @@ def answer(*answers):
     scribbix._state.answers.extend(answers)
 
 
+# The folder of the script load() imported last.
+_loaded = None
+
+
+def _forget_loaded():
+    """Takes the last loaded script's folder off the module path and forgets
+    the modules imported from it."""
+    global _loaded
+    if _loaded is None:
+        return
+    while _loaded in sys.path:
+        sys.path.remove(_loaded)
+    prefix = _loaded + os.sep
+    for name, module in list(sys.modules.items()):
+        if (getattr(module, "__file__", None) or "").startswith(prefix):
+            del sys.modules[name]
+    _loaded = None
+
+
 def load(folder):
-    """Imports the script of `folder` (its sx_<folder name> module, with the
-    folder first on the module path, as the editor does) and runs its Init,
-    which must return a non-zero integer; the module is returned."""
+    """Imports the script of `folder` (its sx_<folder name> module) and runs
+    its Init, which must return a non-zero integer; the module is returned.
+    As in the editor, the folder is first on the module path while the
+    script's code runs, here until the next load: its helper modules, also
+    those imported later inside a menu command, are its own and not those
+    of a script loaded before."""
+    global _loaded
     folder = os.path.abspath(folder)
     name = "sx_" + os.path.basename(folder)
+    _forget_loaded()
     reset()
     no_document()
     sys.modules.pop(name, None)
     sys.path.insert(0, folder)
+    _loaded = folder
     try:
         module = importlib.import_module(name)
         result = module.Init()
-    finally:
-        sys.path.remove(folder)
+    except BaseException:
+        _forget_loaded()
+        raise
     if not isinstance(result, int) or result == 0:
+        _forget_loaded()
         raise AssertionError("%s: Init returned %r, not a non-zero integer" % (name, result))
     document()
     return module

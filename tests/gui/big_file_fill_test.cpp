@@ -4,6 +4,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window_fixture.h"
 
+#include "storage/text_prefetch.h"
+
 #include <functional>
 #include <vector>
 
@@ -134,6 +136,25 @@ TEST_F(BigFileFillTest, TypedTextLandsWhereTypedAndSaveTakesTheWholeFile)
     m_keyboard->Key('s', wxMOD_CONTROL);
     EXPECT_TRUE(Saved() == "ab" + m_bytes + "z") << Difference("ab" + m_bytes + "z");
     EXPECT_FALSE(m_editor->IsModified());
+}
+
+// The command-line document as the program reads it ahead: its first piece
+// shows while the rest is still being read, and the keys, Ctrl+End and the
+// save still take the whole file, in its order.
+TEST_F(BigFileFillTest, FileReadAheadShowsItsFirstPieceAndSavesWhole)
+{
+    PrefetchTextFile(wxString::FromUTF8(m_path.utf8_string()));
+    OpenFromCommandLine();
+    EXPECT_LT(Shown().size(), Lf(m_bytes).size()) << "only the first piece in at once";
+    EXPECT_EQ(0, Lf(m_bytes).rfind(Shown(), 0)) << "and it is the start of the file";
+    m_keyboard->Type("ab");
+    m_keyboard->Key(WXK_END, wxMOD_CONTROL);
+    EXPECT_FALSE(m_editor->IsFilling());
+    m_keyboard->Type("z");
+    EXPECT_EQ("ab" + Lf(m_bytes) + "z", Shown());
+    EXPECT_EQ(6000, ColumnLines());
+    m_keyboard->Key('s', wxMOD_CONTROL);
+    EXPECT_TRUE(Saved() == "ab" + m_bytes + "z") << Difference("ab" + m_bytes + "z");
 }
 
 // The text typed during the fill is an undo step of its own; the fill is none.

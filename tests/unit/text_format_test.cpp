@@ -279,6 +279,35 @@ TEST(TextFormat, LoadFailures)
     }
 }
 
+// A UTF-8 document read in two pieces, cut at every place: the first cut
+// back to where a piece may end and decoded as a whole document, the rest
+// with the second. Together they are what decoding the whole gives.
+TEST(TextFormat, PiecesCutAnywhereDecodeAsTheWhole)
+{
+    const std::string cases[] = {
+        "\xEF\xBB\xBF" "after a mark\r\nand a line",
+        "two \xC3\xA9 three \xE2\x82\xAC four \xF0\x9D\x84\x9E end",
+        "CR LF\r\nlone CR\rCR CR LF\r\r\nlast CR\r",
+        "stray \x80 cut \xE2\x82 overlong \xC0\x80 surrogate \xED\xA0\x80 high \xF5\x80 NUL \0 end",
+        "ends cut short \xF0\x9D\x84",
+    };
+    for (const std::string& bytes : cases)
+        for (size_t at = 0; at <= bytes.size(); ++at)
+        {
+            // The first piece read holds a whole mark (it is far longer, or
+            // the whole file).
+            if (at < 3 && bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+                continue;
+            SCOPED_TRACE(::testing::PrintToString(bytes) + " cut at " + std::to_string(at));
+            const std::string first = bytes.substr(0, at);
+            const size_t end = Utf8PieceEnd(first.data(), first.size());
+            ASSERT_LE(end, first.size());
+            const std::string text = DecodeTextToUtf8(first.substr(0, end)) +
+                                     DecodeUtf8Piece(first.substr(end) + bytes.substr(at));
+            EXPECT_EQ(DecodeTextToUtf8(bytes), text);
+        }
+}
+
 } // namespace
 
 // The memory check before a load trusts this shape: it may never say less

@@ -2,6 +2,7 @@
 // for the same path and only while the file is still the one that was read.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +82,91 @@ TEST(TextPrefetch, NothingTakenOnceTheFileIsNoLongerWhatWasRead)
         c.change(file, other);
         EXPECT_FALSE(TakePrefetchedText(Path(c.path), text));
         EXPECT_EQ("kept", text);
+    }
+}
+
+// The text a streamed take gives, first piece and rest together, as the
+// editor puts it together; false when nothing was taken or the file could
+// not be read in the end.
+bool TakeStreamed(const std::string& path, std::string& text, bool* first = nullptr)
+{
+    TextRest rest;
+    if (!TakePrefetchedStart(Path(path), text, rest))
+        return false;
+    if (first)
+        *first = bool(rest);
+    for (MoreText next = rest ? MoreText::Some : MoreText::Done; next == MoreText::Some;)
+    {
+        std::string more;
+        next = rest(more, true);
+        if (next == MoreText::Failed)
+            return false;
+        if (next == MoreText::Anew)
+            text = std::move(more);
+        else
+            text += more;
+    }
+    return true;
+}
+
+// A file many first pieces long, with characters of two, three and four
+// bytes, a CR LF, bytes that are no text and a lone CR at each place where
+// a piece can end: streamed, it gives what reading it whole gives.
+TEST(TextPrefetch, StreamedTextIsTheWholeLoad)
+{
+    TempDir dir;
+    const std::string file = dir.File("big.txt");
+    std::string bytes;
+    const std::string bits[] = {"gr\xC3\xBC\xC3\x9F", "\xE2\x82\xAC", "\xF0\x9D\x84\x9E", "\r\n",
+                                "\xFF\x80", "\xE2\x82", "\r", "plain"};
+    for (int i = 0; bytes.size() < 300 * 1024; ++i)
+        bytes += bits[size_t(i) % (sizeof bits / sizeof bits[0])] + std::string(size_t(i % 7), 'x');
+    WriteFileBytes(file, bytes);
+    PrefetchTextFile(Path(file));
+    std::string text;
+    bool streamed = false;
+    ASSERT_TRUE(TakeStreamed(file, text, &streamed));
+    EXPECT_TRUE(streamed) << "the first piece came before the rest";
+    EXPECT_EQ(Loaded(file), text);
+
+    // Another encoding comes whole; so does a small file.
+    WriteFileBytes(file, std::string("\xFF\xFE" "a\0b\0", 6));
+    PrefetchTextFile(Path(file));
+    ASSERT_TRUE(TakeStreamed(file, text, &streamed));
+    EXPECT_FALSE(streamed);
+    EXPECT_EQ(Loaded(file), text);
+}
+
+// A file changed after its prefetch began, before or while it was read: the
+// streamed take gives the file as it is now or nothing, never the old text
+// or a mix.
+TEST(TextPrefetch, StreamedTakeNeverGivesAChangedFilesOldText)
+{
+    TempDir dir;
+    const std::string file = dir.File("f.txt");
+    const std::string old(200 * 1024, 'o');
+    const struct
+    {
+        const char* name;
+        std::string now; // empty: removed
+    } cases[] = {{"grown", old + "and more"}, {"rewritten", std::string(200 * 1024, 'n')}, {"removed", ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(file, old);
+        PrefetchTextFile(Path(file));
+        if (c.now.empty())
+            ASSERT_EQ(0, unlink(file.c_str()));
+        else
+        {
+            // A different time of change even within the clock's step.
+            WriteFileBytes(file, c.now);
+            const timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+            ASSERT_EQ(0, utimensat(AT_FDCWD, file.c_str(), times, 0));
+        }
+        std::string text;
+        if (TakeStreamed(file, text))
+            EXPECT_EQ(c.now, text);
     }
 }
 

@@ -109,19 +109,15 @@ Replaced ReplaceAll(const wxString& text, long selFrom, long selTo, const wxStri
     const std::vector<long> matches =
         FindAllForReplace(source, selFrom, selTo, needle, down, options);
     long lastFrom = long(text.length()) + 1;
-    long replacedLength = 0;
     ReplaceInRuns(
         source, matches, long(needle.length()), replacement,
         [&](const CReplaceRun& run) {
             EXPECT_LE(run.m_to, lastFrom) << "runs come last first";
             lastFrom = run.m_from;
-            replacedLength += run.m_to - run.m_from;
             result.text.replace(size_t(run.m_from), size_t(run.m_to - run.m_from),
                                 wxString::FromUTF8(run.m_text));
         },
         runLength);
-    // What the window weighs before pausing the view's layout.
-    EXPECT_EQ(replacedLength, RunsLength(matches, long(needle.length()), runLength));
     result.count = long(matches.size());
     result.caret = CaretAfterReplaceAll(matches, long(needle.length()),
                                         long(replacement.length()), down);
