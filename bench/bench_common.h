@@ -52,6 +52,7 @@ inline void UseHomeFolder(const std::string& home)
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/.local/state").c_str(), 1);
 }
 
 // In the child after fork: becomes the program args[0], or ends with 127.

@@ -13,6 +13,7 @@
 #include "resources/pictures.h"
 #include "scripting/script_engine.h"
 #include "settings/settings_keys.h"
+#include "storage/recovery_files.h"
 #include "storage/stream.h"
 #include "update/update_manager.h"
 
@@ -120,15 +121,22 @@ CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize
     m_speechAvailable = LoadSpeechLibrary();
     if (ReadSwitch(*wxConfigBase::Get(), kAutoUpdateKey))
         CUpdateManager(this).Start(false);
-    if (argc < 2)
-        NewTab();
-    else
+    StartRecovery();
+    // What an editor that did not end normally left unsaved comes first.
+    const int restored = RestoreRecoveredDocuments();
+    if (argc >= 2)
         OpenFromCommandLine(argv[1]);
+    else if (restored == 0)
+        NewTab();
     SetIcons(GetWindowIcons());
+    if (restored > 0)
+        TellRestored(restored);
 }
 
 CMainWindow::~CMainWindow()
 {
+    // A normal end: the recovery set goes.
+    EndRecovery();
     m_fileHistory.Save(*wxConfigBase::Get());
     if (m_speechAvailable)
         m_freeTextToSpeech();

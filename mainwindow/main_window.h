@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <wx/fdrepdlg.h>
 #include <wx/filehistory.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include "mainwindow/line_number_column.h"
 #include "mainwindow/tool_bar.h"
@@ -22,6 +24,7 @@ class wxAuiNotebookEvent;
 class wxAuiToolBar;
 class CCustomTextCtrl;
 class CScriptEngine;
+class CRecoverySet;
 class CStream;
 struct CTextToSave;
 
@@ -38,6 +41,11 @@ struct CDocumentTab
     std::unique_ptr<CStream> m_stream; // null until loaded or saved
     CCustomTextCtrl* m_editor;
     CLineNumberColumn* m_lineNumbers;
+    // Its recovery file, and the changes not kept in it yet.
+    int m_recoveryId = 0;
+    unsigned long m_changes = 0;
+    std::chrono::steady_clock::time_point m_lastChange;
+    bool m_recoveryWanted = false;
 };
 
 // The recent-file list; on a case-sensitive file system two names differing
@@ -149,6 +157,16 @@ private:
     bool StoreDocument(CDocumentTab& doc, std::unique_ptr<CStream> renamed,
                        const wxString& location);
 
+    // Recovery files (main_window_recovery.cpp).
+    void StartRecovery();
+    int RestoreRecoveredDocuments();
+    void TellRestored(int count);
+    void NoteChange(CDocumentTab& doc);
+    void ForgetRecovery(CDocumentTab& doc);
+    void EndRecovery();
+    void OnRecoveryTimer();
+    void ReadForRecovery();
+
     // File commands (main_window_files.cpp).
     void OpenFromCommandLine(const wxString& path);
     void LoadIntoTab(int index, bool created, std::unique_ptr<CStream> stream,
@@ -232,6 +250,18 @@ private:
     std::unique_ptr<CScriptEngine> m_engine; // never null
     // The editors whose undo group a running script command holds open.
     std::vector<CCustomTextCtrl*> m_scriptEdits;
+    std::unique_ptr<CRecoverySet> m_recovery;
+    wxTimer m_recoveryTimer;
+    int m_nextRecoveryId = 0;
+    // The document being read for its recovery file, up to `at`.
+    struct CRecoveryRead
+    {
+        CDocumentTab* doc = nullptr;
+        long at = 0;
+        unsigned long changes = 0;
+        std::string utf8;
+    };
+    std::unique_ptr<CRecoveryRead> m_read;
 
     wxDECLARE_EVENT_TABLE();
 };

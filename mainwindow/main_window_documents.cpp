@@ -108,6 +108,7 @@ bool CMainWindow::StoreDocument(CDocumentTab& doc, std::unique_ptr<CStream> rena
         }
         doc.m_editor->DiscardEdits();
         UpdateAccessibleState(doc);
+        ForgetRecovery(doc);
         AddToDesktopList(*doc.m_stream);
     }
     FocusCurrentEditor();

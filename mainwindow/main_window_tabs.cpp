@@ -39,6 +39,7 @@ int CMainWindow::AddDocument(wxWindow* page, std::unique_ptr<CDocumentTab> doc)
 {
     // The record first: the notebook selects the page while adding it, and
     // whatever that wakes finds the page's record in place.
+    doc->m_recoveryId = ++m_nextRecoveryId;
     m_documents.push_back(std::move(doc));
     m_notebook->AddPage(page, "[Untitled]", true);
     UpdateAccessibleTabs();
@@ -47,7 +48,9 @@ int CMainWindow::AddDocument(wxWindow* page, std::unique_ptr<CDocumentTab> doc)
 
 void CMainWindow::RemoveDocument(int index)
 {
-    const CDocumentTab* doc = DocumentOfPage(size_t(index));
+    CDocumentTab* doc = DocumentOfPage(size_t(index));
+    if (doc)
+        ForgetRecovery(*doc);
     m_documents.erase(std::remove_if(m_documents.begin(), m_documents.end(),
                                      [doc](const auto& each) { return each.get() == doc; }),
                       m_documents.end());
@@ -164,6 +167,9 @@ void CMainWindow::OnTextUpdated(wxCommandEvent& event)
 {
     if (!GetCurrentEditor())
         return;
+    for (const auto& doc : m_documents)
+        if (event.GetEventObject() == doc->m_editor)
+            NoteChange(*doc);
     UpdateLineNumbers();
     UpdateAccessibleState(*GetCurrentDocument());
     event.Skip();

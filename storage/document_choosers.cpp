@@ -37,6 +37,12 @@ public:
                                  true);
     }
 
+    bool Confirm(const wxString& question) override
+    {
+        return wxMessageBox(question, wxTheApp->GetAppDisplayName(),
+                            wxYES_NO | wxNO_DEFAULT | wxICON_WARNING) == wxYES;
+    }
+
     std::unique_ptr<CTransferNotice> Busy(const wxString& doing) override
     {
         return std::make_unique<CBusyNotice>(doing);

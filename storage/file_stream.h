@@ -22,8 +22,21 @@ public:
     OpenOutcome OpenLocation(const wxString& location, CStreamUser& user,
                              CLoadedText& text) override;
 
+    // The file as it was when last read or written here: another program's
+    // rewrite or replacement of it shows as a change of one of these.
+    struct CFileState
+    {
+        bool known = false; // nothing read or written yet: no question
+        bool exists = false;
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long changed = 0; // status change time, in nanoseconds
+        bool operator==(const CFileState& other) const;
+    };
+    static CFileState StateOf(const wxString& path);
+
 private:
     bool IsBound() const;
 
     wxFileName m_path;
+    CFileState m_state;
 };

@@ -153,12 +153,10 @@ bool CanStartLoad(uint64_t size)
     return size <= LoadByteLimit();
 }
 
-namespace
+bool CanShowText(const CTextShape& shape)
 {
-
-bool Fits(const CTextShape& shape, uint64_t perByte)
-{
-    const uint64_t parts[] = {Times(shape.bytes, perByte), Times(shape.lines, kPerLine),
+    // The text is made beside its bytes, then the editor takes its share.
+    const uint64_t parts[] = {Times(shape.bytes, 1 + kPerByte), Times(shape.lines, kPerLine),
                               Times(shape.longestLine, kPerLongestLineByte)};
     uint64_t cost = 0;
     for (uint64_t part : parts)
@@ -166,38 +164,34 @@ bool Fits(const CTextShape& shape, uint64_t perByte)
     return cost <= AvailableMemory();
 }
 
-} // namespace
-
-bool CanShowText(const CTextShape& shape)
+void CTextCost::Add(const char* text, size_t size)
 {
-    return Fits(shape, 1 + kPerByte);
-}
-
-bool CanShowMadeText(const CTextShape& shape)
-{
-    return Fits(shape, kPerByte);
-}
-
-void CTextShapeCounter::Add(const std::string& utf8)
-{
-    const char* const end = utf8.data() + utf8.size();
-    for (const char* line = utf8.data();;)
+    m_bytes += size;
+    for (size_t start = 0;;)
     {
-        const char* lf = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
-        m_line += uint64_t((lf ? lf : end) - line);
-        m_shape.longestLine = std::max(m_shape.longestLine, m_line);
-        if (!lf)
+        const void* found = std::memchr(text + start, '\n', size - start);
+        const size_t end =
+            found ? static_cast<size_t>(static_cast<const char*>(found) - text) : size;
+        m_line += end - start;
+        m_longest = std::max(m_longest, m_line);
+        if (!found)
             break;
-        ++m_shape.lines;
+        ++m_lines;
         m_line = 0;
-        line = lf + 1;
+        start = end + 1;
     }
-    m_shape.bytes += utf8.size();
+}
+
+bool CTextCost::Fits() const
+{
+    const uint64_t cost = Times(m_bytes, kPerByte) + Times(m_lines, kPerLine) +
+                          Times(m_longest, kPerLongestLineByte);
+    return cost <= AvailableMemory();
 }
 
 bool CanShowText(const std::string& text)
 {
-    CTextShapeCounter counter;
-    counter.Add(text);
-    return CanShowMadeText(counter.Shape());
+    CTextCost cost;
+    cost.Add(text.data(), text.size());
+    return cost.Fits();
 }

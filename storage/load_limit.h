@@ -35,19 +35,20 @@ struct CTextShape
 // beside the bytes it comes from, then the editor's share.
 bool CanShowText(const CTextShape& shape);
 
-// The shape of a UTF-8 text that comes a piece at a time.
-class CTextShapeCounter
+// Whether the editor can show the decoded UTF-8 `text`, already made.
+bool CanShowText(const std::string& text);
+
+// The same for a text that comes in pieces, added as they come: whether
+// what came so far fits.
+class CTextCost
 {
 public:
-    void Add(const std::string& utf8);
-    const CTextShape& Shape() const { return m_shape; }
+    void Add(const char* text, size_t size);
+    bool Fits() const;
 
 private:
-    CTextShape m_shape;
-    uint64_t m_line = 0; // bytes of the line still open
+    uint64_t m_bytes = 0;
+    uint64_t m_lines = 1;
+    size_t m_longest = 0;
+    size_t m_line = 0; // the length of the last line so far
 };
-
-// Whether the editor can show a text already made, of this shape or this
-// UTF-8: only the editor's share is still to come.
-bool CanShowMadeText(const CTextShape& shape);
-bool CanShowText(const std::string& text);

@@ -73,6 +73,8 @@ public:
     virtual void Tell(const wxString& text, Message kind) = 0;
     // The answer, "" when the prompt was cancelled.
     virtual wxString Ask(const wxString& prompt, const wxString& caption, bool secret) = 0;
+    // A question answered Yes or No; true for Yes.
+    virtual bool Confirm(const wxString& question) = 0;
     virtual std::unique_ptr<CTransferNotice> Busy(const wxString& doing) = 0;
 };
 

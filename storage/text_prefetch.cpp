@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "storage/atomic_file.h"
 #include "storage/load_limit.h"
 #include "storage/text_format.h"
 
@@ -105,12 +107,42 @@ struct CPrefetch
             worker.join();
     }
 
-    void Publish(std::string piece, bool isFirst)
+    // What the text costs the editor so far: a load that can never be shown
+    // ends as a load that reads the file itself would.
+    CTextCost cost;
+
+    // The file's size and what of it was published: room for the rest is
+    // made at once, as growing a large string step by step holds two copies.
+    size_t fileSize = 0;
+    size_t published = 0;
+
+    // A last piece waits for the end to be told, so a take never sees a
+    // whole file as a first piece with a rest still to come.
+    bool Publish(std::string piece, bool isFirst, bool isLast)
     {
+        cost.Add(piece.data(), piece.size());
+        if (!cost.Fits())
+            return false;
         std::lock_guard<std::mutex> hold(lock);
-        decoded += piece;
+        if (decoded.empty())
+        {
+            if (isFirst)
+                decoded = std::move(piece);
+            else
+            {
+                const size_t left = fileSize - std::min(fileSize, published);
+                ReserveWholeFileBuffer(decoded, std::max(piece.size(), left));
+                decoded += piece;
+            }
+        }
+        else
+            decoded += piece;
+        published += piece.size();
+        if (isLast)
+            return true;
         first = first || isFirst;
         changed.notify_all();
+        return true;
     }
     void End(bool whole)
     {
@@ -136,6 +168,7 @@ void CPrefetch::Run()
         close(fd);
         return End(false);
     }
+    fileSize = size_t(st.st_size);
     std::string bytes;
     bool end = false;
     bool ok = ReadMore(fd, bytes, kFirstPieceBytes, &end);
@@ -148,33 +181,24 @@ void CPrefetch::Run()
             ok = ReadMore(fd, bytes, kPieceBytes, &end) && bytes.size() <= LoadByteLimit();
         ok = ok && CanShowDecodedText(bytes);
         if (ok && !cancelled)
-            Publish(DecodeTextToUtf8(std::move(bytes)), true);
+            ok = Publish(DecodeTextToUtf8(std::move(bytes)), true, true);
     }
     else
     {
         // Each piece up to where it may be cut; the bytes after go with the
         // next.
         bool isFirst = true;
-        // Stand-ins make a text up to four times its bytes: the pieces are
-        // given up as soon as what they make could not be shown.
-        CTextShapeCounter shape;
         while (ok && !cancelled)
         {
             const size_t cut = end ? bytes.size() : Utf8PieceEnd(bytes.data(), bytes.size());
             std::string rest = bytes.substr(cut);
             bytes.resize(cut);
-            std::string piece =
-                isFirst ? DecodeTextToUtf8(std::move(bytes)) : DecodeUtf8Piece(std::move(bytes));
-            shape.Add(piece);
-            if (!CanShowMadeText(shape.Shape()))
-            {
-                ok = false;
-                break;
-            }
-            Publish(std::move(piece), isFirst);
+            ok = Publish(isFirst ? DecodeTextToUtf8(std::move(bytes))
+                                 : DecodeUtf8Piece(std::move(bytes)),
+                         isFirst, end);
             isFirst = false;
             bytes = std::move(rest);
-            if (end)
+            if (end || !ok)
                 break;
             ok = ReadMore(fd, bytes, kPieceBytes, &end);
         }
@@ -216,12 +240,6 @@ bool TakePrefetchedText(const wxString& path, std::string& text)
     if (!prefetch->read || !Identify(prefetch->nativePath, now) || !(now == prefetch->identity))
         return false;
     text = std::move(prefetch->decoded);
-    // The same limit as a load that reads the file itself.
-    if (!CanShowText(text))
-    {
-        text.clear();
-        return false;
-    }
     return true;
 }
 

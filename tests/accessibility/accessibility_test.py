@@ -161,7 +161,7 @@ class AccessibilityTest(unittest.TestCase):
         its window, focused as a window manager would."""
         env = {k: v for k, v in os.environ.items() if k != "NO_AT_BRIDGE"}
         env.update(HOME=self.home, XDG_CONFIG_HOME=self.home + "/.config",
-                   XDG_DATA_HOME=self.home + "/.local/share")
+                   XDG_DATA_HOME=self.home + "/.local/share", XDG_STATE_HOME=self.home + "/.local/state")
         if not os.path.exists(self.home + "/scribbix.conf"):
             self.settings()
         # `launcher` runs the program inside something (a network of its own).
@@ -782,6 +782,60 @@ class ClosePromptTest(AccessibilityTest):
         # Cancel keeps the program and the document.
         wait_for(lambda: [t.name for t in self.tabs()[1]] == ["[Untitled]"], 10, "the document kept")
         self.assertIsNone(self.process.poll())
+class FtpBrowserTest(AccessibilityTest):
+    def ftp_server(self):
+        """The tests' FTP server on loopback, logging in to a folder with a
+        file and a folder in it; its port."""
+        root = self.tmp.name + "/ftp"
+        os.makedirs(root + "/home/sub")
+        with open(root + "/home/readme.txt", "w") as f:
+            f.write("hi\n")
+        server = subprocess.Popen(["/usr/bin/python3", os.path.dirname(os.path.abspath(__file__)) +
+                                   "/../fixtures/ftp_server.py", "--root", root, "--login-dir", "/home",
+                                   "--user", "u", "--password", "p"], stdout=subprocess.PIPE, text=True)
+
+        def stop():
+            server.terminate()
+            server.wait(timeout=10)
+            server.stdout.close()
+        self.addCleanup(stop)
+        ready, _, _ = select.select([server.stdout], [], [], 20)
+        self.assertTrue(ready, "the FTP server did not start")
+        return int(server.stdout.readline())
+
+    def test_browser_opens_read_as_a_dialog_with_its_prompt_and_labelled_list(self):
+        port = self.ftp_server()
+        self.start()
+        self.keys("alt+f", "r")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Open Remote File"), 10,
+                 "the Open Remote File dialog")
+        self.focus_window("Open Remote File")
+        # The FTP page, its server, user and password, then OK.
+        self.keys("ctrl+Next")
+        self.type("127.0.0.1:%d" % port)
+        self.keys("Tab")
+        self.type("u")
+        self.keys("Tab")
+        self.type("p")
+        self.events.clear()
+        self.keys("Return")
+        browser = wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Browse FTP Archive"), 20,
+                           "the FTP browser, read as a dialog")
+        self.focus_window("Browse FTP Archive")
+        # The keys start in the directory list, named by the label above it.
+        directories = wait_for(lambda: [g[0] for g in self.gains()
+                                        if g[2] == "Directories" and self.window_of(g[0]) == browser],
+                               10, "the directory list taking the keys")[-1]
+        labels = [r for r in directories.getRelationSet() if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+        self.assertEqual(["Directories:"], [r.getTarget(0).name for r in labels])
+        wait_for(lambda: ".." in [c.name for c in self.find_all(directories)], 10, "the listing")
+        # The prompt labels no control: a screen reader reads it with the
+        # dialog as it opens.
+        prompt = self.find(browser, role=pyatspi.ROLE_LABEL, name="Please select a file:")
+        self.assertIsNotNone(prompt)
+        self.assertEqual([], list(prompt.getRelationSet()))
+
+
 class ScreenReaderSessionTest(ScreenReaderTest):
     def test_orca_follows_the_keys_into_a_new_document_and_its_changes(self):
         self.start()
@@ -793,6 +847,46 @@ class ScreenReaderSessionTest(ScreenReaderTest):
         self.orca.wait_for_speech("Unsaved changes", since=mark)
 
 
+class ScreenReaderWindowsTest(ScreenReaderTest):
+    """What Orca says for the toolbar, the Options dialog and a find that
+    finds nothing, as a user hears it."""
+
+    def test_orca_names_each_tool_with_its_role_and_description(self):
+        self.start()
+        mark = self.orca.mark()
+        self.say_after("ctrl+Tab", "[Untitled] page tab")
+        self.say_after("Tab", "New push button")
+        self.orca.wait_for_speech("Create a new file", since=mark)
+        self.say_after("Right", "Open push button")
+        said = self.orca.wait_for_speech("Open an existing file", since=mark)
+        self.assertEqual([], [u for u in said if "panel" in u], said)
+
+    def test_orca_reads_the_first_option_by_its_own_label(self):
+        self.start()
+        self.keys("alt+t", "o")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Options"), 20, "the Options dialog")
+        mark = self.orca.mark()
+        self.focus_window("Options")
+        said = self.orca.wait_for_speech("check box", since=mark)
+        # The dialog and its introduction first, then the box by its own name.
+        self.assertTrue([u for u in said if u.startswith("Options dialog These options")], said)
+        self.assertEqual("Word wrap check box not checked.", said[-1])
+
+    def test_orca_follows_the_keys_back_to_find_after_its_message(self):
+        self.start()
+        self.keys("ctrl+f")
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_DIALOG, name="Find text:"), 20, "the Find dialog")
+        self.focus_window("Find text:")
+        self.orca.wait_for_speech("Search for: text")
+        self.type("zzz")
+        mark = self.orca.mark()
+        self.keys("Return")
+        # Orca asking the program about each event slows it down.
+        wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 20, "the message")
+        self.focus_window("Error:")
+        self.orca.wait_for_speech('No occurences of "zzz" were found in the document.', since=mark)
+        self.say_after("Return", "Find text: dialog")
+        self.say_after("Tab", "Match case check box")
 class ScriptManagerSpeechTest(ScreenReaderTest):
     def open_manager(self):
         mark = self.orca.mark()

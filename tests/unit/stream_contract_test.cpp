@@ -52,6 +52,11 @@ public:
         m_answers.pop_front();
         return answer;
     }
+    bool Confirm(const wxString& question) override
+    {
+        m_asked.push_back(question.utf8_string());
+        return false;
+    }
     std::unique_ptr<CTransferNotice> Busy(const wxString&) override
     {
         return std::make_unique<Notice>(m_raised);

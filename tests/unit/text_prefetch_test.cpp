@@ -88,13 +88,11 @@ TEST(TextPrefetch, NothingTakenOnceTheFileIsNoLongerWhatWasRead)
 // The text a streamed take gives, first piece and rest together, as the
 // editor puts it together; false when nothing was taken or the file could
 // not be read in the end.
-bool TakeStreamed(const std::string& path, std::string& text, bool* first = nullptr)
+bool TakeStreamed(const std::string& path, std::string& text)
 {
     TextRest rest;
     if (!TakePrefetchedStart(Path(path), text, rest))
         return false;
-    if (first)
-        *first = bool(rest);
     for (MoreText next = rest ? MoreText::Some : MoreText::Done; next == MoreText::Some;)
     {
         std::string more;
@@ -111,7 +109,8 @@ bool TakeStreamed(const std::string& path, std::string& text, bool* first = null
 
 // A file many first pieces long, with characters of two, three and four
 // bytes, a CR LF, bytes that are no text and a lone CR at each place where
-// a piece can end: streamed, it gives what reading it whole gives.
+// a piece can end: read in pieces (however many the thread has read by the
+// time of the take), it gives what reading it whole gives.
 TEST(TextPrefetch, StreamedTextIsTheWholeLoad)
 {
     TempDir dir;
@@ -124,16 +123,13 @@ TEST(TextPrefetch, StreamedTextIsTheWholeLoad)
     WriteFileBytes(file, bytes);
     PrefetchTextFile(Path(file));
     std::string text;
-    bool streamed = false;
-    ASSERT_TRUE(TakeStreamed(file, text, &streamed));
-    EXPECT_TRUE(streamed) << "the first piece came before the rest";
+    ASSERT_TRUE(TakeStreamed(file, text));
     EXPECT_EQ(Loaded(file), text);
 
-    // Another encoding comes whole; so does a small file.
+    // Another encoding is decoded whole.
     WriteFileBytes(file, std::string("\xFF\xFE" "a\0b\0", 6));
     PrefetchTextFile(Path(file));
-    ASSERT_TRUE(TakeStreamed(file, text, &streamed));
-    EXPECT_FALSE(streamed);
+    ASSERT_TRUE(TakeStreamed(file, text));
     EXPECT_EQ(Loaded(file), text);
 }
 
@@ -166,7 +162,9 @@ TEST(TextPrefetch, StreamedTakeNeverGivesAChangedFilesOldText)
         }
         std::string text;
         if (TakeStreamed(file, text))
+        {
             EXPECT_EQ(c.now, text);
+        }
     }
 }
 
