@@ -6,6 +6,8 @@
 //   editor_probe [file]           start-up, with the file from the command line
 //   editor_probe file --open      start empty, then File > Open of the file
 //   editor_probe file --typing    keys and scrolling while the text is laid out
+//   editor_probe file --script    start empty, then the first Scripts menu command
+//                                 (the driver installs the script; the file is unused)
 // (the program itself ignores arguments after the first).
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
@@ -54,7 +56,7 @@ private:
     wxString m_path;
 };
 
-enum class Mode { Start, Open, Typing };
+enum class Mode { Start, Open, Typing, Script };
 
 class ProbeApp : public CMainApp
 {
@@ -63,10 +65,11 @@ public:
     {
         if (argc > 2)
         {
-            m_mode = wxString(argv[2]) == "--open" ? Mode::Open : Mode::Typing;
+            const wxString mode = argv[2];
+            m_mode = mode == "--open" ? Mode::Open : mode == "--script" ? Mode::Script : Mode::Typing;
             m_file = argv[1];
-            // Opened later, through the menu.
-            if (m_mode == Mode::Open)
+            // Opened later, through the menu, or not at all.
+            if (m_mode == Mode::Open || m_mode == Mode::Script)
                 argc = 1;
         }
         if (!CMainApp::OnInit())
@@ -74,7 +77,7 @@ public:
         m_window = dynamic_cast<CMainWindow*>(GetTopWindow());
         if (!m_window)
             return false;
-        if (m_mode != Mode::Open)
+        if (m_mode != Mode::Open && m_mode != Mode::Script)
             Report("loaded");
         Watch();
         g_idle_add_full(G_PRIORITY_LOW, &ProbeApp::OnLowIdle, this, nullptr);
@@ -102,7 +105,7 @@ private:
         if (!self->m_painted)
         {
             self->m_painted = true;
-            if (self->m_mode != Mode::Open || self->m_openStarted)
+            if ((self->m_mode != Mode::Open && self->m_mode != Mode::Script) || self->m_openStarted)
                 Report("painted");
             if (self->m_mode == Mode::Typing)
                 self->StartTyping();
@@ -124,6 +127,15 @@ private:
             wxCommandEvent open(wxEVT_MENU, ID_OPEN);
             self->m_window->ProcessWindowEvent(open);
             pick.Unregister();
+            return G_SOURCE_CONTINUE;
+        }
+        if (self->m_mode == Mode::Script && !self->m_openStarted)
+        {
+            self->m_openStarted = true;
+            self->m_painted = false;
+            Report("openstart");
+            wxCommandEvent command(wxEVT_MENU, ID_SCRIPT_MENU_FIRST);
+            self->m_window->ProcessWindowEvent(command);
             return G_SOURCE_CONTINUE;
         }
         if (self->m_mode == Mode::Typing && !self->m_keysDone)

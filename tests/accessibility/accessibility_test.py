@@ -997,5 +997,36 @@ class ScriptManagerSpeechTest(ScreenReaderTest):
                          [link.name for link in page if link.getState().contains(pyatspi.STATE_FOCUSED)])
 
 
+class SpeakTextSpeechTest(ScreenReaderTest):
+    def mapped(self, name):
+        with open("/proc/%d/maps" % self.process.pid) as f:
+            return "/" + name in f.read()
+
+    def tools_command(self, item, key):
+        """Tools, then the item by its key, from the keyboard."""
+        self.keys("alt+t")
+        found = self.find_all(self.frame, role=pyatspi.ROLE_MENU_ITEM, name=item, skip_menus=False)[0]
+        wait_for(lambda: found.getState().contains(pyatspi.STATE_SHOWING), 10, "the Tools menu")
+        self.keys(key)
+
+    def test_reading_aloud_goes_through_the_screen_readers_speech_service(self):
+        text = "The quick brown fox.\nJumps over the lazy dog."
+        self.start(self.write("fox.txt", text + "\n"))
+        self.tools_command("Speak Text", "s")
+        # The document is one more text in the queue the screen reader
+        # speaks through, not a voice of its own beside it.
+        wait_for(lambda: self.speech.spoken_by("scribbix"), 20, "the document read through the speech service")
+        self.assertEqual([text], [said.strip() for said in self.speech.spoken_by("scribbix")])
+        self.assertTrue(self.speech.spoken_by("Orca"), "Orca speaks through the same service: %r" % (
+            sorted(set(str(name) for name, _, _ in self.speech.requests())),))
+        for library in ("libespeak-ng", "libpulse-simple"):
+            self.assertFalse(self.mapped(library), library)
+
+        # Stop Speaking Text takes back what is still queued.
+        asked = len(self.speech.requests())
+        self.tools_command("Stop Speaking Text", "t")
+        wait_for(lambda: ("scribbix", "CANCEL SELF", "") in self.speech.requests()[asked:], 20,
+                 "the reading cancelled")
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[1:], verbosity=2)
