@@ -116,9 +116,13 @@ struct CPrefetch
     size_t fileSize = 0;
     size_t published = 0;
 
+    // What the mark named, and the bytes kept as stand-ins so far.
+    TextEncoding named = TextEncoding::Utf8;
+    size_t kept = 0;
+
     // A last piece waits for the end to be told, so a take never sees a
     // whole file as a first piece with a rest still to come.
-    bool Publish(std::string piece, bool isFirst, bool isLast)
+    bool Publish(std::string piece, bool isFirst, bool isLast, size_t keptBytes)
     {
         cost.Add(piece.data(), piece.size());
         if (!cost.Fits())
@@ -138,6 +142,7 @@ struct CPrefetch
         else
             decoded += piece;
         published += piece.size();
+        kept += keptBytes;
         if (isLast)
             return true;
         first = first || isFirst;
@@ -180,8 +185,12 @@ void CPrefetch::Run()
         while (ok && !end && !cancelled)
             ok = ReadMore(fd, bytes, kPieceBytes, &end) && bytes.size() <= LoadByteLimit();
         ok = ok && CanShowDecodedText(bytes);
+        size_t keptBytes = 0;
         if (ok && !cancelled)
-            ok = Publish(DecodeTextToUtf8(std::move(bytes)), true, true);
+        {
+            std::string decodedAll = DecodeTextToUtf8(std::move(bytes), &named, &keptBytes);
+            ok = Publish(std::move(decodedAll), true, true, keptBytes);
+        }
     }
     else
     {
@@ -193,9 +202,10 @@ void CPrefetch::Run()
             const size_t cut = end ? bytes.size() : Utf8PieceEnd(bytes.data(), bytes.size());
             std::string rest = bytes.substr(cut);
             bytes.resize(cut);
-            ok = Publish(isFirst ? DecodeTextToUtf8(std::move(bytes))
-                                 : DecodeUtf8Piece(std::move(bytes)),
-                         isFirst, end);
+            size_t keptBytes = 0;
+            std::string piece = isFirst ? DecodeTextToUtf8(std::move(bytes), &named, &keptBytes)
+                                        : DecodeUtf8Piece(std::move(bytes), &keptBytes);
+            ok = Publish(std::move(piece), isFirst, end, keptBytes);
             isFirst = false;
             bytes = std::move(rest);
             if (end || !ok)
@@ -243,8 +253,10 @@ bool TakePrefetchedText(const wxString& path, std::string& text)
     return true;
 }
 
-bool TakePrefetchedStart(const wxString& path, std::string& first, TextRest& rest)
+bool TakePrefetchedStart(const wxString& path, CLoadedText& text)
 {
+    std::string& first = text.m_utf8;
+    TextRest& rest = text.m_rest;
     if (!s_prefetch || s_prefetch->path != path)
         return false;
     std::shared_ptr<CPrefetch> prefetch(s_prefetch.release());
@@ -255,6 +267,8 @@ bool TakePrefetchedStart(const wxString& path, std::string& first, TextRest& res
             return false;
         first = std::move(prefetch->decoded);
         prefetch->decoded.clear();
+        text.m_encoding = prefetch->named;
+        text.m_keptBytes = prefetch->kept;
         // A small file is in whole with its first piece, if it is still the
         // file that was read.
         if (prefetch->ended)

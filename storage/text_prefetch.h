@@ -22,13 +22,16 @@ void PrefetchTextFile(const wxString& path);
 bool TakePrefetchedText(const wxString& path, std::string& text);
 
 // The same, for a load that shows its first screen before the whole file is
-// in: `first` gets the first piece as soon as it is decoded (all of a small
-// file), and `rest`, while the thread still reads, hands over the rest as it
-// comes (see TextRest). False as for TakePrefetchedText. The file is checked
+// in: `text` gets the first piece as soon as it is decoded (all of a small
+// file), and its m_rest, while the thread still reads, hands over the rest
+// as it comes (see TextRest). False as for TakePrefetchedText. The file is checked
 // again once read whole: a file changed meanwhile is read again from the
 // start and handed over whole (MoreText::Anew; MoreText::Failed when that
 // read fails).
-bool TakePrefetchedStart(const wxString& path, std::string& first, TextRest& rest);
+// What the load learnt comes with the first piece: the mark, and the bytes
+// kept as stand-ins in the text taken so far (all of them for a file that
+// came whole).
+bool TakePrefetchedStart(const wxString& path, CLoadedText& text);
 
 // Drops a prefetch nobody took, waiting for its thread.
 void DropPrefetchedText();

@@ -90,9 +90,11 @@ TEST(TextPrefetch, NothingTakenOnceTheFileIsNoLongerWhatWasRead)
 // not be read in the end.
 bool TakeStreamed(const std::string& path, std::string& text)
 {
-    TextRest rest;
-    if (!TakePrefetchedStart(Path(path), text, rest))
+    CLoadedText loaded;
+    if (!TakePrefetchedStart(Path(path), loaded))
         return false;
+    text = std::move(loaded.m_utf8);
+    TextRest rest = std::move(loaded.m_rest);
     for (MoreText next = rest ? MoreText::Some : MoreText::Done; next == MoreText::Some;)
     {
         std::string more;
