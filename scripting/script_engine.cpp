@@ -340,6 +340,24 @@ _scribbix_left = _scribbix_threads_left()
 // back to the window's loop, where both would talk over that one connection.
 const pid_t s_editorProcess = getpid();
 
+// The pending error, taken off the interpreter and normalised.
+struct CPyError
+{
+    CPyRef type;
+    CPyRef value;
+    CPyRef traceback;
+};
+
+CPyError TakeNormalisedError()
+{
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    return {CPyRef::Steal(type), CPyRef::Steal(value), CPyRef::Steal(traceback)};
+}
+
 // The exit status a script's uncaught SystemExit asks for; its error is
 // taken. Anything else raised is printed and gives 1.
 int ExitStatusOfError()
@@ -349,12 +367,8 @@ int ExitStatusOfError()
         PyErr_Print();
         return 1;
     }
-    PyObject* type = nullptr;
-    PyObject* value = nullptr;
-    PyObject* traceback = nullptr;
-    PyErr_Fetch(&type, &value, &traceback);
-    PyErr_NormalizeException(&type, &value, &traceback);
-    const CPyRef owned[] = {CPyRef::Steal(type), CPyRef::Steal(value), CPyRef::Steal(traceback)};
+    const CPyError error = TakeNormalisedError();
+    PyObject* value = error.value.Get();
     const CPyRef code = CPyRef::Steal(value ? PyObject_GetAttrString(value, "code") : nullptr);
     int status = 0;
     if (!code)
@@ -475,15 +489,10 @@ void PrintScriptError(const wxString& script, const char* what)
     if (!PyErr_Occurred())
         return;
     // Not PyErr_Print: a script's SystemExit would end the editor.
-    PyObject* type = nullptr;
-    PyObject* value = nullptr;
-    PyObject* traceback = nullptr;
-    PyErr_Fetch(&type, &value, &traceback);
-    PyErr_NormalizeException(&type, &value, &traceback);
-    const CPyRef owned[] = {CPyRef::Steal(type), CPyRef::Steal(value), CPyRef::Steal(traceback)};
-    if (value && traceback)
-        PyException_SetTraceback(value, traceback);
-    PyErr_Display(type, value, traceback);
+    const CPyError error = TakeNormalisedError();
+    if (error.value && error.traceback)
+        PyException_SetTraceback(error.value.Get(), error.traceback.Get());
+    PyErr_Display(error.type.Get(), error.value.Get(), error.traceback.Get());
     PyErr_Clear();
 }
 

@@ -89,6 +89,9 @@ CSpeaker::~CSpeaker()
     }
     m_wake.notify_one();
     m_thread.join();
+    // The service would read on what is queued after the program is gone.
+    if (m_dispatcher)
+        m_dispatcher->Cancel();
 }
 
 void CSpeaker::Speak(std::u16string text)

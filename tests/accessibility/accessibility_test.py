@@ -1028,5 +1028,13 @@ class SpeakTextSpeechTest(ScreenReaderTest):
         wait_for(lambda: ("scribbix", "CANCEL SELF", "") in self.speech.requests()[asked:], 20,
                  "the reading cancelled")
 
+        # Nor does the service read on once the program has gone.
+        self.tools_command("Speak Text", "s")
+        wait_for(lambda: len(self.speech.spoken_by("scribbix")) == 2, 20, "the document read again")
+        asked = len(self.speech.requests())
+        self.keys("alt+F4")
+        self.process.wait(timeout=20)
+        self.assertIn(("scribbix", "CANCEL SELF", ""), self.speech.requests()[asked:])
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[1:], verbosity=2)

@@ -15,23 +15,10 @@
 #include <unistd.h>
 
 #include "storage/atomic_file.h"
+#include "support/shell_output.h"
 
 namespace
 {
-
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[512];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, got);
-        pclose(pipe);
-    }
-    return out;
-}
 
 ino_t InodeOf(const std::string& path)
 {

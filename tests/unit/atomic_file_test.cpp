@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/atomic_file.h"
+#include "support/shell_output.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -346,21 +347,6 @@ TEST(AtomicFile, ReadWholeFileRefusesWhatIsNoRegularFileAtOnce)
 
 namespace
 {
-
-// What a shell command prints.
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[512];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, got);
-        pclose(pipe);
-    }
-    return out;
-}
 
 // A file's extended attribute, or "(none)".
 std::string Attribute(const std::string& path, const char* name)
