@@ -769,6 +769,7 @@ class ClosePromptTest(AccessibilityTest):
         for name, answer in [("a.txt", "alt+n"), ("[Untitled]", "Escape")]:
             prompt = wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 10, "the prompt about " + name)
             self.assertEqual(name, prompt.description)
+            self.assertEqual("Warning: " + name, prompt.name)
             self.assertEqual([name], self.selected_tabs())
             # The document was shown and took the keys before the prompt. A
             # window manager holding the keyboard for its Alt+F4 may leave the
