@@ -238,27 +238,15 @@ void PrefetchTextFile(const wxString& path)
     s_prefetch = std::move(prefetch);
 }
 
-bool TakePrefetchedText(const wxString& path, std::string& text)
-{
-    std::unique_ptr<CPrefetch> prefetch = std::move(s_prefetch);
-    if (!prefetch || prefetch->path != path)
-        return false;
-    if (prefetch->worker.joinable())
-        prefetch->worker.join();
-    CFileIdentity now;
-    if (!prefetch->read || !Identify(prefetch->nativePath, now) || !(now == prefetch->identity))
-        return false;
-    text = std::move(prefetch->decoded);
-    return true;
-}
-
 bool TakePrefetchedStart(const wxString& path, CLoadedText& text)
 {
     std::string& first = text.m_utf8;
     TextRest& rest = text.m_rest;
-    if (!s_prefetch || s_prefetch->path != path)
-        return false;
+    // Taken or not, the prefetch is done with: a load of another file is no
+    // reason to keep a whole file's text in memory.
     std::shared_ptr<CPrefetch> prefetch(s_prefetch.release());
+    if (!prefetch || prefetch->path != path)
+        return false;
     {
         std::unique_lock<std::mutex> hold(prefetch->lock);
         prefetch->changed.wait(hold, [&] { return prefetch->first; });
