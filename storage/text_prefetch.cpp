@@ -184,6 +184,7 @@ void CPrefetch::Run()
         // Other encodings are rare and decoded whole.
         while (ok && !end && !cancelled)
             ok = ReadMore(fd, bytes, kPieceBytes, &end) && bytes.size() <= LoadByteLimit();
+        ok = ok && CanShowDecodedText(bytes);
         size_t keptBytes = 0;
         if (ok && !cancelled)
         {
