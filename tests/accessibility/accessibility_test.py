@@ -840,9 +840,9 @@ class FtpBrowserTest(AccessibilityTest):
 class ScreenReaderSessionTest(ScreenReaderTest):
     def test_orca_follows_the_keys_into_a_new_document_and_its_changes(self):
         self.start()
-        said = self.say_after("ctrl+n", "[Untitled] text.")
-        # Orca's own key echo comes first.
-        self.assertIn("n ", said)
+        # Orca's own echo of the key may come before it or not at all, as
+        # its key events race the program's focus change.
+        self.say_after("ctrl+n", "[Untitled] text.")
         mark = self.orca.mark()
         self.type("x")
         self.orca.wait_for_speech("Unsaved changes", since=mark)
