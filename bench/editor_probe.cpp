@@ -6,6 +6,7 @@
 //   editor_probe [file]           start-up, with the file from the command line
 //   editor_probe file --open      start empty, then File > Open of the file
 //   editor_probe file --typing    keys and scrolling while the text is laid out
+//   editor_probe file --typing-after  the same once it is laid out, with rests
 // (the program itself ignores arguments after the first).
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
@@ -54,7 +55,7 @@ private:
     wxString m_path;
 };
 
-enum class Mode { Start, Open, Typing };
+enum class Mode { Start, Open, Typing, TypingAfter };
 
 class ProbeApp : public CMainApp
 {
@@ -63,7 +64,10 @@ public:
     {
         if (argc > 2)
         {
-            m_mode = wxString(argv[2]) == "--open" ? Mode::Open : Mode::Typing;
+            const wxString how = argv[2];
+            m_mode = how == "--open" ? Mode::Open
+                   : how == "--typing-after" ? Mode::TypingAfter
+                                             : Mode::Typing;
             m_file = argv[1];
             // Opened later, through the menu.
             if (m_mode == Mode::Open)
@@ -126,7 +130,16 @@ private:
             pick.Unregister();
             return G_SOURCE_CONTINUE;
         }
-        if (self->m_mode == Mode::Typing && !self->m_keysDone)
+        if (self->m_mode == Mode::TypingAfter && !self->m_keysStarted)
+        {
+            self->m_keysStarted = true;
+            self->m_probe.pauseEvery = TYPING_PAUSE_EVERY;
+            self->m_probe.pauseMs = TYPING_PAUSE_MS;
+            self->StartTyping();
+            return G_SOURCE_CONTINUE;
+        }
+        if ((self->m_mode == Mode::Typing || self->m_mode == Mode::TypingAfter) &&
+            !self->m_keysDone)
         {
             // The layout ended before the keys did; they go on regardless.
             self->m_idleSeen = true;
@@ -164,6 +177,7 @@ private:
     bool m_painted = false;
     bool m_openStarted = false;
     bool m_keysDone = false;
+    bool m_keysStarted = false;
     bool m_idleSeen = false;
     TypingProbe m_probe{};
 };
