@@ -10,7 +10,10 @@ PACKAGES := cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libxtst-dev \
             librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file xdotool lintian \
             python3-pyatspi at-spi2-core dbus-daemon libglib2.0-bin
 PACKAGES += orca speech-dispatcher speech-dispatcher-audio-plugins python3-speechd   # a screen reader and its speech service for the accessibility tests
+PACKAGES += pure-ftpd   # a real FTP server from Debian, listing with MLSD, for the FTP browser's tests
+PACKAGES += libspeechd-dev   # the speech library speaks through the desktop's speech service when it runs
 PACKAGES += openbox x11-utils   # a window manager for the start-up test (some toolkit warnings come only under one), xprop to clear its mark when it goes
+PACKAGES += attr acl   # setfattr, getfattr, setfacl and getfacl for the tests of what a save keeps
 BUILD_DIR ?= build
 # The reference vendor web service answers where the build looks by default.
 VENDOR_PORT ?= 8080

@@ -7,6 +7,8 @@
 //   editor_probe file --open      start empty, then File > Open of the file
 //   editor_probe file --typing    keys and scrolling while the text is laid out
 //   editor_probe file --typing-after  the same once it is laid out, with rests
+//   editor_probe file --script    start empty, then the first Scripts menu command
+//                                 (the driver installs the script; the file is unused)
 // (the program itself ignores arguments after the first).
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
@@ -55,7 +57,7 @@ private:
     wxString m_path;
 };
 
-enum class Mode { Start, Open, Typing, TypingAfter };
+enum class Mode { Start, Open, Typing, TypingAfter, Script };
 
 class ProbeApp : public CMainApp
 {
@@ -64,13 +66,14 @@ public:
     {
         if (argc > 2)
         {
-            const wxString how = argv[2];
-            m_mode = how == "--open" ? Mode::Open
-                   : how == "--typing-after" ? Mode::TypingAfter
-                                             : Mode::Typing;
+            const wxString mode = argv[2];
+            m_mode = mode == "--open"           ? Mode::Open
+                   : mode == "--script"         ? Mode::Script
+                   : mode == "--typing-after"   ? Mode::TypingAfter
+                                                : Mode::Typing;
             m_file = argv[1];
-            // Opened later, through the menu.
-            if (m_mode == Mode::Open)
+            // Opened later, through the menu, or not at all.
+            if (m_mode == Mode::Open || m_mode == Mode::Script)
                 argc = 1;
         }
         if (!CMainApp::OnInit())
@@ -78,7 +81,7 @@ public:
         m_window = dynamic_cast<CMainWindow*>(GetTopWindow());
         if (!m_window)
             return false;
-        if (m_mode != Mode::Open)
+        if (m_mode != Mode::Open && m_mode != Mode::Script)
             Report("loaded");
         Watch();
         g_idle_add_full(G_PRIORITY_LOW, &ProbeApp::OnLowIdle, this, nullptr);
@@ -106,7 +109,7 @@ private:
         if (!self->m_painted)
         {
             self->m_painted = true;
-            if (self->m_mode != Mode::Open || self->m_openStarted)
+            if ((self->m_mode != Mode::Open && self->m_mode != Mode::Script) || self->m_openStarted)
                 Report("painted");
             if (self->m_mode == Mode::Typing)
                 self->StartTyping();
@@ -128,6 +131,15 @@ private:
             wxCommandEvent open(wxEVT_MENU, ID_OPEN);
             self->m_window->ProcessWindowEvent(open);
             pick.Unregister();
+            return G_SOURCE_CONTINUE;
+        }
+        if (self->m_mode == Mode::Script && !self->m_openStarted)
+        {
+            self->m_openStarted = true;
+            self->m_painted = false;
+            Report("openstart");
+            wxCommandEvent command(wxEVT_MENU, ID_SCRIPT_MENU_FIRST);
+            self->m_window->ProcessWindowEvent(command);
             return G_SOURCE_CONTINUE;
         }
         if (self->m_mode == Mode::TypingAfter && !self->m_keysStarted)

@@ -224,6 +224,32 @@ void BenchFindNext(CAnswerDialogs& dialogs)
     s_results.push_back({"Find Next over 50 MB to the end, ignoring case", best, bestCpu, 100});
     Pump();
 
+    // Letters beyond ASCII are lower-cased one by one, not eight bytes at once.
+    wxString line = L"\u00dcber \u00c4pfel, \u00e9cole, \u03a9mega und \u00c4rger: ";
+    while (line.length() < 99)
+        line += line;
+    line = line.Left(99) + "\n";
+    wxString letters;
+    letters.reserve(line.length() * 500000 + 7);
+    for (long i = 0; i < 500000; ++i)
+        letters += line;
+    letters += "target\n";
+    editor->ChangeValue(letters);
+    Pump();
+    best = 1e9;
+    for (int i = 0; i < 3; ++i)
+    {
+        editor->SetSelection(0, 0);
+        ms = Milliseconds([&] { Send(window, wxEVT_FIND_NEXT, "TARGET", wxFR_DOWN); }, &cpu);
+        if (ms < best)
+            best = ms, bestCpu = cpu;
+    }
+    editor->GetSelection(&from, &to);
+    std::printf("the same over letters beyond ASCII: %.0f ms, cpu %.0f ms (found at %ld)\n", best,
+                bestCpu, from);
+    s_results.push_back({"  the same over letters beyond ASCII", best, bestCpu, 0, "beside the row above"});
+    Pump();
+
     // Saving it: encoding and writing the whole file, flushed to disk.
     const wxString path = wxFileName::CreateTempFileName("scribbix-save");
     CFileStream stream(path);

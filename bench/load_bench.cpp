@@ -251,6 +251,41 @@ int main(int argc, char** argv)
         }
     }
 
+    // A script's menu command putting 50 MB of one line into the document,
+    // against File > Open of a file of the same bytes: time from the
+    // command to idle, and the process's peak memory.
+    Figures opened, scripted;
+    const bool scriptToo = only.empty() || std::string("SetDocumentText").find(only) != std::string::npos;
+    const std::string xs = s_work + "/50mib-of-x.txt";
+    if (scriptToo)
+        std::ofstream(xs, std::ios::binary) << std::string(50u << 20, 'x');
+    auto scriptHome = [&] {
+        const std::string home = FreshHome(off);
+        std::string folder = home + "/.local";
+        for (const char* part : {"/share", "/Scribbix", "/scripts", "/Big"})
+        {
+            mkdir(folder.c_str(), 0700);
+            folder += part;
+        }
+        mkdir(folder.c_str(), 0700);
+        std::ofstream(folder + "/sx_Big.py") << "import scribbix\n"
+                                                "def Init():\n"
+                                                "    scribbix.AddMenuItem('Big', lambda: "
+                                                "scribbix.SetDocumentText('x' * 50 * 2**20))\n"
+                                                "    return 1\n";
+        return home;
+    };
+    for (int r = 0; r < runs && scriptToo && !typingOnly; ++r)
+    {
+        std::fprintf(stderr, "run %d/%d: SetDocumentText of 50 MiB\n", r + 1, runs);
+        const Run open = Start({probe, xs, "--open"}, FreshHome(off));
+        const Run script = Start({probe, xs, "--script"}, scriptHome());
+        Add(opened, open, "openstart");
+        Add(scripted, script, "openstart");
+    }
+    if (scriptToo)
+        unlink(xs.c_str());
+
     // Typing while the big file is laid out, the floor doing the same.
     std::vector<double> floorKeys, floorScroll, editorKeys, editorScroll, numberedKeys,
         numberedScroll;
@@ -335,6 +370,20 @@ int main(int argc, char** argv)
         const double fc = Median(floors[i].cpu), ec = Median(editors[i].cpu);
         std::printf("%-38s | %9s %9s %9s | processor time: floor %.2f s, editor %.2f s, x %.2f\n",
                     "", "", "", "", fc, ec, fc > 0 ? ec / fc : 0);
+    }
+    if (scriptToo && !typingOnly)
+    {
+        const double oi = Median(opened.idle), si = Median(scripted.idle);
+        const double om = Median(opened.mem), sm = Median(scripted.mem);
+        std::printf("\na script's SetDocumentText('x' * 50 * 2**20) from its menu command, against "
+                    "File > Open of a file of the same bytes (medians of %d runs)\n", runs);
+        std::printf("%-38s | %9s %9s | %9s %9s | %s\n", "", "open", "script", "x open", "target", "");
+        std::printf("%-38s | %9.2f %9.2f | %9.2f %9s | %s\n", "command to idle, s", oi, si,
+                    oi > 0 ? si / oi : 0, "x 1.5", Verdict(oi > 0 ? si / oi : 0, 1.5).c_str());
+        std::printf("%-38s | %9.0f %9.0f | %9.2f %9s | %s\n", "peak memory of the process, MiB", om,
+                    sm, om > 0 ? sm / om : 0, "x 1.5", Verdict(om > 0 ? sm / om : 0, 1.5).c_str());
+        std::printf("%-38s | idle runs: open %s, script %s\n", "", Runs(opened.idle).c_str(),
+                    Runs(scripted.idle).c_str());
     }
     if (typingToo)
     {

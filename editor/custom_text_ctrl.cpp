@@ -199,8 +199,9 @@ bool CCustomTextCtrl::ReplaceAllUtf8(std::string text, bool* changed)
         SetInsertionPoint(0);
         return true;
     }
-    // The history's copy: the widget takes the text in pieces from its own.
-    std::string inserted = text;
+    // The new text is kept by the widget alone; the history reads it back
+    // if the step is undone.
+    CTextChange inserted = CTextChange::InsertedInDocument(0, text);
     if (!PutTextUtf8(std::move(text), nullptr))
     {
         *changed = false;
@@ -208,7 +209,7 @@ bool CCustomTextCtrl::ReplaceAllUtf8(std::string text, bool* changed)
     }
     CUndoGroup group(this);
     m_history.Record({CTextChange::Delete, 0, std::move(old)}, false);
-    m_history.Record({CTextChange::Insert, 0, std::move(inserted)}, false);
+    m_history.Record(std::move(inserted), false);
     return true;
 }
 
@@ -502,6 +503,11 @@ void CCustomTextCtrl::OnBeforeDelete(long from, long to)
 void CCustomTextCtrl::InsertText(long pos, const std::string& utf8)
 {
     TextView::ReplaceUtf8(this, pos, pos, utf8);
+}
+
+std::string CCustomTextCtrl::TextUtf8(long from, long to)
+{
+    return TextView::GetRangeUtf8(this, from, to);
 }
 
 void CCustomTextCtrl::DeleteText(long from, long to)

@@ -126,6 +126,7 @@ private:
     // CTextChangeTarget
     void InsertText(long pos, const std::string& utf8) override;
     void DeleteText(long from, long to) override;
+    std::string TextUtf8(long from, long to) override;
     void SelectAfterUndo(long from, long to) override;
 
     static bool s_autoIndent;

@@ -6,15 +6,61 @@
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
+#include <locale.h>
+#include <vector>
 
 namespace
 {
+
+// Lower case as towlower gives it under a UTF-8 locale, whatever locale the
+// program was started in: under "C" it folds A to Z alone, and "ÄPFEL"
+// would never match "äpfel".
+class CCaseFold
+{
+public:
+    static const CCaseFold& Get()
+    {
+        static const CCaseFold fold;
+        return fold;
+    }
+
+    uint32_t Lower(uint32_t c) const
+    {
+        return c < m_table.size() ? m_table[c] : Slow(c);
+    }
+
+private:
+    CCaseFold() : m_locale(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0)))
+    {
+        // Every character of the first plane looked up once, so that a long
+        // text costs one table read a character; the others are rare.
+        m_table.resize(0x10000);
+        for (uint32_t c = 0; c < m_table.size(); ++c)
+            m_table[c] = static_cast<char16_t>(Slow(c));
+    }
+
+    uint32_t Slow(uint32_t c) const
+    {
+        const wint_t wide = static_cast<wint_t>(c);
+        return static_cast<uint32_t>(m_locale ? towlower_l(wide, m_locale) : towlower(wide));
+    }
+
+    locale_t m_locale;
+    std::vector<char16_t> m_table; // no character of that plane lowers to one beyond it
+};
 
 // Lower-casing one character at a time keeps the length, so lowering each
 // chunk gives the same text, position for position, as lowering the whole.
 wxString Prepare(const wxString& text, bool matchCase)
 {
-    return matchCase ? text : text.Lower();
+    if (matchCase)
+        return text;
+    const CCaseFold& fold = CCaseFold::Get();
+    wxString lowered;
+    lowered.reserve(text.length());
+    for (wxUniChar c : text)
+        lowered += wxUniChar(fold.Lower(c.GetValue()));
+    return lowered;
 }
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -72,10 +118,11 @@ bool LowerEightAscii(const char* in, char* out)
     return true;
 }
 
-// Appends well-formed UTF-8 lower-cased a character at a time, as
-// wxString::Lower does (towlower): the number of characters stays the same.
+// Appends well-formed UTF-8 lower-cased a character at a time, as Prepare
+// does: the number of characters stays the same.
 void AppendLowerUtf8(std::string& out, const char* p, size_t size)
 {
+    const CCaseFold& fold = CCaseFold::Get();
     char block[4096];
     size_t n = 0;
     size_t i = 0;
@@ -105,7 +152,7 @@ void AppendLowerUtf8(std::string& out, const char* p, size_t size)
         for (size_t k = 1; k < len && i + k < size; ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(p[i + k]) & 0x3F);
         i += len;
-        n += PutCodePointUtf8(block + n, static_cast<uint32_t>(std::towlower(static_cast<wint_t>(cp))));
+        n += PutCodePointUtf8(block + n, fold.Lower(cp));
     }
     out.append(block, n);
 }

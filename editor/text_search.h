@@ -45,7 +45,7 @@ private:
 struct CSearchOptions
 {
     // Without it both texts are compared lower-cased, a character at a time,
-    // as wxString::Lower does.
+    // as wxString::Lower does under a UTF-8 locale, whatever the program's.
     bool m_matchCase = false;
     // Characters read at a time: small enough that the buffers are reused
     // rather than taken afresh from the system, which costs more than the search.

@@ -28,12 +28,20 @@ CTextChange::CTextChange(Kind k, long p, std::string utf8)
 {
 }
 
+CTextChange CTextChange::InsertedInDocument(long p, const std::string& utf8)
+{
+    CTextChange change(Insert, p, std::string());
+    change.m_length = CountChars(utf8);
+    change.m_inDocument = true;
+    return change;
+}
+
 bool CUndoHistory::CanJoinTyping(const CTextChange& change) const
 {
     if (!m_typingOpen || m_done == 0 || m_done != m_steps.size())
         return false;
     const CTextChange& last = m_steps.back().back();
-    if (last.m_kind != change.m_kind || change.m_length != 1)
+    if (last.m_kind != change.m_kind || change.m_length != 1 || last.m_inDocument)
         return false;
     if (change.m_kind == CTextChange::Insert)
     {
@@ -104,11 +112,16 @@ void CUndoHistory::Undo(CTextChangeTarget& target)
     if (!CanUndo())
         return;
     m_typingOpen = false;
-    const Step& step = m_steps[--m_done];
+    Step& step = m_steps[--m_done];
     for (auto it = step.rbegin(); it != step.rend(); ++it)
     {
         if (it->m_kind == CTextChange::Insert)
+        {
+            // Redo needs the text the document is about to lose.
+            if (it->m_inDocument)
+                it->m_text = target.TextUtf8(it->m_pos, it->m_pos + it->m_length);
             target.DeleteText(it->m_pos, it->m_pos + it->m_length);
+        }
         else
             target.InsertText(it->m_pos, it->m_text);
     }
@@ -123,11 +136,15 @@ void CUndoHistory::Redo(CTextChangeTarget& target)
     if (!CanRedo())
         return;
     m_typingOpen = false;
-    const Step& step = m_steps[m_done++];
-    for (const CTextChange& change : step)
+    Step& step = m_steps[m_done++];
+    for (CTextChange& change : step)
     {
         if (change.m_kind == CTextChange::Insert)
+        {
             target.InsertText(change.m_pos, change.m_text);
+            if (change.m_inDocument)
+                std::string().swap(change.m_text);
+        }
         else
             target.DeleteText(change.m_pos, change.m_pos + change.m_length);
     }

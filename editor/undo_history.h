@@ -14,8 +14,14 @@ struct CTextChange
     long m_pos;         // in characters
     std::string m_text; // inserted, or deleted, text as UTF-8
     long m_length;      // characters in text
+    // An insertion whose text is not kept: the document holds it, and it is
+    // read back from there when the step is undone, so a whole new text
+    // (a script's) is not held twice. It is dropped again after a redo.
+    bool m_inDocument = false;
 
     CTextChange(Kind k, long p, std::string utf8);
+    // The insertion of `utf8` at `p`, recorded without a copy of its text.
+    static CTextChange InsertedInDocument(long p, const std::string& utf8);
 };
 
 // Applies changes to the document while the history is being replayed.
@@ -24,6 +30,8 @@ struct CTextChangeTarget
     virtual ~CTextChangeTarget() = default;
     virtual void InsertText(long pos, const std::string& utf8) = 0;
     virtual void DeleteText(long from, long to) = 0;
+    // The document's text from `from` to `to`, as UTF-8.
+    virtual std::string TextUtf8(long from, long to) = 0;
     virtual void SelectAfterUndo(long from, long to) = 0;
 };
 

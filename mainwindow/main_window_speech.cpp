@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -56,6 +57,15 @@ void ShowSpeechMessage(const wxString& text)
     wxLog::Suspend();
     wxMessageBox(text, "Message", wxOK | wxCENTRE);
     wxLog::Resume();
+}
+
+// From the speech thread, once in the process: the user hears nothing, so
+// the screen says why.
+void OnNoSound(void*)
+{
+    wxTheApp->CallAfter([] {
+        ShowSpeechMessage("Nothing can be read aloud: no sound output is available.");
+    });
 }
 
 } // namespace
@@ -124,7 +134,13 @@ bool CMainWindow::LoadSpeechLibrary()
     m_freeTextToSpeech = reinterpret_cast<decltype(m_freeTextToSpeech)>(
         m_speechLibrary.GetSymbol("FreeTextToSpeech"));
     if (m_initTextToSpeech() != 0)
+    {
+        // Beyond the four: a library without it still works.
+        if (m_speechLibrary.HasSymbol("SetTextToSpeechNoSoundHandler"))
+            reinterpret_cast<void (*)(void (*)(void*), void*)>(
+                m_speechLibrary.GetSymbol("SetTextToSpeechNoSoundHandler"))(OnNoSound, nullptr);
         return true;
+    }
     ShowSpeechMessage("There was an error initializing the text-to-speech library.");
     return false;
 }

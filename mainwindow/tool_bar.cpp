@@ -93,10 +93,15 @@ void CToolBar::UpdateOverflow()
         GetParent()->Layout();
         m_updating = false;
     }
+    // The keys stay on a tool that is drawn: one hidden now leaves them on
+    // the overflow button, the button gone on the last tool.
     if (m_tool != wxID_NONE && m_tool != kOverflowTool && !IsToolShown(m_tool))
         m_tool = overflow ? kOverflowTool : m_tool;
     if (m_tool == kOverflowTool && !overflow)
-        m_tool = wxID_NONE;
+    {
+        const std::vector<int> tools = KeyboardTools();
+        m_tool = tools.empty() ? wxID_NONE : tools.back();
+    }
     Refresh();
 }
 

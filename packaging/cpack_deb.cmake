@@ -16,8 +16,11 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     message(FATAL_ERROR "dpkg-shlibdeps failed: ${errors}")
   endif()
   # libcurl is loaded at the first web request, not linked: dpkg-shlibdeps
-  # cannot see it. 7.85 is the first with the protocol list by name.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}, libcurl4 (>= 7.85.0)")
+  # cannot see it. 7.85 is the first with the protocol list by name. The
+  # speech engine and the sound server's library likewise come with the
+  # first text read aloud (the speech service's library comes with the
+  # service itself).
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}, libcurl4 (>= 7.85.0), libespeak-ng1, libpulse0")
 
   # The build's vendor host is what the package's home page, the About box,
   # the update check and the script repository use.

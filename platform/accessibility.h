@@ -30,7 +30,7 @@ void ReadDialogsAsDialogs();
 void DescribeMenuItems(wxMenu* menu);
 
 // The next message box shown is described by `description` (what it is
-// about), beside its own text.
+// about), beside its own text; its name is its title followed by it.
 void DescribeNextMessageBox(const wxString& description);
 
 // Brings the top-level `window` to the front with the keys, at the user's

@@ -866,6 +866,13 @@ gboolean OnWindowRealized(GSignalInvocationHint*, guint, const GValue* values, g
     if (GTK_IS_MESSAGE_DIALOG(widget) && !s_nextMessageBoxDescription.empty())
     {
         atk_object_set_description(accessible, s_nextMessageBoxDescription.c_str());
+        // The toolkit names a message after its kind ("Information"); its
+        // title and what it is about say more, and a screen reader always
+        // reads an alert's name, its description only at times.
+        const gchar* title = gtk_window_get_title(GTK_WINDOW(widget));
+        const std::string name = std::string(title && *title ? title : "") + (title && *title ? " " : "") +
+                                 s_nextMessageBoxDescription;
+        atk_object_set_name(accessible, name.c_str());
         s_nextMessageBoxDescription.clear();
     }
     return TRUE; // stay installed

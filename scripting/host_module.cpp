@@ -49,6 +49,16 @@ const char* const kFormats[kFunctionCount] = {
 // thread holds, for good. It fails at once instead, naming the function.
 bool OnWindowThread(const char* function)
 {
+    // A forked child shares the window's connection to the display: a
+    // dialog it showed would break the editor's.
+    if (!InEditorProcess())
+    {
+        PyErr_Format(PyExc_RuntimeError,
+                     "scribbix.%s can only be called from the editor's own process, not from a "
+                     "process the script forked",
+                     function);
+        return false;
+    }
     if (wxThread::IsMain())
         return true;
     PyErr_Format(PyExc_RuntimeError,

@@ -95,6 +95,12 @@ PyObject* ToPython(const wxString& text);
 void PrintScriptError(const wxString& script, const char* what);
 // The script folder name of the module a callable was defined in.
 wxString ScriptNameOf(PyObject* callable);
+// Takes the result of a call into a script's code. In a child the script
+// forked, the call's return is where the child ends (exit status 0, 1 after
+// an error, or what its SystemExit asks for); in the editor it is the result.
+CPyRef FinishScriptCall(PyObject* result);
+// False in a child a script forked: the window is not the child's to use.
+bool InEditorProcess();
 // Calls a script's function with no arguments for what it does, not for its
 // result; a failure goes to standard error as above ("failed in ...:").
 void CallAndReport(PyObject* callable, const char* what);

@@ -97,6 +97,10 @@ CScriptDialog::CScriptDialog(wxWindow* parent, CScriptEngine& engine)
                      0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_searchText = new wxTextCtrl(downloadPanel, ID_TEXTCTRL1, wxEmptyString, wxDefaultPosition,
                                   wxDefaultSize, 0, wxDefaultValidator, "ID_TEXTCTRL1");
+    // Room for a couple of words whatever the font: with larger fonts the
+    // row is wider than the first size of the notebook, which then grows
+    // (below) instead of squeezing the field to nothing.
+    m_searchText->SetMinSize(m_searchText->GetSizeFromTextSize(m_searchText->GetTextExtent("script names").x));
     searchGroup->Add(m_searchText, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_searchButton = new wxButton(downloadPanel, ID_BUTTON1, "Go", wxDefaultPosition,
                                   wxDefaultSize, 0, wxDefaultValidator, "ID_BUTTON1");
@@ -116,6 +120,11 @@ CScriptDialog::CScriptDialog(wxWindow* parent, CScriptEngine& engine)
 
     m_notebook->AddPage(installedPanel, "Installed Scripts", false);
     m_notebook->AddPage(downloadPanel, "Download Scripts", false);
+    wxSize pages = installedSizer->GetMinSize();
+    pages.IncTo(downloadSizer->GetMinSize());
+    wxSize notebook = m_notebook->GetMinSize();
+    notebook.IncTo(m_notebook->CalcSizeFromPage(pages));
+    m_notebook->SetMinSize(notebook);
     sizer->Add(m_notebook, 1, wxALL | wxEXPAND, 5);
     SetSizer(sizer);
     sizer->Fit(this);

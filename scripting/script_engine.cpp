@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -334,7 +335,85 @@ _scribbix_left = _scribbix_threads_left()
     return count <= 0;
 }
 
+// The editor's own process. A script that forks makes a copy of the whole
+// editor, its connection to the display included; the copy must never go
+// back to the window's loop, where both would talk over that one connection.
+const pid_t s_editorProcess = getpid();
+
+// The pending error, taken off the interpreter and normalised.
+struct CPyError
+{
+    CPyRef type;
+    CPyRef value;
+    CPyRef traceback;
+};
+
+CPyError TakeNormalisedError()
+{
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    return {CPyRef::Steal(type), CPyRef::Steal(value), CPyRef::Steal(traceback)};
+}
+
+// The exit status a script's uncaught SystemExit asks for; its error is
+// taken. Anything else raised is printed and gives 1.
+int ExitStatusOfError()
+{
+    if (!PyErr_ExceptionMatches(PyExc_SystemExit))
+    {
+        PyErr_Print();
+        return 1;
+    }
+    const CPyError error = TakeNormalisedError();
+    PyObject* value = error.value.Get();
+    const CPyRef code = CPyRef::Steal(value ? PyObject_GetAttrString(value, "code") : nullptr);
+    int status = 0;
+    if (!code)
+        status = 1;
+    else if (PyLong_Check(code.Get()))
+        status = int(PyLong_AsLong(code.Get()) & 0xFF);
+    else if (code.Get() != Py_None)
+    {
+        // sys.exit("message") prints the message and fails.
+        PyObject_Print(code.Get(), stderr, Py_PRINT_RAW);
+        std::fputc('\n', stderr);
+        status = 1;
+    }
+    PyErr_Clear();
+    return status;
+}
+
+void FlushScriptStream(const char* name)
+{
+    PyObject* stream = PySys_GetObject(name); // borrowed
+    if (stream && stream != Py_None && !CPyRef::Steal(PyObject_CallMethod(stream, "flush", nullptr)))
+        PyErr_Clear();
+}
+
 } // namespace
+
+CPyRef FinishScriptCall(PyObject* result)
+{
+    CPyRef owned = CPyRef::Steal(result);
+    if (getpid() == s_editorProcess)
+        return owned;
+    // A forked child, back from the script: it ends here, with what the
+    // script's own output still holds written out, and runs nothing of the
+    // editor's (no exit handlers, no toolkit clean-up on the shared display).
+    const int status = owned ? 0 : ExitStatusOfError();
+    owned.Reset();
+    FlushScriptStream("stdout");
+    FlushScriptStream("stderr");
+    _exit(status);
+}
+
+bool InEditorProcess()
+{
+    return getpid() == s_editorProcess;
+}
 
 PyObject* ToPython(const wxString& text)
 {
@@ -410,15 +489,10 @@ void PrintScriptError(const wxString& script, const char* what)
     if (!PyErr_Occurred())
         return;
     // Not PyErr_Print: a script's SystemExit would end the editor.
-    PyObject* type = nullptr;
-    PyObject* value = nullptr;
-    PyObject* traceback = nullptr;
-    PyErr_Fetch(&type, &value, &traceback);
-    PyErr_NormalizeException(&type, &value, &traceback);
-    const CPyRef owned[] = {CPyRef::Steal(type), CPyRef::Steal(value), CPyRef::Steal(traceback)};
-    if (value && traceback)
-        PyException_SetTraceback(value, traceback);
-    PyErr_Display(type, value, traceback);
+    const CPyError error = TakeNormalisedError();
+    if (error.value && error.traceback)
+        PyException_SetTraceback(error.value.Get(), error.traceback.Get());
+    PyErr_Display(error.type.Get(), error.value.Get(), error.traceback.Get());
     PyErr_Clear();
 }
 
@@ -441,7 +515,7 @@ wxString ScriptNameOf(PyObject* callable)
 
 void CallAndReport(PyObject* callable, const char* what)
 {
-    if (!CPyRef::Steal(PyObject_CallObject(callable, nullptr)))
+    if (!FinishScriptCall(PyObject_CallObject(callable, nullptr)))
         PrintScriptError(ScriptNameOf(callable), what);
 }
 
@@ -613,7 +687,7 @@ CPyRef CScriptEngine::ImportScript(const wxString& name)
         return true;
     };
 
-    CPyRef module = CPyRef::Steal(PyImport_Import(CPyRef::Steal(ToPython(name)).Get()));
+    CPyRef module = FinishScriptCall(PyImport_Import(CPyRef::Steal(ToPython(name)).Get()));
     if (!module)
     {
         if (!stopped())
@@ -626,7 +700,7 @@ CPyRef CScriptEngine::ImportScript(const wxString& name)
         PrintScriptError(script, "has no callable Init.");
         return CPyRef();
     }
-    const CPyRef result = CPyRef::Steal(PyObject_CallObject(init.Get(), nullptr));
+    const CPyRef result = FinishScriptCall(PyObject_CallObject(init.Get(), nullptr));
     const bool wasStopped = stopped();
     if (!result || wasStopped)
     {
@@ -665,7 +739,7 @@ wxString CScriptEngine::CallTextFunction(PyObject* module, const char* name)
     const CPyRef function = GetCallable(module, name);
     if (!function)
         return kUnknown;
-    const CPyRef result = CPyRef::Steal(PyObject_CallObject(function.Get(), nullptr));
+    const CPyRef result = FinishScriptCall(PyObject_CallObject(function.Get(), nullptr));
     const CPyRef str = CPyRef::Steal(result ? PyObject_Str(result.Get()) : nullptr);
     const CPyRef bytes = CPyRef::Steal(str ? PyUnicode_AsUTF8String(str.Get()) : nullptr);
     if (!bytes)

@@ -1,9 +1,9 @@
-// Sound output through PulseAudio's simple API (PipeWire serves it too).
+// Sound output through PulseAudio's simple API (PipeWire serves it too),
+// loaded with the first text to read.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/audio_output.h"
 
-#include <pulse/error.h>
-#include <pulse/simple.h>
+#include "speech/engine_libraries.h"
 
 namespace
 {
@@ -12,18 +12,18 @@ class CPulseOutput : public CAudioOutput
 {
 public:
     explicit CPulseOutput(pa_simple* stream) : m_stream(stream) {}
-    ~CPulseOutput() override { pa_simple_free(m_stream); }
+    ~CPulseOutput() override { PulseLibrary()->simpleFree(m_stream); }
 
     bool Write(const short* samples, size_t count) override
     {
         int error = 0;
-        return pa_simple_write(m_stream, samples, count * sizeof(short), &error) == 0;
+        return PulseLibrary()->simpleWrite(m_stream, samples, count * sizeof(short), &error) == 0;
     }
 
     void Flush() override
     {
         int error = 0;
-        pa_simple_flush(m_stream, &error);
+        PulseLibrary()->simpleFlush(m_stream, &error);
     }
 
 private:
@@ -34,6 +34,12 @@ private:
 
 std::unique_ptr<CAudioOutput> OpenPulseOutput(int sampleRate, std::string* error)
 {
+    const CPulseLibrary* pulse = PulseLibrary();
+    if (!pulse)
+    {
+        *error = "the sound server's client library could not be loaded";
+        return nullptr;
+    }
     pa_sample_spec format;
     format.format = PA_SAMPLE_S16NE;
     format.rate = static_cast<uint32_t>(sampleRate);
@@ -49,11 +55,11 @@ std::unique_ptr<CAudioOutput> OpenPulseOutput(int sampleRate, std::string* error
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
     int code = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "Scribbix", PA_STREAM_PLAYBACK, nullptr,
+    pa_simple* stream = pulse->simpleNew(nullptr, "Scribbix", PA_STREAM_PLAYBACK, nullptr,
                                       "Reading aloud", &format, nullptr, &attr, &code);
     if (!stream)
     {
-        *error = pa_strerror(code);
+        *error = pulse->strError(code);
         return nullptr;
     }
     return std::make_unique<CPulseOutput>(stream);

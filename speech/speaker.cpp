@@ -6,13 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <fstream>
 #include <string>
 
-#include <espeak-ng/espeak_ng.h>
-#include <espeak-ng/speak_lib.h>
-
 #include "speech/audio_output.h"
+#include "speech/dispatcher.h"
+#include "speech/engine_libraries.h"
 #include "speech/utf16.h"
 
 namespace
@@ -37,15 +35,15 @@ const char* LocaleName()
     return "";
 }
 
-void SelectVoice()
+void SelectVoice(const CEspeakLibrary& espeak)
 {
     const std::string language = VoiceLanguageForLocale(LocaleName());
     espeak_VOICE wanted = {};
     wanted.languages = language.c_str();
-    if (espeak_SetVoiceByProperties(&wanted) == EE_OK)
+    if (espeak.setVoiceByProperties(&wanted) == EE_OK)
         return;
     wanted.languages = "en";
-    espeak_SetVoiceByProperties(&wanted);
+    espeak.setVoiceByProperties(&wanted);
 }
 
 int SynthCallback(short* samples, int count, espeak_EVENT*)
@@ -58,12 +56,15 @@ int SynthCallback(short* samples, int count, espeak_EVENT*)
 int InitSpeechEngine()
 {
     static const int rate = [] {
-        const int result = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kEngineBufferMs, nullptr,
-                                             espeakINITIALIZE_DONT_EXIT);
+        const CEspeakLibrary* espeak = EspeakLibrary();
+        if (!espeak)
+            return 0;
+        const int result = espeak->initialize(AUDIO_OUTPUT_SYNCHRONOUS, kEngineBufferMs, nullptr,
+                                              espeakINITIALIZE_DONT_EXIT);
         if (result <= 0)
             return 0;
-        espeak_SetSynthCallback(SynthCallback);
-        SelectVoice();
+        espeak->setSynthCallback(SynthCallback);
+        SelectVoice(*espeak);
         return result;
     }();
     return rate;
@@ -71,10 +72,7 @@ int InitSpeechEngine()
 
 bool SpeechEngineCanStart()
 {
-    espeak_ng_InitializePath(nullptr);
-    const char* path = nullptr;
-    espeak_Info(&path);
-    return path && *path && std::ifstream(std::string(path) + "/phondata").good();
+    return EspeakDataPresent();
 }
 
 CSpeaker::CSpeaker()
@@ -91,6 +89,9 @@ CSpeaker::~CSpeaker()
     }
     m_wake.notify_one();
     m_thread.join();
+    // The service would read on what is queued after the program is gone.
+    if (m_dispatcher)
+        m_dispatcher->Cancel();
 }
 
 void CSpeaker::Speak(std::u16string text)
@@ -111,6 +112,11 @@ void CSpeaker::Stop()
         m_pending.clear();
         m_hasPending = false;
         ++m_generation;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_dispatcherMutex);
+        if (m_dispatcher)
+            m_dispatcher->Cancel();
     }
     // A piece already going out finishes first; every later one sees the new
     // number and is dropped. Then what the server still holds goes too.
@@ -144,6 +150,8 @@ void CSpeaker::Run()
         }
         const std::string utf8 = Utf16ToUtf8(text);
         text = std::u16string();
+        if (SayThroughDispatcher(utf8))
+            continue;
         if (m_sampleRate == 0)
             m_sampleRate = InitSpeechEngine();
         if (m_sampleRate <= 0 || !OpenOutput())
@@ -152,6 +160,34 @@ void CSpeaker::Run()
     }
     std::lock_guard<std::mutex> lock(m_outputMutex);
     m_output.reset();
+}
+
+bool CSpeaker::SayThroughDispatcher(const std::string& utf8)
+{
+    {
+        // A test's output takes the samples: only the engine makes them.
+        std::lock_guard<std::mutex> lock(m_outputMutex);
+        if (m_testOutput)
+            return false;
+    }
+    std::lock_guard<std::mutex> lock(m_dispatcherMutex);
+    // Asked again for every text: the service may have started since.
+    if (!m_dispatcher)
+        m_dispatcher = CDispatcher::Connect(VoiceLanguageForLocale(LocaleName()));
+    if (!m_dispatcher)
+        return false;
+    if (m_generation != m_speaking)
+        return true; // stopped meanwhile
+    if (m_dispatcher->Say(utf8))
+        return true;
+    m_dispatcher.reset(); // the service went away: the engine reads it
+    return false;
+}
+
+void CSpeaker::SetNoSoundHandler(std::function<void()> handler)
+{
+    std::lock_guard<std::mutex> lock(m_outputMutex);
+    m_noSound = std::move(handler);
 }
 
 bool CSpeaker::OpenOutput()
@@ -173,9 +209,14 @@ bool CSpeaker::OpenOutput()
     if (!output)
     {
         if (!s_reported)
+        {
             std::fprintf(stderr, "Scribbix: the sound output could not be opened (%s); "
                                  "nothing will be read aloud.\n",
                          error.c_str());
+            std::lock_guard<std::mutex> lock(m_outputMutex);
+            if (m_noSound)
+                m_noSound();
+        }
         s_reported = true;
         return false;
     }
@@ -189,8 +230,8 @@ bool CSpeaker::OpenOutput()
 void CSpeaker::Say(const std::string& utf8)
 {
     if (!utf8.empty())
-        espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
-                     espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
+        EspeakLibrary()->synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                               espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
     std::lock_guard<std::mutex> lock(m_outputMutex);
     if (m_output && m_generation == m_speaking)
         m_output->EndOfText();

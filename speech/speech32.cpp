@@ -36,6 +36,18 @@ private:
 std::unique_ptr<CSpeaker> s_speaker;
 SpeechTestWrite s_testWrite = nullptr;
 void* s_testContext = nullptr;
+SpeechNoSoundHandler s_noSound = nullptr;
+void* s_noSoundContext = nullptr;
+
+void ApplyNoSoundHandler()
+{
+    if (!s_speaker)
+        return;
+    if (s_noSound)
+        s_speaker->SetNoSoundHandler([handler = s_noSound, context = s_noSoundContext] { handler(context); });
+    else
+        s_speaker->SetNoSoundHandler(nullptr);
+}
 
 
 void ApplyTestOutput()
@@ -61,6 +73,7 @@ int InitTextToSpeech(void)
         return 0;
     s_speaker = std::make_unique<CSpeaker>();
     ApplyTestOutput();
+    ApplyNoSoundHandler();
     return 1;
 }
 
@@ -81,6 +94,13 @@ void FreeTextToSpeech(void)
 {
     // The engine itself stays set up for a later Init in this process.
     s_speaker.reset();
+}
+
+void SetTextToSpeechNoSoundHandler(SpeechNoSoundHandler handler, void* context)
+{
+    s_noSound = handler;
+    s_noSoundContext = context;
+    ApplyNoSoundHandler();
 }
 
 void SetTextToSpeechTestOutput(SpeechTestWrite write, void* context)

@@ -1,4 +1,5 @@
-// The speech library's C interface: the four calls the editor makes, and an
+// The speech library's C interface: the four calls the editor makes, one it
+// makes when the library has it (to hear of a machine without sound), and an
 // extra entry point that lets tests and benchmarks take the audio instead of
 // the sound server.
 // SPDX-License-Identifier: GPL-3.0-or-later
@@ -21,6 +22,13 @@ SPEECH_API void TextToSpeech(void* window, const char16_t* text);
 SPEECH_API void StopTextToSpeech(void* window);
 // Stops speaking and releases the sound output.
 SPEECH_API void FreeTextToSpeech(void);
+
+// Called once in the process, from the speech thread, when a text cannot be
+// read aloud because no sound output can be opened.
+typedef void (*SpeechNoSoundHandler)(void* context);
+// Lets the editor tell the user so (null: nobody is told). Optional: the
+// editor looks it up quietly and works with a library that lacks it.
+SPEECH_API void SetTextToSpeechNoSoundHandler(SpeechNoSoundHandler handler, void* context);
 
 // Receives synthesised audio in place of the sound server: mono 16-bit
 // samples at `sampleRate`, from the speech thread. `samples` is null and

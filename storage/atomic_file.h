@@ -10,15 +10,20 @@
 #include <wx/string.h>
 
 // Replaces the contents of `path` with `size` bytes at `data`. A symbolic
-// link is followed and its target replaced; the original's permissions are
-// kept (a new file gets the usual ones). On any failure the original is left
-// exactly as it was, the temporary file is removed, `error` (when given)
-// says what went wrong, and the result is false.
+// link is followed and its target replaced; the original's permissions,
+// extended attributes, ACL and security label are kept (a new file gets the
+// usual ones). On any failure the original is left exactly as it was, the
+// temporary file is removed, `error` (when given) says what went wrong, and
+// the result is false.
 // A file the user may not write (no write bit at all, for the superuser too)
 // is refused. The file itself is rewritten instead of replaced when a new
 // copy cannot stand in for it: its folder does not let the user create the
-// copy, it has several hard links, or its owner or group cannot be given to
-// the copy; a write that fails half-way then puts the old bytes back.
+// copy, it has several hard links, or its owner, group or an extended
+// attribute cannot be given to the copy; a write that fails half-way then
+// puts the old bytes back.
+// The temporary file names the process writing it; those of processes that
+// ended without removing theirs (killed mid-save) are removed from the
+// folder as it is written into.
 bool WriteFileAtomically(const wxString& path, const void* data, size_t size,
                          wxString* error = nullptr);
 

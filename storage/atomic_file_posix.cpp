@@ -3,15 +3,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/atomic_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -65,6 +71,167 @@ bool ResolveLinks(std::string& path, wxString* error)
         *error = wxString::Format("Cannot write \"%s\": %s", wxString::FromUTF8(path),
                                   Reason(ELOOP));
     return false;
+}
+
+// Our temporary files are named ".<name>.scribbix-<pid>@<host>.XXXXXX": the
+// process that writes one, so that one a process left behind when it was
+// killed mid-save can be told from one that is being written now.
+const char kTempMark[] = ".scribbix-";
+
+std::string HostName()
+{
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return "localhost";
+    std::string host(name);
+    // Anything but the letters of a host name could pass for a separator.
+    for (char& c : host)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.'))
+            c = '_';
+    return host.empty() ? "localhost" : host;
+}
+
+// The mkostemp template for a copy of `target`, beside it.
+std::string TempTemplate(const std::string& target)
+{
+    const std::string tail = kTempMark + std::to_string(getpid()) + "@" + HostName() + ".XXXXXX";
+    std::string name = NameOf(target);
+    // Within the longest name a folder takes; a long name is shortened
+    // between whole UTF-8 characters.
+    const size_t room = NAME_MAX > tail.size() + 1 ? NAME_MAX - tail.size() - 1 : 0;
+    if (name.size() > room)
+    {
+        size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    return FolderOf(target) + "/." + name + tail;
+}
+
+// The process id in the name of one of our temporary files written on this
+// host, or 0 when the name is not one of them.
+pid_t TempFileWriter(const std::string& name, const std::string& host)
+{
+    // ".", the name, the mark, the digits, "@", the host, "." and six characters.
+    if (name.size() < 1 + sizeof kTempMark + host.size() + 8 || name[0] != '.')
+        return 0;
+    const size_t dot = name.size() - 7;
+    if (name[dot] != '.' ||
+        !std::all_of(name.begin() + long(dot) + 1, name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return 0;
+    const size_t at = dot - host.size() - 1;
+    if (name[at] != '@' || name.compare(at + 1, host.size(), host) != 0)
+        return 0;
+    size_t digits = at;
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])))
+        --digits;
+    const size_t mark = sizeof kTempMark - 1;
+    if (digits == at || at - digits > 9 || digits < mark + 1 ||
+        name.compare(digits - mark, mark, kTempMark) != 0)
+        return 0;
+    return static_cast<pid_t>(std::stol(name.substr(digits, at - digits)));
+}
+
+// Removes the temporary files of ours in `folder` whose process is gone: a
+// save that was killed half-way leaves its copy, maybe a big one, behind.
+// Only regular files of this user, named by a process of this host that no
+// longer runs; never another running editor's copy, nor this one's.
+void RemoveStaleTempFiles(const std::string& folder)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::string host = HostName();
+    const int fd = dirfd(dir);
+    while (const dirent* entry = readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        const pid_t writer = TempFileWriter(name, host);
+        if (writer <= 0 || writer == getpid() || kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st;
+        if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != geteuid())
+            continue;
+        unlinkat(fd, name.c_str(), 0);
+    }
+    closedir(dir);
+}
+
+// The names of a file's extended attributes (its ACL among them); none on a
+// file system that has no such attributes. False when they cannot be read.
+bool AttributeNames(const std::string& path, int fd, std::vector<std::string>& names)
+{
+    names.clear();
+    for (;;)
+    {
+        const ssize_t size = fd >= 0 ? flistxattr(fd, nullptr, 0) : listxattr(path.c_str(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        std::string list(static_cast<size_t>(size), '\0');
+        const ssize_t got = fd >= 0 ? flistxattr(fd, list.data(), list.size())
+                                    : listxattr(path.c_str(), list.data(), list.size());
+        if (got < 0 && errno == ERANGE)
+            continue; // it grew meanwhile
+        if (got < 0)
+            return false;
+        for (size_t at = 0; at < size_t(got);)
+        {
+            const size_t end = list.find('\0', at);
+            names.push_back(list.substr(at, end - at));
+            at = end == std::string::npos ? size_t(got) : end + 1;
+        }
+        return true;
+    }
+}
+
+bool AttributeValue(const std::string& path, int fd, const std::string& name, std::string& value)
+{
+    for (;;)
+    {
+        const ssize_t size = fd >= 0 ? fgetxattr(fd, name.c_str(), nullptr, 0)
+                                     : getxattr(path.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0)
+            return false;
+        value.assign(static_cast<size_t>(size), '\0');
+        const ssize_t got = fd >= 0 ? fgetxattr(fd, name.c_str(), value.data(), value.size())
+                                    : getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return false;
+        value.resize(static_cast<size_t>(got));
+        return true;
+    }
+}
+
+// Gives the copy `fd` the extended attributes of `original`: the user's own,
+// the POSIX ACL and a security label. False when one cannot be read or
+// given, or an ACL the copy got from its folder cannot be taken off it: the
+// original is then rewritten instead.
+bool CopyAttributes(const std::string& original, int fd)
+{
+    std::vector<std::string> wanted, present;
+    if (!AttributeNames(original, -1, wanted) || !AttributeNames(std::string(), fd, present))
+        return false;
+    std::string value, own;
+    for (const std::string& name : wanted)
+    {
+        if (!AttributeValue(original, -1, name, value))
+            return false;
+        // A label or ACL the copy already has from its folder needs no right to set.
+        if (AttributeValue(std::string(), fd, name, own) && own == value)
+            continue;
+        if (fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    for (const std::string& name : present)
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+            fremovexattr(fd, name.c_str()) != 0 && name.compare(0, 7, "system.") == 0)
+            return false;
+    return true;
 }
 
 bool WriteAll(int fd, const char* data, size_t size)
@@ -211,9 +378,13 @@ bool ReplaceFile(const CWriteTarget& checked, const char* bytes, size_t size, wx
     const struct stat& original = checked.original;
     // A new file would give the other names of the old one the old text.
     if (exists && original.st_nlink > 1)
+    {
+        RemoveStaleTempFiles(FolderOf(target));
         return WriteInPlace(target, shown, bytes, size, error);
+    }
 
-    std::string temp = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
+    RemoveStaleTempFiles(FolderOf(target));
+    std::string temp = TempTemplate(target);
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
     {
@@ -249,6 +420,10 @@ bool ReplaceFile(const CWriteTarget& checked, const char* bytes, size_t size, wx
     // file over: the old file is rewritten instead.
     if (exists && (original.st_uid != geteuid() || original.st_gid != getegid()) &&
         fchown(fd, original.st_uid, original.st_gid) != 0)
+        return inPlace(true);
+    // After the owner and the permissions: a new owner drops a file's
+    // capabilities, and an ACL sets the group permissions to its mask.
+    if (exists && !CopyAttributes(target, fd))
         return inPlace(true);
     if (fsync(fd) != 0)
         return fail("write", errno, true);

@@ -21,7 +21,7 @@ OpenOutcome CFileStream::Open(CStreamUser& user, CLoadedText& text)
         return OpenOutcome::Failed;
     const wxString path = m_path.GetFullPath();
     m_state = StateOf(path);
-    if (TakePrefetchedStart(path, text.m_utf8, text.m_rest))
+    if (TakePrefetchedStart(path, text))
         return OpenOutcome::Loaded;
     // A file more than the memory left can hold is refused before it is
     // read, where its size tells, or else once its text shows its cost.

@@ -81,21 +81,32 @@ FtpListOutcome ListFtpDirectory(wxFTP& ftp, const wxString& entry, CFtpListing& 
     if (!ChangeFtpDirectory(ftp, GetFtpDirectory(ftp) + "/" + entry))
         return FtpListOutcome::DirectoryRefused;
     listing = CFtpListing();
-    wxArrayString names;
-    const bool listed = ListFtpNames(ftp, names);
+    std::vector<CFtpEntry> entries;
+    const bool listed = ListFtpEntries(ftp, entries);
     // A download may have left the connection in the ASCII type, in which
     // servers may refuse SIZE; every name would then pass for a directory.
     ftp.SetTransferMode(wxFTP::BINARY);
     if (!listed)
         return FtpListOutcome::ListRefused;
 
+    // Names whose type the listing did not give are probed with SIZE: a
+    // name the server sizes is a file, any other a directory.
+    std::vector<wxString> unknown;
+    for (const CFtpEntry& e : entries)
+        if (e.type == FtpEntryType::Unknown)
+            unknown.push_back(e.name);
+    // A folder too large to probe would hold the window for minutes.
+    if (unknown.size() > kMostFtpProbes)
+        return FtpListOutcome::ListRefused;
+    const std::vector<bool> sized = ProbeFtpSizes(ftp, unknown);
+
     listing.m_directories.push_back("..");
-    for (const wxString& name : names)
+    size_t probe = 0;
+    for (const CFtpEntry& e : entries)
     {
-        if (SendFtpCommand(ftp, "SIZE " + name) == '2')
-            listing.m_files.push_back(name);
-        else
-            listing.m_directories.push_back(name);
+        const bool file = e.type == FtpEntryType::Unknown ? sized[probe++]
+                                                           : e.type == FtpEntryType::File;
+        (file ? listing.m_files : listing.m_directories).push_back(e.name);
     }
     return FtpListOutcome::Done;
 }

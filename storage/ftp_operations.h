@@ -74,9 +74,14 @@ struct CFtpListing
     wxArrayString m_files;
 };
 
+// The most names of one folder probed with SIZE.
+inline constexpr size_t kMostFtpProbes = 20000;
+
 // Changes to the server's current directory + "/" + `entry` and lists it.
-// Each name is probed with SIZE: a name the server sizes is a file, any
-// other a directory.
+// Where the server's MLSD gives each name's type, that tells files from
+// directories; any other name is probed with SIZE: a name the server sizes
+// is a file, any other a directory. A folder of more names to probe than
+// kMostFtpProbes is ListRefused.
 FtpListOutcome ListFtpDirectory(wxFTP& ftp, const wxString& entry, CFtpListing& listing);
 
 // The browser's download of `name` from the current directory, in the ASCII

@@ -1,12 +1,16 @@
 // Commands and whole-document transfers over a connected FTP client. Names
 // travel as UTF-8, every wait gives up after the time-out, and a transfer
-// that stops moving gives up within one time-out as a whole.
+// that stops moving, or drips (less than 1 KiB a second), gives up within
+// one time-out as a whole; a slow but steady one goes on.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <wx/string.h>
 
 #include "storage/socket_io.h"
 
@@ -14,7 +18,6 @@ class wxArrayString;
 class wxFTP;
 class wxIPV4address;
 class wxSocketBase;
-class wxString;
 
 // Sets user, password and time-out and connects to host (port 0: the
 // standard port), logging in; then turns UTF-8 names on where the server
@@ -43,6 +46,31 @@ bool ChangeFtpDirectory(wxFTP& ftp, const wxString& path);
 // the server's order. Names holding a line break, which no command can
 // carry, are left out.
 bool ListFtpNames(wxFTP& ftp, wxArrayString& names);
+
+// What a listing says a name is; Unknown when it does not say.
+enum class FtpEntryType
+{
+    Unknown,
+    File,
+    Directory,
+};
+
+struct CFtpEntry
+{
+    wxString name;
+    FtpEntryType type = FtpEntryType::Unknown;
+};
+
+// The entries of the current directory in the server's order: from one
+// MLSD listing (RFC 3659), which gives each name's type, where the server
+// offers it, otherwise NLST's names with no type. The directory itself and
+// its parent are left out, and so are names holding a line break.
+bool ListFtpEntries(wxFTP& ftp, std::vector<CFtpEntry>& entries);
+
+// SIZE of each name, the commands sent in batches without waiting for each
+// reply, as RFC 959 lets a client do: true for each name the server sized.
+// A name whose reply does not come counts as not sized.
+std::vector<bool> ProbeFtpSizes(wxFTP& ftp, const std::vector<wxString>& names);
 
 // Opens a data connection and sends `command` (RETR or STOR and a name); the
 // data connection once the server has accepted, or null.

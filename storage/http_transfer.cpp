@@ -119,7 +119,18 @@ CHttpAnswer FetchHttp(const CHttpRequest& request)
     // wherever a server sends the client.
     library->easySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     library->easySetopt(c, CURLOPT_HTTPGET, 1L);
-    library->easySetopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+    if (request.endOnlyOnStall)
+    {
+        // Less than 1 KiB a second over the whole time-out, headers
+        // included (they move no body), ends it; a steady body may take
+        // as long as it needs.
+        library->easySetopt(c, CURLOPT_LOW_SPEED_LIMIT, 1024L);
+        library->easySetopt(c, CURLOPT_LOW_SPEED_TIME, long(request.timeoutSeconds));
+    }
+    else
+    {
+        library->easySetopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+    }
     library->easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     // Worker threads call this too: no signals for name look-ups.
     library->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -163,6 +174,7 @@ HttpFetch FetchHttpAddress(const wxString& address, std::string& bytes, int time
     CHttpRequest request;
     request.address = address.utf8_string();
     request.timeoutSeconds = timeoutSeconds;
+    request.endOnlyOnStall = true;
     request.limit = limit;
     CHttpAnswer answer = FetchHttp(request);
     if (answer.outcome == HttpFetch::Ok)

@@ -153,6 +153,17 @@ bool CanStartLoad(uint64_t size)
     return size <= LoadByteLimit();
 }
 
+bool CanShowText(const CTextShape& shape)
+{
+    // The text is made beside its bytes, then the editor takes its share.
+    const uint64_t parts[] = {Times(shape.bytes, 1 + kPerByte), Times(shape.lines, kPerLine),
+                              Times(shape.longestLine, kPerLongestLineByte)};
+    uint64_t cost = 0;
+    for (uint64_t part : parts)
+        cost = part > kNoLimit - cost ? kNoLimit : cost + part;
+    return cost <= AvailableMemory();
+}
+
 void CTextCost::Add(const char* text, size_t size)
 {
     m_bytes += size;

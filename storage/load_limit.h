@@ -22,8 +22,20 @@ size_t LoadByteLimit();
 // least text they can make both fit.
 bool CanStartLoad(uint64_t size);
 
-// Whether the editor can show the decoded UTF-8 `text`: besides its bytes,
-// every line and the longest line's layout cost memory of their own.
+// What a text costs the editor: besides its bytes, every line and the
+// longest line's layout take memory of their own.
+struct CTextShape
+{
+    uint64_t bytes = 0; // of its UTF-8
+    uint64_t lines = 1;
+    uint64_t longestLine = 0; // bytes
+};
+
+// Whether the text of this shape can be made and shown: its UTF-8 made
+// beside the bytes it comes from, then the editor's share.
+bool CanShowText(const CTextShape& shape);
+
+// Whether the editor can show the decoded UTF-8 `text`, already made.
 bool CanShowText(const std::string& text);
 
 // The same for a text that comes in pieces, added as they come: whether

@@ -4,6 +4,7 @@
 
 #include <wx/busyinfo.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -47,6 +48,18 @@ void CBusyNotice::Raise()
 {
     m_disabler = std::make_unique<wxWindowDisabler>();
     m_info = std::make_unique<wxBusyInfo>(m_text);
+    // The transfer holds the window thread from here on, so the notice is
+    // drawn now or never: mapping and painting take a few turns of the
+    // loop and a round trip to the display. Only drawing and layout run
+    // here, no input, and every window is disabled anyway.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+    {
+        for (int turn = 0; turn < 10; ++turn)
+        {
+            loop->YieldFor(wxEVT_CATEGORY_UI);
+            wxMilliSleep(10);
+        }
+    }
 }
 
 void CBusyNotice::Lower()

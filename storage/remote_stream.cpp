@@ -31,6 +31,36 @@ UploadSource BytesOf(const CTextToSave& text)
     };
 }
 
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes a percent-escaped text stands for; a "%" not followed by two
+// hex digits stays as it is.
+std::string Unescaped(const std::string& escaped)
+{
+    std::string bytes;
+    for (size_t i = 0; i < escaped.size(); ++i)
+    {
+        if (escaped[i] == '%' && i + 2 < escaped.size() && HexDigit(escaped[i + 1]) >= 0 &&
+            HexDigit(escaped[i + 2]) >= 0)
+        {
+            bytes += static_cast<char>(HexDigit(escaped[i + 1]) * 16 + HexDigit(escaped[i + 2]));
+            i += 2;
+        }
+        else
+            bytes += escaped[i];
+    }
+    return bytes;
+}
+
 } // namespace
 
 void CRemoteStream::ChooseHttp(const wxString& address)
@@ -122,7 +152,15 @@ wxString CRemoteStream::GetLocation() const
 
 wxString CRemoteStream::GetDisplayName() const
 {
-    return m_file.empty() ? wxString("/") : m_file;
+    if (m_file.empty())
+        return "/";
+    if (m_protocol != PROTOCOL_HTTP)
+        return m_file;
+    // An HTTP file name is kept escaped, as the address has it; the tab shows
+    // the name it stands for, unless its bytes are no UTF-8.
+    const std::string name = Unescaped(m_file.utf8_string());
+    const wxString shown = wxString::FromUTF8(name);
+    return shown.empty() || name.find('\0') != std::string::npos ? m_file : shown;
 }
 
 OpenOutcome CRemoteStream::OpenLocation(const wxString& location, CStreamUser& user,

@@ -71,6 +71,42 @@ void SetRemoteTimeout(int seconds)
     s_timeoutSeconds = seconds;
 }
 
+namespace
+{
+
+constexpr uint64_t kLeastBytesPerSecond = 1024;
+
+long long NowMs()
+{
+    return wxGetLocalTimeMillis().GetValue();
+}
+
+} // namespace
+
+CTransferPace::CTransferPace()
+    : m_windowMs(GetRemoteTimeout() * 1000L),
+      m_needed(kLeastBytesPerSecond * static_cast<uint64_t>(GetRemoteTimeout())), m_since(NowMs()),
+      m_at(0)
+{
+}
+
+bool CTransferPace::Moving(uint64_t total)
+{
+    const long long now = NowMs();
+    if (total - m_at >= m_needed)
+    {
+        m_since = now;
+        m_at = total;
+        return true;
+    }
+    return now - m_since < m_windowMs;
+}
+
+long CTransferPace::MsLeft() const
+{
+    return static_cast<long>(std::max<long long>(0, m_since + m_windowMs - NowMs()));
+}
+
 SocketWait ReadSocket(wxSocketBase& socket, std::string& bytes, long waitMs)
 {
     CNoWait noWait(socket);

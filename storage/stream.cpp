@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/stream.h"
 
-#include "storage/load_limit.h"
+#include "storage/text_format.h"
 
 bool DecodeDocument(std::string bytes, CLoadedText& text)
 {
-    text.m_utf8 = DecodeTextToUtf8(std::move(bytes), &text.m_encoding, &text.m_keptBytes);
-    if (CanShowText(text.m_utf8))
-        return true;
     text = CLoadedText();
-    return false;
+    // Known from the bytes, before any memory goes to the text.
+    if (!CanShowDecodedText(bytes))
+        return false;
+    text.m_utf8 = DecodeTextToUtf8(std::move(bytes), &text.m_encoding, &text.m_keptBytes);
+    return true;
 }

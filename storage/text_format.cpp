@@ -563,6 +563,98 @@ size_t Utf8PieceEnd(const char* bytes, size_t size)
     return end;
 }
 
+namespace
+{
+
+// Counts what CUtf8Out would write, and its lines.
+class CShapeOut
+{
+public:
+    explicit CShapeOut(CTextShape& shape) : m_shape(shape) {}
+    void Put(uint32_t c)
+    {
+        const uint64_t size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        m_shape.bytes += size;
+        if (c == '\n')
+        {
+            ++m_shape.lines;
+            m_line = 0;
+        }
+        else
+        {
+            m_line += size;
+            m_shape.longestLine = std::max(m_shape.longestLine, m_line);
+        }
+    }
+
+private:
+    CTextShape& m_shape;
+    uint64_t m_line = 0;
+};
+
+} // namespace
+
+CTextShape MeasureDecodedText(const std::string& bytes)
+{
+    CTextShape shape;
+    size_t mark = 0;
+    const TextEncoding found = DetectEncoding(bytes, &mark);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    if ((found == TextEncoding::Utf8 || found == TextEncoding::Utf8Mark) &&
+        IsPlainUtf8(p + mark, bytes.size() - mark))
+    {
+        // Made in place, and no longer than the bytes (CR LF folds to LF).
+        const char* const end = bytes.data() + bytes.size();
+        for (const char* line = bytes.data() + mark;;)
+        {
+            const char* lf =
+                static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+            shape.longestLine = std::max<uint64_t>(shape.longestLine, (lf ? lf : end) - line);
+            if (!lf)
+                break;
+            ++shape.lines;
+            line = lf + 1;
+        }
+        shape.bytes = bytes.size() - mark;
+        return shape;
+    }
+    CShapeOut out(shape);
+    Decode(p + mark, bytes.size() - mark, found, true, out);
+    return shape;
+}
+
+bool CanShowDecodedText(const std::string& bytes)
+{
+    const TextEncoding found = DetectEncoding(bytes);
+    if (found == TextEncoding::Utf8 || found == TextEncoding::Utf8Mark)
+    {
+        // Each byte makes at most four (a stand-in) and the lines are where
+        // the LF bytes are: a bound found at the speed of memchr, which
+        // settles a text that fits or a huge one such as a file of NULs.
+        CTextShape bound;
+        const char* const end = bytes.data() + bytes.size();
+        for (const char* line = bytes.data();;)
+        {
+            const char* lf =
+                static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+            bound.longestLine = std::max<uint64_t>(bound.longestLine, 4 * uint64_t((lf ? lf : end) - line));
+            if (!lf)
+                break;
+            ++bound.lines;
+            line = lf + 1;
+        }
+        bound.bytes = 4 * uint64_t(bytes.size());
+        if (CanShowText(bound))
+            return true;
+        CTextShape least = bound;
+        least.bytes = bytes.size() / 4;
+        least.longestLine = bound.longestLine / 16;
+        if (!CanShowText(least))
+            return false;
+    }
+    return CanShowText(MeasureDecodedText(bytes));
+}
+
 std::string KeepEveryByte(const std::string& text)
 {
     std::string out;
@@ -583,15 +675,13 @@ bool LoadTextFileUtf8(const wxString& path, std::string& text, wxString* error)
     std::string bytes;
     if (!ReadWholeFile(path, bytes, error, LoadByteLimit()))
         return false;
-    text = DecodeTextToUtf8(std::move(bytes));
-    if (!CanShowText(text))
+    if (!CanShowDecodedText(bytes))
     {
-        text.clear();
-        text.shrink_to_fit();
         if (error)
             *error = "The text is too large for the memory left";
         return false;
     }
+    text = DecodeTextToUtf8(std::move(bytes));
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <wx/strconv.h>
 #include <wx/string.h>
 
+#include "storage/load_limit.h"
+
 enum class TextEncoding
 {
     Utf8,         // no byte-order mark
@@ -63,6 +65,16 @@ std::string DecodeTextToUtf8(std::string bytes, TextEncoding* encoding = nullptr
 // Pieces cut there and decoded one by one give the text the whole gives.
 size_t Utf8PieceEnd(const char* bytes, size_t size);
 std::string DecodeUtf8Piece(std::string bytes, size_t* keptBytes = nullptr);
+
+// The shape of the text DecodeTextToUtf8 makes of `bytes`, worked out
+// without making it: whether the machine can hold that text is known before
+// any memory goes to it.
+CTextShape MeasureDecodedText(const std::string& bytes);
+
+// Whether the machine can hold the text DecodeTextToUtf8 makes of `bytes`
+// (see CanShowText): decided from a quick bound where that settles it, and
+// from MeasureDecodedText otherwise.
+bool CanShowDecodedText(const std::string& bytes);
 
 // `text` with every byte outside ASCII, and every NUL, as its stand-in:
 // something the widget always takes, should it refuse a decoded text.

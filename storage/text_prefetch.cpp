@@ -116,9 +116,13 @@ struct CPrefetch
     size_t fileSize = 0;
     size_t published = 0;
 
+    // What the mark named, and the bytes kept as stand-ins so far.
+    TextEncoding named = TextEncoding::Utf8;
+    size_t kept = 0;
+
     // A last piece waits for the end to be told, so a take never sees a
     // whole file as a first piece with a rest still to come.
-    bool Publish(std::string piece, bool isFirst, bool isLast)
+    bool Publish(std::string piece, bool isFirst, bool isLast, size_t keptBytes)
     {
         cost.Add(piece.data(), piece.size());
         if (!cost.Fits())
@@ -138,6 +142,7 @@ struct CPrefetch
         else
             decoded += piece;
         published += piece.size();
+        kept += keptBytes;
         if (isLast)
             return true;
         first = first || isFirst;
@@ -179,8 +184,13 @@ void CPrefetch::Run()
         // Other encodings are rare and decoded whole.
         while (ok && !end && !cancelled)
             ok = ReadMore(fd, bytes, kPieceBytes, &end) && bytes.size() <= LoadByteLimit();
+        ok = ok && CanShowDecodedText(bytes);
+        size_t keptBytes = 0;
         if (ok && !cancelled)
-            ok = Publish(DecodeTextToUtf8(std::move(bytes)), true, true);
+        {
+            std::string decodedAll = DecodeTextToUtf8(std::move(bytes), &named, &keptBytes);
+            ok = Publish(std::move(decodedAll), true, true, keptBytes);
+        }
     }
     else
     {
@@ -192,9 +202,10 @@ void CPrefetch::Run()
             const size_t cut = end ? bytes.size() : Utf8PieceEnd(bytes.data(), bytes.size());
             std::string rest = bytes.substr(cut);
             bytes.resize(cut);
-            ok = Publish(isFirst ? DecodeTextToUtf8(std::move(bytes))
-                                 : DecodeUtf8Piece(std::move(bytes)),
-                         isFirst, end);
+            size_t keptBytes = 0;
+            std::string piece = isFirst ? DecodeTextToUtf8(std::move(bytes), &named, &keptBytes)
+                                        : DecodeUtf8Piece(std::move(bytes), &keptBytes);
+            ok = Publish(std::move(piece), isFirst, end, keptBytes);
             isFirst = false;
             bytes = std::move(rest);
             if (end || !ok)
@@ -228,25 +239,15 @@ void PrefetchTextFile(const wxString& path)
     s_prefetch = std::move(prefetch);
 }
 
-bool TakePrefetchedText(const wxString& path, std::string& text)
+bool TakePrefetchedStart(const wxString& path, CLoadedText& text)
 {
-    std::unique_ptr<CPrefetch> prefetch = std::move(s_prefetch);
+    std::string& first = text.m_utf8;
+    TextRest& rest = text.m_rest;
+    // Taken or not, the prefetch is done with: a load of another file is no
+    // reason to keep a whole file's text in memory.
+    std::shared_ptr<CPrefetch> prefetch(s_prefetch.release());
     if (!prefetch || prefetch->path != path)
         return false;
-    if (prefetch->worker.joinable())
-        prefetch->worker.join();
-    CFileIdentity now;
-    if (!prefetch->read || !Identify(prefetch->nativePath, now) || !(now == prefetch->identity))
-        return false;
-    text = std::move(prefetch->decoded);
-    return true;
-}
-
-bool TakePrefetchedStart(const wxString& path, std::string& first, TextRest& rest)
-{
-    if (!s_prefetch || s_prefetch->path != path)
-        return false;
-    std::shared_ptr<CPrefetch> prefetch(s_prefetch.release());
     {
         std::unique_lock<std::mutex> hold(prefetch->lock);
         prefetch->changed.wait(hold, [&] { return prefetch->first; });
@@ -254,6 +255,8 @@ bool TakePrefetchedStart(const wxString& path, std::string& first, TextRest& res
             return false;
         first = std::move(prefetch->decoded);
         prefetch->decoded.clear();
+        text.m_encoding = prefetch->named;
+        text.m_keptBytes = prefetch->kept;
         // A small file is in whole with its first piece, if it is still the
         // file that was read.
         if (prefetch->ended)

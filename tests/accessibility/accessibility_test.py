@@ -769,6 +769,7 @@ class ClosePromptTest(AccessibilityTest):
         for name, answer in [("a.txt", "alt+n"), ("[Untitled]", "Escape")]:
             prompt = wait_for(lambda: self.find(self.app, role=pyatspi.ROLE_ALERT), 10, "the prompt about " + name)
             self.assertEqual(name, prompt.description)
+            self.assertEqual("Warning: " + name, prompt.name)
             self.assertEqual([name], self.selected_tabs())
             # The document was shown and took the keys before the prompt. A
             # window manager holding the keyboard for its Alt+F4 may leave the
@@ -839,9 +840,9 @@ class FtpBrowserTest(AccessibilityTest):
 class ScreenReaderSessionTest(ScreenReaderTest):
     def test_orca_follows_the_keys_into_a_new_document_and_its_changes(self):
         self.start()
-        said = self.say_after("ctrl+n", "[Untitled] text.")
-        # Orca's own key echo comes first.
-        self.assertIn("n ", said)
+        # Orca's own echo of the key may come before it or not at all, as
+        # its key events race the program's focus change.
+        self.say_after("ctrl+n", "[Untitled] text.")
         mark = self.orca.mark()
         self.type("x")
         self.orca.wait_for_speech("Unsaved changes", since=mark)
@@ -996,6 +997,45 @@ class ScriptManagerSpeechTest(ScreenReaderTest):
         self.assertEqual(["Download %s" % first],
                          [link.name for link in page if link.getState().contains(pyatspi.STATE_FOCUSED)])
 
+
+class SpeakTextSpeechTest(ScreenReaderTest):
+    def mapped(self, name):
+        with open("/proc/%d/maps" % self.process.pid) as f:
+            return "/" + name in f.read()
+
+    def tools_command(self, item, key):
+        """Tools, then the item by its key, from the keyboard."""
+        self.keys("alt+t")
+        found = self.find_all(self.frame, role=pyatspi.ROLE_MENU_ITEM, name=item, skip_menus=False)[0]
+        wait_for(lambda: found.getState().contains(pyatspi.STATE_SHOWING), 10, "the Tools menu")
+        self.keys(key)
+
+    def test_reading_aloud_goes_through_the_screen_readers_speech_service(self):
+        text = "The quick brown fox.\nJumps over the lazy dog."
+        self.start(self.write("fox.txt", text + "\n"))
+        self.tools_command("Speak Text", "s")
+        # The document is one more text in the queue the screen reader
+        # speaks through, not a voice of its own beside it.
+        wait_for(lambda: self.speech.spoken_by("scribbix"), 20, "the document read through the speech service")
+        self.assertEqual([text], [said.strip() for said in self.speech.spoken_by("scribbix")])
+        self.assertTrue(self.speech.spoken_by("Orca"), "Orca speaks through the same service: %r" % (
+            sorted(set(str(name) for name, _, _ in self.speech.requests())),))
+        for library in ("libespeak-ng", "libpulse-simple"):
+            self.assertFalse(self.mapped(library), library)
+
+        # Stop Speaking Text takes back what is still queued.
+        asked = len(self.speech.requests())
+        self.tools_command("Stop Speaking Text", "t")
+        wait_for(lambda: ("scribbix", "CANCEL SELF", "") in self.speech.requests()[asked:], 20,
+                 "the reading cancelled")
+
+        # Nor does the service read on once the program has gone.
+        self.tools_command("Speak Text", "s")
+        wait_for(lambda: len(self.speech.spoken_by("scribbix")) == 2, 20, "the document read again")
+        asked = len(self.speech.requests())
+        self.keys("alt+F4")
+        self.process.wait(timeout=20)
+        self.assertIn(("scribbix", "CANCEL SELF", ""), self.speech.requests()[asked:])
 
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[1:], verbosity=2)

@@ -32,6 +32,11 @@ ORCA = "/usr/bin/orca"
 # "HH:MM:SS.ffffff - SPEECH OUTPUT: 'text'" and, after the text, the voice.
 _SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)?(?: ?(?:\{.*\}|ACSS.*|None))?\s*$")
 
+# A client's line as speech-dispatcher logs it at level 5, and its name.
+_SERVICE_DATA = re.compile(r"speechd:\s+(\d+):DATA:\|(.*)$")
+_DATA_END = re.compile(r"^\| \(\d+\)$")
+_CLIENT_NAME = re.compile(r'SET SELF CLIENT_NAME "?[^:"]*:([^:"]*):', re.IGNORECASE)
+
 # Orca runs from a small launcher: Orca refuses to start beside another Orca
 # of the same user (it looks for processes named "orca"), which on a machine
 # running several test sessions at once would be another test's. The
@@ -120,7 +125,8 @@ class SpeechService:
         os.makedirs(folder + "/log", exist_ok=True)
         self.socket = folder + "/speechd.sock"
         with open(folder + "/conf/speechd.conf", "w") as f:
-            f.write('LogLevel 4\n'
+            # Level 5 logs what each client sends: who said what, in order.
+            f.write('LogLevel 5\n'
                     'LogDir "%s/log"\n'
                     'AddModule "dummy" "sd_dummy" ""\n'
                     'DefaultModule dummy\n'
@@ -172,11 +178,55 @@ class SpeechService:
 
     def log(self):
         """What the service wrote about its clients and their messages."""
-        text = ""
-        for name in sorted(os.listdir(self.folder + "/log")):
-            with open(self.folder + "/log/" + name, errors="replace") as f:
-                text += f.read()
-        return text
+        try:
+            with open(self.folder + "/log/speech-dispatcher.log", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def requests(self):
+        """What the clients asked of the service, in the order it got them:
+        (client name, "SPEAK", text) for a text to read, (client name,
+        command, "") for any other command (CANCEL SELF, SET SELF ...)."""
+        # "fd:DATA:|what it sent\r\n" and "| (length)" on the line after
+        # its last: the data's own lines come in between.
+        chunks = []
+        open_chunk = None
+        for line in self.log().split("\n"):
+            if open_chunk is not None:
+                if _DATA_END.match(line):
+                    chunks.append((open_chunk[0], "\n".join(open_chunk[1]).replace("\r", "").rstrip("\n")))
+                    open_chunk = None
+                else:
+                    open_chunk[1].append(line)
+                continue
+            found = _SERVICE_DATA.search(line)
+            if found:
+                open_chunk = (found.group(1), [found.group(2)])
+        names = {}
+        reading = {}
+        asked = []
+        for fd, data in chunks:
+            if fd in reading:
+                lines = data.split("\n")
+                end = lines[-1] == "."
+                reading[fd] += lines[:-1] if end else lines
+                if end:
+                    asked.append((names.get(fd), "SPEAK", "\n".join(reading.pop(fd))))
+                continue
+            client = _CLIENT_NAME.match(data)
+            if client:
+                names[fd] = client.group(1)
+            if data.strip().upper() == "SPEAK":
+                reading[fd] = []
+            else:
+                asked.append((names.get(fd), data.strip().upper(), ""))
+        return asked
+
+    def spoken_by(self, client):
+        """The texts `client` (the middle part of its name: "scribbix",
+        "Orca") gave the service to read."""
+        return [text for name, command, text in self.requests() if name == client and command == "SPEAK"]
 
     def close(self):
         stop_process(self.process)

@@ -363,3 +363,62 @@ TEST_F(FindReplaceTest, NoDocumentDoesNothing)
     Send(wxEVT_FIND_REPLACE, "a", kDown, "b");
     Send(wxEVT_FIND_REPLACE_ALL, "a", kDown, "b");
 }
+
+// Letters beyond A to Z, as the user searches for them: the word copied from
+// the document, pasted into the dialog's field, Return. Match case is off in
+// a new dialog, and Replace All must find what Find finds.
+TEST_F(FindReplaceTest, IgnoringCaseFoldsLettersBeyondAscii)
+{
+    const struct
+    {
+        const wchar_t* word;
+        const wchar_t* written; // the same word as the document has it further on
+    } cases[] = {
+        {L"\u00e4pfel", L"\u00c4PFEL"},
+        {L"\u00e9cole", L"\u00c9COLE"},
+        {L"\u00e4rger", L"\u00c4rger"},
+        {L"\u03c9mega", L"\u03a9mega"},
+        {L"stra\u00dfe", L"STRA\u1e9eE"}, // shorter in UTF-8 once lower-cased
+    };
+    auto openDialog = [&](int key) {
+        const size_t before = FindDialogs().size();
+        Press(key, wxMOD_CONTROL);
+        EXPECT_TRUE(PumpUntil([&] { return FindDialogs().size() == before + 1; }));
+        wxFindReplaceDialog* dialog = FindDialogs().back();
+        BringToFront(dialog);
+        m_keyboard = std::make_unique<Keyboard>();
+        return dialog;
+    };
+    for (const auto& c : cases)
+    {
+        const wxString word(c.word), written(c.written);
+        SCOPED_TRACE(word.utf8_string());
+        const wxString text = word + "\nDas " + written + " ende";
+        const long at = long(word.length()) + 5;
+        SetDocument(text, 0, 0);
+        Press(WXK_END, wxMOD_SHIFT);
+        Press('c', wxMOD_CONTROL);
+
+        wxFindReplaceDialog* find = openDialog('f');
+        m_keyboard->Key('a', wxMOD_CONTROL); // over the last search's text
+        m_keyboard->Key('v', wxMOD_CONTROL);
+        m_keyboard->Key(WXK_RETURN);
+        EXPECT_TRUE(PumpUntil([&] { return Selection().first == at; }));
+        EXPECT_EQ(written, m_editor->GetStringSelection());
+        find->Destroy();
+        EXPECT_TRUE(PumpUntil([&] { return FindDialogs().empty(); }));
+
+        SetDocument(text, long(word.length()), long(word.length()));
+        wxFindReplaceDialog* replace = openDialog('r');
+        m_keyboard->Key('a', wxMOD_CONTROL);
+        m_keyboard->Key('v', wxMOD_CONTROL);
+        wxWindow* all = wxWindow::FindWindowById(wxID_REPLACE_ALL, replace);
+        ASSERT_TRUE(all);
+        wxTEST_DIALOG(ClickMouse(all->GetScreenRect().GetPosition() + wxPoint(5, 5));
+                      PumpUntil([&] { return m_editor->GetValue() != text; }),
+                      ExpectMessageBox("1 instances of " + word + " were replaced.", "Message"));
+        EXPECT_EQ(word + "\nDas  ende", m_editor->GetValue());
+        replace->Destroy();
+        EXPECT_TRUE(PumpUntil([&] { return FindDialogs().empty(); }));
+    }
+}

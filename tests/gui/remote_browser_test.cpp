@@ -67,7 +67,9 @@ protected:
     void SetUp() override
     {
         RemoteTest::SetUp();
-        m_server = std::make_unique<FtpTestServer>(m_root.Path(), CommandLog());
+        // A server without MLSD, whose names are all told apart by SIZE.
+        m_server = std::make_unique<FtpTestServer>(m_root.Path(), CommandLog(),
+                                                   std::vector<std::string>{"--no-mlsd"});
         ASSERT_NE(0, m_server->Port());
         ASSERT_TRUE(ConnectFtp(m_ftp, "127.0.0.1", m_server->Port(), kFtpUser, kFtpPassword));
     }

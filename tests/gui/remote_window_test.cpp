@@ -339,3 +339,64 @@ TEST_F(RemoteWindowTest, OkOnAnUnusableAddressShowsTheMessageBoxWithItsTitle)
         EXPECT_EQ(1u, window->GetNotebook()->GetPageCount());
     }
 }
+
+// The tab shows an HTTP document's name as the server's file is called, the
+// escapes of its address decoded; the recent entry keeps the address.
+TEST_F(RemoteWindowTest, AnHttpDocumentsTabShowsItsNameDecoded)
+{
+    const wxString name = wxString::FromUTF8("\xc3\xbcn\xc3\xaf.txt");
+    TempDir webRoot;
+    WriteFileBytes(webRoot.File(name.utf8_string()), "umlauts\n");
+    HttpTestServer web(webRoot.Path());
+    ASSERT_NE(0, web.Port());
+    wxURL::SetDefaultProxy(wxEmptyString);
+    const wxString base = "http://" + web.Address() + "/";
+    // Typed escaped, and typed as the name is spelt (escaped on the way).
+    const wxString addresses[] = {base + "%C3%BCn%C3%AF.txt", base + name};
+    const wxString locations[] = {addresses[0], base + "%c3%bcn%c3%af.txt"};
+
+    CMainWindow* window = StartProgram();
+    for (size_t i = 0; i < std::size(addresses); ++i)
+    {
+        SCOPED_TRACE(addresses[i].utf8_string());
+        wxTEST_DIALOG(Command(ID_OPEN_REMOTE), ExpectOpenRemote::Http(addresses[i]));
+        const size_t last = window->GetNotebook()->GetPageCount() - 1;
+        EXPECT_EQ(name.utf8_string(), window->GetNotebook()->GetPageText(last).utf8_string());
+        EXPECT_EQ("umlauts\n", window->GetCurrentEditor()->GetValue());
+        EXPECT_EQ(locations[i], window->GetDocuments()[last]->m_stream->GetLocation());
+        EXPECT_EQ(locations[i], window->GetFileHistory().GetHistoryFile(0));
+        Command(ID_NEW);
+    }
+}
+
+// A document on a slow but steady line opens however long it takes; one
+// whose server stalls or drips is given up within about one time-out.
+TEST_F(RemoteWindowTest, SlowDocumentsOpenWhileStallsAndDripsAreGivenUp)
+{
+    TempDir webRoot;
+    HttpTestServer web(webRoot.Path());
+    ASSERT_NE(0, web.Port());
+    wxURL::SetDefaultProxy(wxEmptyString);
+    const std::string base = "http://" + web.Address() + "/body/";
+    WriteFileBytes(Home() + "/scribbix.conf", "file1=" + base + "steady\r\nfile2=" + base +
+                                                  "stall\r\nfile3=" + base + "drip\r\n");
+    ShortTimeout timeout(1);
+    CMainWindow* window = StartProgram();
+
+    const wxLongLong start = wxGetLocalTimeMillis();
+    Command(ID_RECENT_FIRST);
+    // Some 3 s at its pace: three time-outs.
+    EXPECT_GT(wxGetLocalTimeMillis() - start, 2000);
+    ASSERT_EQ("steady", window->GetNotebook()->GetPageText(0));
+    ASSERT_TRUE(PumpUntil([&] { return !window->GetCurrentEditor()->IsFilling(); }));
+    EXPECT_EQ(4 << 20, window->GetCurrentEditor()->GetLastPosition());
+
+    for (int entry : {1, 2})
+    {
+        const wxLongLong began = wxGetLocalTimeMillis();
+        wxTEST_DIALOG(Command(ID_RECENT_FIRST + entry),
+                      ExpectRemoteMessage(window, "Error opening file.", true));
+        EXPECT_LT(wxGetLocalTimeMillis() - began, 4000) << entry;
+    }
+    EXPECT_EQ(1u, window->GetNotebook()->GetPageCount());
+}

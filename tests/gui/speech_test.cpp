@@ -27,6 +27,7 @@ const char kLoadFailed[] = "There was an error loading the shared speech library
 const char kCorrupt[] =
     "The speech.dll library is corrupt.\n\nPlease re-install the application to correct this.";
 const char kInitFailed[] = "There was an error initializing the text-to-speech library.";
+const char kNoSound[] = "Nothing can be read aloud: no sound output is available.";
 
 // Keeps what the toolkit logs (a wxLogBuffer would hand it to standard error
 // at the next idle time).
@@ -241,4 +242,31 @@ TEST_F(SpeechTest, RealLibraryBesideTheProgramReadsTheDocumentUntilStopped)
     DestroyWindow();
     setOutput(nullptr, nullptr);
     dlclose(library);
+}
+
+// No speech service and no sound server: the first Speak Text says so on
+// screen, once; later ones stay quiet.
+TEST_F(SpeechTest, NoSoundOutputIsToldOnceInAMessage)
+{
+    setenv("SPEECHD_ADDRESS", ("unix_socket:" + Home() + "/no-speech-service").c_str(), 1);
+    setenv("PULSE_SERVER", ("unix:" + Home() + "/no-sound-server").c_str(), 1);
+    CMainWindow* window = MakeWindow();
+    window->GetCurrentEditor()->ChangeValue("Nobody hears this.");
+    int seen = 0;
+    wxTEST_DIALOG(
+        {
+            ClickTool(ID_SPEAK);
+            EXPECT_TRUE(PumpUntil([&] { return seen > 0; }));
+        },
+        CountedMessageBox(kNoSound, "Message", wxID_OK, &seen));
+    // A second message would fail the test as an unexpected dialog; the
+    // speech thread gives up on the output within this time.
+    ClickTool(ID_SPEAK);
+    PumpEvents(1000);
+    window->SpeakText("nor this");
+    PumpEvents(1000);
+    EXPECT_EQ(1, seen);
+    DestroyWindow();
+    unsetenv("PULSE_SERVER");
+    unsetenv("SPEECHD_ADDRESS");
 }

@@ -711,7 +711,9 @@ class PackageTest(unittest.TestCase):
                 self.assertIn(path, files)
             if os.path.isfile(BUILD + "/bin/libspeech32.so"):
                 self.assertIn("./usr/lib/scribbix/libspeech32.so", files)
-                self.assertIn("libespeak-ng1", depends, "the speech library's own dependencies")
+                # Loaded at the first text read aloud, so named by hand too.
+                for library in ("libespeak-ng1", "libpulse0"):
+                    self.assertIn(library, depends, "the speech library's own dependencies")
             self.assertIn("./usr/lib/scribbix/libscribbix_print.so", files)
 
             # What a distribution's archive would say of it: nothing, down to

@@ -129,9 +129,21 @@ const char* const kFtpPassword = "Wonder-Land-7431";
 const char* const kFtpLoginDir = "/home/alice";
 const std::string kGruesse = "Gr\xc3\xbc\xc3\x9f" "e.txt";
 
-FtpTestServer::FtpTestServer(const std::string& root, const std::string& log)
-    : TestServer("ftp_server.py", {"--root", FillFtpTree(root), "--login-dir", kFtpLoginDir,
-                                   "--user", kFtpUser, "--password", kFtpPassword, "--log", log})
+FtpTestServer::FtpTestServer(const std::string& root, const std::string& log,
+                             const std::vector<std::string>& options)
+    : TestServer("ftp_server.py", [&] {
+          std::vector<std::string> args{"--root",     FillFtpTree(root), "--login-dir",
+                                        kFtpLoginDir, "--user",          kFtpUser,
+                                        "--password", kFtpPassword,      "--log",
+                                        log};
+          args.insert(args.end(), options.begin(), options.end());
+          return args;
+      }())
+{
+}
+
+PureFtpServer::PureFtpServer(const std::string& root)
+    : TestServer("pure_ftpd.py", {root, kFtpUser, kFtpPassword})
 {
 }
 

@@ -44,7 +44,29 @@ extern const std::string kGruesse;
 class FtpTestServer : public TestServer
 {
 public:
-    explicit FtpTestServer(const std::string& root, const std::string& log = "");
+    explicit FtpTestServer(const std::string& root, const std::string& log = "",
+                           const std::vector<std::string>& options = {});
+};
+
+// The same server steering data connections: it refuses EPSV and its PASV
+// answers name another address of this machine, 127.0.0.2, where a listener
+// on the port they name writes "DECOY" to `log` for each connection it gets.
+class SteeringFtpServer : public FtpTestServer
+{
+public:
+    SteeringFtpServer(const std::string& root, const std::string& log)
+        : FtpTestServer(root, log, {"--pasv-address", "127.0.0.2"})
+    {
+    }
+};
+
+// Debian's pure-ftpd, which lists with MLSD: one user kFtpUser with
+// kFtpPassword, shut in `root` (its login folder, "/" to the client), whose
+// files must be readable by all.
+class PureFtpServer : public TestServer
+{
+public:
+    explicit PureFtpServer(const std::string& root);
 };
 
 // An FTP server that accepts connections and never answers.

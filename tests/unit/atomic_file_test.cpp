@@ -1,6 +1,7 @@
 // The safe whole-file rewrite: permissions and links kept, and a failed
 // write leaving the original exactly as it was with no temporary file behind.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
@@ -8,11 +9,13 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "storage/atomic_file.h"
+#include "support/shell_output.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -341,3 +344,161 @@ TEST(AtomicFile, ReadWholeFileRefusesWhatIsNoRegularFileAtOnce)
 }
 
 } // namespace
+
+namespace
+{
+
+// A file's extended attribute, or "(none)".
+std::string Attribute(const std::string& path, const char* name)
+{
+    char value[256];
+    const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, size_t(size));
+}
+
+// What getfacl says of a file's entries, one line each.
+std::string Acl(const std::string& path)
+{
+    return Shell("getfacl --omit-header --absolute-names '" + path + "' 2>&1");
+}
+
+// Whether user attributes can be set in the folder the tests write to.
+bool HasUserAttributes(const TempDir& dir)
+{
+    WriteFileBytes(dir.File("probe"), "");
+    const bool has = setxattr(dir.File("probe").c_str(), "user.probe", "1", 1, 0) == 0;
+    unlink(dir.File("probe").c_str());
+    return has;
+}
+
+} // namespace
+
+TEST(AtomicFile, ReplacingKeepsExtendedAttributesAndAcl)
+{
+    TempDir dir;
+    if (!HasUserAttributes(dir))
+        GTEST_SKIP() << "the file system of " << dir.Path() << " has no user attributes";
+    const std::string path = dir.File("f.txt");
+    WriteFileBytes(path, "old");
+    ASSERT_EQ(0, chmod(path.c_str(), 0640));
+    ASSERT_EQ("", Shell("setfattr -n user.tag -v keepme '" + path + "' 2>&1 && setfacl -m u:4242:rw '" +
+                      path + "' 2>&1"));
+    const std::string acl = Acl(path);
+    ASSERT_NE(std::string::npos, acl.find("user:4242:rw-")) << acl;
+    const ino_t inode = InodeOf(path);
+    const mode_t mode = ModeOf(path); // the group's bits are the ACL's mask now
+
+    wxString error;
+    ASSERT_TRUE(Write(path, "new", &error)) << error;
+    EXPECT_EQ("new", ReadFileBytes(path));
+    EXPECT_NE(inode, InodeOf(path)) << "a new copy took the file's place";
+    EXPECT_EQ("keepme", Attribute(path, "user.tag"));
+    EXPECT_EQ(acl, Acl(path));
+    EXPECT_EQ(mode, ModeOf(path));
+
+    // A copy made in a folder with a default ACL gets that ACL; a file that
+    // had none must not gain it.
+    ASSERT_EQ("", Shell("setfacl -d -m u:4343:rwx '" + dir.Path() + "' 2>&1"));
+    const std::string plain = dir.File("plain.txt");
+    ASSERT_EQ(0, unlink(path.c_str()));
+    WriteFileBytes(dir.File("made"), "");
+    const std::string inherited = Acl(dir.File("made"));
+    ASSERT_NE(std::string::npos, inherited.find("user:4343")) << inherited;
+    ASSERT_EQ(0, rename(dir.File("made").c_str(), plain.c_str()));
+    ASSERT_EQ("", Shell("setfacl -b '" + plain + "' 2>&1"));
+    const std::string none = Acl(plain);
+    ASSERT_TRUE(Write(plain, "new", &error)) << error;
+    EXPECT_EQ(none, Acl(plain));
+    EXPECT_EQ(1u, EntriesIn(dir.Path()));
+}
+
+TEST(AtomicFile, AnAttributeTheCopyCannotBeGivenMakesItAnInPlaceWrite)
+{
+    Unprivileged user;
+    if (!Unprivileged::Available(&user))
+        GTEST_SKIP() << "needs root to become another user";
+    TempDir dir;
+    ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
+    ASSERT_EQ(0, chown(dir.Path().c_str(), user.uid, user.gid));
+    const std::string path = dir.File("marked.txt");
+    WriteFileBytes(path, "old text");
+    ASSERT_EQ(0, chown(path.c_str(), user.uid, user.gid));
+    // Only a privileged process may set attributes of the security namespace.
+    if (setxattr(path.c_str(), "security.scribbix", "mark", 4, 0) != 0)
+        GTEST_SKIP() << "the file system has no security attributes";
+    const ino_t inode = InodeOf(path);
+
+    EXPECT_TRUE(user.Write(path, "new text"));
+    EXPECT_EQ("new text", ReadFileBytes(path));
+    EXPECT_EQ(inode, InodeOf(path));
+    EXPECT_EQ("mark", Attribute(path, "security.scribbix"));
+    EXPECT_EQ(1u, EntriesIn(dir.Path()));
+}
+
+// What a save leaves of the temporary files already in the folder: only our
+// own, of this host, of a process that is gone, go.
+TEST(AtomicFile, SavingRemovesOnlyTemporaryFilesOfGoneProcesses)
+{
+    TempDir dir;
+    char host[256] = {};
+    ASSERT_EQ(0, gethostname(host, sizeof host - 1));
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(gone, waitpid(gone, nullptr, 0));
+    const std::string dead = std::to_string(gone);
+    auto temp = [&](const std::string& pid, const std::string& on) {
+        return ".other.txt.scribbix-" + pid + "@" + on + ".Ab12Cd";
+    };
+    WriteFileBytes(dir.File("f.txt"), "old");
+    WriteFileBytes(dir.File("target"), "a link's target");
+    struct
+    {
+        const char* why;
+        std::string name;
+        std::function<void(const std::string&)> make;
+        bool stays;
+    } cases[] = {
+        {"ours, its process gone", temp(dead, host), [](const std::string& p) { WriteFileBytes(p, "x"); },
+         false},
+        {"ours, of a name that has dots and digits", ".a.1.txt.scribbix-" + dead + "@" + host + ".zZ09aa",
+         [](const std::string& p) { WriteFileBytes(p, "x"); }, false},
+        {"this process's own", temp(std::to_string(getpid()), host),
+         [](const std::string& p) { WriteFileBytes(p, "x"); }, true},
+        {"a running process's", temp("1", host), [](const std::string& p) { WriteFileBytes(p, "x"); },
+         true},
+        {"another host's", temp(dead, std::string(host) + "x"),
+         [](const std::string& p) { WriteFileBytes(p, "x"); }, true},
+        {"a link", temp(dead, host),
+         [&](const std::string& p) { ASSERT_EQ(0, symlink(dir.File("target").c_str(), p.c_str())); }, true},
+        {"a folder", temp(dead, host), [](const std::string& p) { std::filesystem::create_directory(p); },
+         true},
+        {"another user's", temp(dead, host),
+         [](const std::string& p) {
+             WriteFileBytes(p, "x");
+             ASSERT_EQ(0, chown(p.c_str(), 4242, 4242));
+         },
+         geteuid() == 0},
+        {"without a process", ".other.txt.Ab12Cd", [](const std::string& p) { WriteFileBytes(p, "x"); },
+         true},
+        {"not hidden", "other.txt.scribbix-" + dead + "@" + host + ".Ab12Cd",
+         [](const std::string& p) { WriteFileBytes(p, "x"); }, true},
+        {"no six characters after the host", temp(dead, host) + "x",
+         [](const std::string& p) { WriteFileBytes(p, "x"); }, true},
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        std::filesystem::create_directory(dir.File("case"));
+        const std::string folder = dir.File("case");
+        WriteFileBytes(folder + "/f.txt", "old");
+        c.make(folder + "/" + c.name);
+        wxString error;
+        ASSERT_TRUE(Write(folder + "/f.txt", "new", &error)) << error;
+        EXPECT_EQ(c.stays, std::filesystem::symlink_status(folder + "/" + c.name).type() !=
+                               std::filesystem::file_type::not_found);
+        EXPECT_EQ(c.stays ? 2u : 1u, EntriesIn(folder));
+        std::filesystem::remove_all(folder);
+    }
+    EXPECT_EQ("a link's target", ReadFileBytes(dir.File("target")));
+}

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -165,6 +166,29 @@ TEST_F(SpeechLibrary, SpeaksASampleTextAsAudibleSound)
     EXPECT_GT(seconds, 1.5) << "a sentence of ten words";
     EXPECT_LT(seconds, 10.0);
     EXPECT_GT(Rms(samples), 300.0) << "not silence";
+}
+
+// Whether a library whose file name starts with `name` is mapped into the process.
+bool Mapped(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/" + name) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Loaded and started, the library has brought in neither the engine nor a
+// sound library; the first text brings the engine.
+TEST_F(SpeechLibrary, EngineAndSoundLibrariesComeWithTheFirstTextOnly)
+{
+    AudioReceiver receiver(false);
+    Start(receiver);
+    for (const char* name : {"libespeak-ng", "libpulse", "libspeechd"})
+        EXPECT_FALSE(Mapped(name)) << name;
+    Speak(u"Now the engine.");
+    ASSERT_TRUE(receiver.WaitFor([](double, int ends) { return ends == 1; }));
+    EXPECT_TRUE(Mapped("libespeak-ng"));
 }
 
 TEST_F(SpeechLibrary, EmptyTextEndsAtOnceWithoutSound)

@@ -309,3 +309,40 @@ TEST(TextFormat, PiecesCutAnywhereDecodeAsTheWhole)
 }
 
 } // namespace
+
+// The memory check before a load trusts this shape: it may never say less
+// than the decoded text turns out to be, whatever the bytes.
+TEST(TextFormat, MeasuredShapeIsNeverLessThanTheDecodedText)
+{
+    std::mt19937 random(7);
+    std::string noise(5000, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const std::string cases[] = {
+        "",
+        "one line",
+        "a\r\nbb\r\nccc\n",
+        std::string(3000, '\0') + "\nx",         // NULs become four-byte stand-ins
+        "caf\xe9 cr\xe8me\nlong \xff\xfe line",  // Latin-1 bytes likewise
+        std::string("\xff\xfe", 2) + std::string("a\0\n\0\xac\x20\n\0", 8), // UTF-16LE, the euro sign
+        std::string("\xfe\xff", 2) + std::string("\xd8\x3d\xde\x00", 4),    // a UTF-16BE pair
+        "\xef\xbb\xbf" "marked\r\nplain",
+        noise,
+    };
+    for (const std::string& bytes : cases)
+    {
+        const std::string text = DecodeTextToUtf8(bytes);
+        const CTextShape shape = MeasureDecodedText(bytes);
+        uint64_t lines = 1, longest = 0, line = 0;
+        for (char c : text)
+        {
+            if (c == '\n')
+                ++lines, line = 0;
+            else
+                longest = std::max(longest, ++line);
+        }
+        EXPECT_GE(shape.bytes, text.size()) << testing::PrintToString(bytes.substr(0, 40));
+        EXPECT_EQ(lines, shape.lines) << testing::PrintToString(bytes.substr(0, 40));
+        EXPECT_GE(shape.longestLine, longest) << testing::PrintToString(bytes.substr(0, 40));
+    }
+}

@@ -28,71 +28,16 @@ std::string Loaded(const std::string& path)
     return text;
 }
 
-TEST(TextPrefetch, TakenOnceForTheSamePathAsTheLoadWouldShowIt)
-{
-    TempDir dir;
-    const std::string file = dir.File("notes.txt");
-    WriteFileBytes(file, "first\r\nsecond \xC3\xA9\xFF\r\n");
-    PrefetchTextFile(Path(file));
-    std::string text;
-    ASSERT_TRUE(TakePrefetchedText(Path(file), text));
-    EXPECT_EQ(Loaded(file), text);
-    // Once only: a second open reads the file itself.
-    EXPECT_FALSE(TakePrefetchedText(Path(file), text));
-
-    // Another path takes nothing, and the prefetch is gone.
-    PrefetchTextFile(Path(file));
-    EXPECT_FALSE(TakePrefetchedText(Path(dir.File("other.txt")), text));
-    EXPECT_FALSE(TakePrefetchedText(Path(file), text));
-
-    // Dropped unused.
-    PrefetchTextFile(Path(file));
-    DropPrefetchedText();
-    EXPECT_FALSE(TakePrefetchedText(Path(file), text));
-}
-
-// A file changed, replaced or removed once the prefetch began, whether its
-// thread read it before or after, is read again by the load; what cannot be read at all is left to the load to refuse and report.
-TEST(TextPrefetch, NothingTakenOnceTheFileIsNoLongerWhatWasRead)
-{
-    TempDir dir;
-    const std::string file = dir.File("f.txt");
-    const std::string other = dir.File("g.txt");
-    ASSERT_EQ(0, mkfifo(dir.File("fifo").c_str(), 0600));
-    const struct
-    {
-        const char* name;
-        std::string path;
-        void (*change)(const std::string& file, const std::string& other);
-    } cases[] = {
-        {"grown", file, [](const std::string& f, const std::string&) { WriteFileBytes(f, "old text, and more"); }},
-        {"replaced by another file", file,
-         [](const std::string& f, const std::string& o) { ASSERT_EQ(0, rename(o.c_str(), f.c_str())); }},
-        {"removed", file, [](const std::string& f, const std::string&) { ASSERT_EQ(0, unlink(f.c_str())); }},
-        {"a FIFO", dir.File("fifo"), [](const std::string&, const std::string&) {}},
-        {"missing", dir.File("none"), [](const std::string&, const std::string&) {}},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        WriteFileBytes(file, "old text");
-        WriteFileBytes(other, "new text");
-        PrefetchTextFile(Path(c.path));
-        std::string text = "kept";
-        c.change(file, other);
-        EXPECT_FALSE(TakePrefetchedText(Path(c.path), text));
-        EXPECT_EQ("kept", text);
-    }
-}
-
 // The text a streamed take gives, first piece and rest together, as the
 // editor puts it together; false when nothing was taken or the file could
 // not be read in the end.
 bool TakeStreamed(const std::string& path, std::string& text)
 {
-    TextRest rest;
-    if (!TakePrefetchedStart(Path(path), text, rest))
+    CLoadedText loaded;
+    if (!TakePrefetchedStart(Path(path), loaded))
         return false;
+    text = std::move(loaded.m_utf8);
+    TextRest rest = std::move(loaded.m_rest);
     for (MoreText next = rest ? MoreText::Some : MoreText::Done; next == MoreText::Some;)
     {
         std::string more;
@@ -106,6 +51,73 @@ bool TakeStreamed(const std::string& path, std::string& text)
     }
     return true;
 }
+
+TEST(TextPrefetch, TakenOnceForTheSamePathAsTheLoadWouldShowIt)
+{
+    TempDir dir;
+    const std::string file = dir.File("notes.txt");
+    WriteFileBytes(file, "first\r\nsecond \xC3\xA9\xFF\r\n");
+    PrefetchTextFile(Path(file));
+    std::string text;
+    ASSERT_TRUE(TakeStreamed(file, text));
+    EXPECT_EQ(Loaded(file), text);
+    // Once only: a second open reads the file itself.
+    EXPECT_FALSE(TakeStreamed(file, text));
+
+    // Another path takes nothing, and the prefetch is gone.
+    PrefetchTextFile(Path(file));
+    EXPECT_FALSE(TakeStreamed(dir.File("other.txt"), text));
+    EXPECT_FALSE(TakeStreamed(file, text));
+
+    // Dropped unused.
+    PrefetchTextFile(Path(file));
+    DropPrefetchedText();
+    EXPECT_FALSE(TakeStreamed(file, text));
+}
+
+// A file changed, replaced or removed once the prefetch began, whether its
+// thread read it before or after, never gives the text that was read: it is
+// read again (by the take or by the load); what cannot be read at all is
+// left to the load to refuse and report.
+TEST(TextPrefetch, NothingOldTakenOnceTheFileIsNoLongerWhatWasRead)
+{
+    TempDir dir;
+    const std::string file = dir.File("f.txt");
+    const std::string other = dir.File("g.txt");
+    ASSERT_EQ(0, mkfifo(dir.File("fifo").c_str(), 0600));
+    const struct
+    {
+        const char* name;
+        std::string path;
+        void (*change)(const std::string& file, const std::string& other);
+        const char* now; // what may be taken: the file as it is now; null for nothing
+    } cases[] = {
+        {"grown", file, [](const std::string& f, const std::string&) { WriteFileBytes(f, "old text, and more"); },
+         "old text, and more"},
+        {"replaced by another file", file,
+         [](const std::string& f, const std::string& o) { ASSERT_EQ(0, rename(o.c_str(), f.c_str())); },
+         "new text"},
+        {"removed", file, [](const std::string& f, const std::string&) { ASSERT_EQ(0, unlink(f.c_str())); },
+         nullptr},
+        {"a FIFO", dir.File("fifo"), [](const std::string&, const std::string&) {}, nullptr},
+        {"missing", dir.File("none"), [](const std::string&, const std::string&) {}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(file, "old text");
+        WriteFileBytes(other, "new text");
+        PrefetchTextFile(Path(c.path));
+        std::string text = "kept";
+        c.change(file, other);
+        const bool taken = TakeStreamed(c.path, text);
+        if (c.now)
+            EXPECT_TRUE(!taken || text == c.now) << text;
+        else
+            EXPECT_FALSE(taken);
+    }
+}
+
 
 // A file many first pieces long, with characters of two, three and four
 // bytes, a CR LF, bytes that are no text and a lone CR at each place where

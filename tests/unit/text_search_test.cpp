@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <random>
 
 #include "editor/text_search.h"
@@ -31,6 +32,17 @@ private:
     mutable long m_read = 0;
 };
 
+// The toolkit's lower-casing as it is under a UTF-8 locale; the tests'
+// own locale is "C", where it folds A to Z alone.
+wxString LowerUnderUtf8(const wxString& text)
+{
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    const wxString lowered = text.Lower();
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return lowered;
+}
+
 // The search as the whole range, lower-cased at once, would give it.
 long ReferenceFind(const wxString& text, long selFrom, long selTo, const wxString& needle,
                    bool down, bool matchCase)
@@ -39,8 +51,8 @@ long ReferenceFind(const wxString& text, long selFrom, long selTo, const wxStrin
     wxString key = needle;
     if (!matchCase)
     {
-        range.MakeLower();
-        key.MakeLower();
+        range = LowerUnderUtf8(range);
+        key = LowerUnderUtf8(key);
     }
     if (down)
     {
@@ -83,8 +95,10 @@ LoopResult ReferenceReplaceAll(wxString text, long selFrom, long selTo, const wx
 
 wxString RandomText(std::mt19937& rng, size_t length)
 {
-    static const wchar_t alphabet[] = L"abAB\n\xc4\xe4";
-    std::uniform_int_distribution<size_t> pick(0, 6);
+    // With letters whose lower case is shorter or longer in UTF-8 (the
+    // capital sharp s and the Kelvin sign), and one beyond the first plane.
+    static const wchar_t alphabet[] = L"abAB\n\xc4\xe4\u1e9e\xdf\u212ak\U00010400\U00010428";
+    std::uniform_int_distribution<size_t> pick(0, 12);
     wxString text;
     for (size_t i = 0; i < length; ++i)
         text += alphabet[pick(rng)];
@@ -203,6 +217,46 @@ TEST(TextSearch, IgnoringCaseFoldsEveryAsciiCharacterAsLowerDoes)
             ASSERT_EQ(expected, FindForward(source, 0, wxString(wxUniChar(d)) + L"\u00e9"))
                 << "text of " << c << ", needle of " << d;
         }
+}
+
+TEST(TextSearch, IgnoringCaseFoldsEveryLetterAsLowerDoesUnderUtf8)
+{
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* needle;
+        long expected;
+    } cases[] = {
+        {L"Das \u00c4PFEL", L"\u00e4pfel", 4},
+        {L"Das \u00e4pfel", L"\u00c4PFEL", 4},
+        {L"l'\u00c9COLE", L"\u00e9cole", 2},
+        {L"kein \u00c4rger", L"\u00e4rger", 5},
+        {L"\u03a9mega", L"\u03c9mega", 0},
+        {L"\u041c\u041e\u0421\u041a\u0412\u0410", L"\u043c\u043e\u0441\u043a\u0432\u0430", 0},
+        {L"x \U00010400 y", L"\U00010428 Y", 2},
+        // Lower-casing makes this one shorter in UTF-8: what follows keeps its place.
+        {L"\u1e9e\u212a \u00c4", L"\u00e4", 3},
+    };
+    for (const auto& c : cases)
+    {
+        const CStringTextSource source{wxString(c.text)};
+        EXPECT_EQ(c.expected, FindForward(source, 0, c.needle)) << wxString(c.needle);
+        EXPECT_EQ(c.expected, FindBackward(source, source.Length(), c.needle)) << wxString(c.needle);
+        EXPECT_EQ(-1, FindForward(source, 0, c.needle, CSearchOptions{true})) << "matching case";
+    }
+    // Every character that has a lower case, either way round.
+    for (uint32_t c = 0x80; c < 0x20000; ++c)
+    {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        const wxString upper{wxUniChar(c)};
+        const wxString lower = LowerUnderUtf8(upper);
+        if (lower == upper)
+            continue;
+        const CStringTextSource inUpper("x" + upper), inLower("x" + lower);
+        ASSERT_EQ(1, FindForward(inUpper, 0, lower)) << std::hex << c;
+        ASSERT_EQ(1, FindForward(inLower, 0, upper)) << std::hex << c;
+    }
 }
 
 TEST(TextSearch, ReadsOnlyWhatItPassesOver)

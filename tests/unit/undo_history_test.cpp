@@ -64,10 +64,16 @@ public:
         m_text.insert(size_t(pos), Decode(utf8));
     }
     void DeleteText(long from, long to) override { m_text.erase(size_t(from), size_t(to - from)); }
+    std::string TextUtf8(long from, long to) override
+    {
+        ++readBack;
+        return Encode(m_text.Mid(size_t(from), size_t(to - from)));
+    }
     void SelectAfterUndo(long from, long) override { caret = from; }
 
     CUndoHistory history;
     long caret = 0;
+    int readBack = 0; // texts the history read back from the document
 
 private:
     wxString m_text;
@@ -244,3 +250,34 @@ TEST(UndoHistory, UndoAndRedoStopAtTheEnds)
 }
 
 } // namespace
+
+// A whole new text is recorded without a copy: undo reads it back from the
+// document, and undo and redo go back and forth as often as asked.
+TEST(UndoHistory, AnInsertionKeptByTheDocumentIsReadBackOnlyToBeUndone)
+{
+    Document doc("old ☃ text");
+    const std::string fresh = "neu: grüße 😀\nzwei";
+    doc.history.BeginGroup();
+    doc.history.Record({CTextChange::Delete, 0, doc.Text()}, false);
+    doc.DeleteText(0, 10);
+    doc.history.Record(CTextChange::InsertedInDocument(0, fresh), false);
+    doc.InsertText(0, fresh);
+    doc.history.EndGroup();
+    doc.caret = long(Decode(fresh).length());
+    doc.Type("!");
+    EXPECT_EQ(0, doc.readBack);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        doc.history.Undo(doc);
+        EXPECT_EQ(fresh, doc.Text()) << "the typing after it is a step of its own";
+        doc.history.Undo(doc);
+        EXPECT_EQ("old ☃ text", doc.Text());
+        doc.history.Redo(doc);
+        EXPECT_EQ(fresh, doc.Text());
+        doc.history.Redo(doc);
+        EXPECT_EQ(fresh + "!", doc.Text());
+    }
+    EXPECT_EQ(2, doc.readBack) << "once per undo of the step";
+}
