@@ -400,3 +400,27 @@ TEST_F(RemoteWindowTest, SlowDocumentsOpenWhileStallsAndDripsAreGivenUp)
     }
     EXPECT_EQ(1u, window->GetNotebook()->GetPageCount());
 }
+
+// An FTP server that sends a document a few bytes a second is given up
+// within about one time-out, where a wait per read would have waited on it
+// for as long as it kept dripping.
+TEST_F(RemoteWindowTest, AnFtpDownloadThatDripsIsGivenUp)
+{
+    TempDir root;
+    FtpTestServer dripping(root.Path(), "", {"--drip", "500"});
+    ASSERT_NE(0, dripping.Port());
+    // Six seconds at its pace.
+    WriteFileBytes(root.Path() + "/home/alice/drip.txt", std::string(3000, 'd'));
+    const std::string drip = "ftp://" + dripping.Address() + "/home/alice/drip.txt";
+    WriteFileBytes(Home() + "/scribbix.conf", "file1=" + drip + "\r\n");
+    // The server sends about a second apart: a wait per read never ends it.
+    ShortTimeout timeout(3);
+    CMainWindow* window = StartProgram();
+    const wxLongLong start = wxGetLocalTimeMillis();
+    wxTEST_DIALOG(Command(ID_RECENT_FIRST), UserPrompt("127.0.0.1", kFtpUser),
+                  PasswordPrompt("127.0.0.1", kFtpPassword),
+                  ExpectRemoteMessage(window, "Error opening file."));
+    EXPECT_LT(wxGetLocalTimeMillis() - start, 5500);
+    EXPECT_EQ("[Untitled]", window->GetNotebook()->GetPageText(0));
+    EXPECT_EQ(0, window->GetCurrentEditor()->GetLastPosition());
+}
