@@ -6,6 +6,7 @@
 //   editor_probe [file]           start-up, with the file from the command line
 //   editor_probe file --open      start empty, then File > Open of the file
 //   editor_probe file --typing    keys and scrolling while the text is laid out
+//   editor_probe file --typing-after  the same once it is laid out, with rests
 //   editor_probe file --script    start empty, then the first Scripts menu command
 //                                 (the driver installs the script; the file is unused)
 // (the program itself ignores arguments after the first).
@@ -56,7 +57,7 @@ private:
     wxString m_path;
 };
 
-enum class Mode { Start, Open, Typing, Script };
+enum class Mode { Start, Open, Typing, TypingAfter, Script };
 
 class ProbeApp : public CMainApp
 {
@@ -66,7 +67,10 @@ public:
         if (argc > 2)
         {
             const wxString mode = argv[2];
-            m_mode = mode == "--open" ? Mode::Open : mode == "--script" ? Mode::Script : Mode::Typing;
+            m_mode = mode == "--open"           ? Mode::Open
+                   : mode == "--script"         ? Mode::Script
+                   : mode == "--typing-after"   ? Mode::TypingAfter
+                                                : Mode::Typing;
             m_file = argv[1];
             // Opened later, through the menu, or not at all.
             if (m_mode == Mode::Open || m_mode == Mode::Script)
@@ -138,7 +142,16 @@ private:
             self->m_window->ProcessWindowEvent(command);
             return G_SOURCE_CONTINUE;
         }
-        if (self->m_mode == Mode::Typing && !self->m_keysDone)
+        if (self->m_mode == Mode::TypingAfter && !self->m_keysStarted)
+        {
+            self->m_keysStarted = true;
+            self->m_probe.pauseEvery = TYPING_PAUSE_EVERY;
+            self->m_probe.pauseMs = TYPING_PAUSE_MS;
+            self->StartTyping();
+            return G_SOURCE_CONTINUE;
+        }
+        if ((self->m_mode == Mode::Typing || self->m_mode == Mode::TypingAfter) &&
+            !self->m_keysDone)
         {
             // The layout ended before the keys did; they go on regardless.
             self->m_idleSeen = true;
@@ -176,6 +189,7 @@ private:
     bool m_painted = false;
     bool m_openStarted = false;
     bool m_keysDone = false;
+    bool m_keysStarted = false;
     bool m_idleSeen = false;
     TypingProbe m_probe{};
 };

@@ -27,8 +27,10 @@ static GtkTextBuffer* s_buffer = NULL;
 static GtkTextBuffer* s_numbers = NULL;
 static GtkWidget* s_view = NULL;
 static gboolean s_typing = FALSE;
+static gboolean s_typingAfter = FALSE; /* keys once the text is laid out, with rests */
 static gboolean s_stay = FALSE;
 static gboolean s_keysDone = FALSE;
+static gboolean s_keysStarted = FALSE;
 static gboolean s_laidOutBeforeLastKey = FALSE;
 static TypingProbe s_probe;
 
@@ -66,12 +68,22 @@ static void Load(void)
     }
 }
 
+static void OnKeysDone(void* data);
+
 static gboolean OnIdle(gpointer data)
 {
     (void)data;
     if (!s_painted)
         return G_SOURCE_CONTINUE;
-    if (s_typing && !s_keysDone)
+    if (s_typingAfter && !s_keysStarted)
+    {
+        s_keysStarted = TRUE;
+        s_probe.pauseEvery = TYPING_PAUSE_EVERY;
+        s_probe.pauseMs = TYPING_PAUSE_MS;
+        TypingProbeStart(&s_probe, s_view, OnKeysDone, NULL);
+        return G_SOURCE_CONTINUE;
+    }
+    if ((s_typing || s_typingAfter) && !s_keysDone)
     {
         /* The layout ended before the keys did; they go on regardless. */
         s_laidOutBeforeLastKey = TRUE;
@@ -139,6 +151,8 @@ int main(int argc, char** argv)
             s_later = TRUE;
         else if (strcmp(argv[i], "--typing") == 0)
             s_typing = TRUE;
+        else if (strcmp(argv[i], "--typing-after") == 0)
+            s_typingAfter = TRUE;
         else if (strcmp(argv[i], "--stay") == 0)
             s_stay = TRUE;
         else

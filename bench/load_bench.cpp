@@ -317,6 +317,17 @@ int main(int argc, char** argv)
         typed(editorRun, editorKeys, editorScroll, editorLaidOut);
         typed(numberedRun, numberedKeys, numberedScroll, numberedLaidOut);
     }
+    // Typing once the big file is laid out, resting now and then: the work a
+    // program does while the keys rest must not delay the next key.
+    std::vector<double> floorAfterKeys, floorAfterScroll, editorAfterKeys, editorAfterScroll;
+    std::vector<std::string> unused;
+    for (int r = 0; r < runs && typingToo; ++r)
+    {
+        std::fprintf(stderr, "run %d/%d: typing after the load\n", r + 1, runs);
+        typed(Start({floor, "--typing-after", big}, ""), floorAfterKeys, floorAfterScroll, unused);
+        typed(Start({probe, big, "--typing-after"}, FreshHome(off)), editorAfterKeys,
+              editorAfterScroll, unused);
+    }
 
     std::printf("\nload_bench: medians of %d interleaved runs, %ld lines; floor = GtkTextView "
                 "holding the same file (with a line-number view for LineNumbering=1)\n\n",
@@ -403,6 +414,11 @@ int main(int argc, char** argv)
         std::printf("  (laid out before the last key, per run: floor %s, editor %s, with numbers %s)\n",
                     joined(floorLaidOut).c_str(), joined(editorLaidOut).c_str(),
                     joined(numberedLaidOut).c_str());
+        const double fa = Median(floorAfterKeys), ea = Median(editorAfterKeys);
+        std::printf("\ntyping once the %s file is laid out, resting now and then (typing_probe.h)\n",
+                    size.c_str());
+        std::printf("%-38s | %9.1f %9.1f | %9.2f %9s | %s\n", "key to frame, p99 of 200 keys", fa,
+                    ea, fa > 0 ? ea / fa : 0, "x 1.0", ea <= fa ? "met" : "MISSED");
     }
 
     // The peer editors have no probe inside: peer_bench times them, the floor

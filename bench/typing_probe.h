@@ -13,6 +13,10 @@
 
 #define TYPING_KEYS 200
 #define TYPING_SCROLLS 10
+/* The rests of typing after the load: long enough for the program's work
+ * when keys rest (a recovery file, say) to begin. */
+#define TYPING_PAUSE_EVERY 10
+#define TYPING_PAUSE_MS 700
 
 typedef struct TypingProbe
 {
@@ -23,6 +27,11 @@ typedef struct TypingProbe
     gint64 keyTime;
     void (*finished)(void*);
     void* data;
+    /* With pauseEvery keys > 0, the typing rests pauseMs after each run of
+     * that many keys, as a user stops to think: whatever the program does
+     * when the keys rest must not delay the next one. */
+    int pauseEvery, pauseMs, pausedAt;
+    gint64 resumeAt;
 } TypingProbe;
 
 static int TypingProbeCompare(const void* a, const void* b)
@@ -79,6 +88,14 @@ static gboolean TypingProbeTimer(gpointer data)
         p->waiting = FALSE;
         p->latencies[p->done++] = 2000;
     }
+    if (p->pauseEvery > 0 && p->done > 0 && p->done < TYPING_KEYS &&
+        p->done % p->pauseEvery == 0 && p->pausedAt != p->done)
+    {
+        p->pausedAt = p->done;
+        p->resumeAt = g_get_monotonic_time() + (gint64)p->pauseMs * 1000;
+    }
+    if (g_get_monotonic_time() < p->resumeAt)
+        return G_SOURCE_CONTINUE;
     if (p->done == TYPING_KEYS + TYPING_SCROLLS)
     {
         TypingProbeSummarise(p);
@@ -101,6 +118,8 @@ static void TypingProbeStart(TypingProbe* p, GtkWidget* view, void (*finished)(v
 {
     p->view = view;
     p->done = 0;
+    p->pausedAt = 0;
+    p->resumeAt = 0;
     p->waiting = FALSE;
     p->finished = finished;
     p->data = data;
