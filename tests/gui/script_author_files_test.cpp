@@ -1,7 +1,6 @@
 // The stub and the stand-in of the "scribbix" module that script authors
 // write and test against, held against the module's own table.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <cstdio>
 #include <string>
 
 #include <sys/wait.h>
@@ -9,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "scripting/host_module.h"
+#include "support/shell_output.h"
 #include "support/temp_dir.h"
 
 TEST(ScriptAuthorFiles, StubAndStandInFollowTheModulesTable)
@@ -21,12 +21,7 @@ TEST(ScriptAuthorFiles, StubAndStandInFollowTheModulesTable)
 
     const std::string command = std::string("/usr/bin/python3 '") + SX_MODULE_FILES_CHECK + "' '" +
                                 dir.File("table") + "' '" + SX_AUTHOR_PYTHON_DIR + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(nullptr, pipe);
-    std::string output;
-    char buffer[4096];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, got);
-    const int status = pclose(pipe);
+    int status = -1;
+    const std::string output = Shell(command, &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
 }

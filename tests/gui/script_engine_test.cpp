@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fake_script_host.h"
 #include "gui/main_window_fixture.h"
+#include "support/shell_output.h"
 #include "support/temp_dir.h"
 
 #include <cstdio>
@@ -1125,13 +1126,7 @@ TEST_F(HostFunctionTest, TheStandInModuleActsAsTheEditorDoes)
     WriteFileBytes(dir.File("stand_in.py"), program);
     const std::string command = std::string("/usr/bin/python3 '") + dir.File("stand_in.py") + "' '" +
                                 SX_AUTHOR_PYTHON_DIR + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(nullptr, pipe);
-    std::string output;
-    char buffer[4096];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, got);
-    pclose(pipe);
+    const std::string output = Shell(command);
     std::vector<std::string> standIn;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)

@@ -4,16 +4,19 @@
 
 #include <cstdio>
 
-std::string Shell(const std::string& command)
+std::string Shell(const std::string& command, int* status)
 {
     std::string out;
+    int ended = -1;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {
-        char buffer[512];
+        char buffer[4096];
         size_t got;
         while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
             out.append(buffer, got);
-        pclose(pipe);
+        ended = pclose(pipe);
     }
+    if (status)
+        *status = ended;
     return out;
 }

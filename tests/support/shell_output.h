@@ -5,5 +5,6 @@
 
 #include <string>
 
-// The command's standard output; empty when it could not be started.
-std::string Shell(const std::string& command);
+// The command's standard output; empty when it could not be started. Its
+// wait status goes to `status` when given (-1 when it could not be started).
+std::string Shell(const std::string& command, int* status = nullptr);
