@@ -44,11 +44,10 @@ _CLIENT_NAME = re.compile(r'SET SELF CLIENT_NAME "?[^:"]*:([^:"]*):', re.IGNOREC
 # the debug output a line at a time (Orca's own --debug-file holds it back
 # in a buffer); nothing else of Orca changes.
 _LAUNCHER = r"""
-import importlib.machinery, importlib.util, sys
-loader = importlib.machinery.SourceFileLoader("orca_launcher", sys.argv[1])
-spec = importlib.util.spec_from_loader("orca_launcher", loader)
-orca = importlib.util.module_from_spec(spec)
-loader.exec_module(orca)
+import importlib.machinery, sys, types
+orca = types.ModuleType("orca_launcher")
+orca.__file__ = sys.argv[1]
+importlib.machinery.SourceFileLoader("orca_launcher", sys.argv[1]).exec_module(orca)
 orca.otherOrcas = lambda: []
 orca.setProcessName = lambda name: False
 from orca import debug

@@ -11,11 +11,12 @@ Prints every difference; exits 1 when there is any.
 """
 # SPDX-License-Identifier: GPL-3.0-or-later
 import ast
-import importlib.util
+import importlib.machinery
 import inspect
 import os
 import re
 import sys
+import types
 
 # PyArg_ParseTuple codes the module uses, as the kind the stub names.
 KINDS = {"s": "str", "s#": "str", "z": "Optional[str]", "U": "str", "i": "int", "l": "int",
@@ -75,9 +76,9 @@ def check_stub(rows, path, errors):
 
 
 def check_stand_in(rows, path, errors):
-    spec = importlib.util.spec_from_file_location("scribbix", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = types.ModuleType("scribbix")
+    module.__file__ = path
+    importlib.machinery.SourceFileLoader("scribbix", path).exec_module(module)
     public = [n for n, v in vars(module).items() if callable(v) and not n.startswith("_")]
     if public != [row[0] for row in rows]:
         errors.append("stand-in: functions %s, the module's %s" % (public, [row[0] for row in rows]))
