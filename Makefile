@@ -14,6 +14,7 @@ PACKAGES += pure-ftpd   # a real FTP server from Debian, listing with MLSD, for 
 PACKAGES += libspeechd-dev   # the speech library speaks through the desktop's speech service when it runs
 PACKAGES += openbox x11-utils   # a window manager for the start-up test (some toolkit warnings come only under one), xprop to clear its mark when it goes
 PACKAGES += attr acl   # setfattr, getfattr, setfacl and getfacl for the tests of what a save keeps
+PACKAGES += imagemagick   # import, to read the toolbar's focus mark off the screen in the accessibility tests
 BUILD_DIR ?= build
 # The reference vendor web service answers where the build looks by default.
 VENDOR_PORT ?= 8080
