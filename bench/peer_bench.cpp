@@ -395,7 +395,7 @@ Run Measure(const std::vector<std::string>& args, const std::string& home, bool 
     }
     run.peakMiB = double(usage.ru_maxrss) / 1024.0;
     std::fprintf(stderr,
-                 "  shown %.2f, drawn %.2f, idle %.2f s, processor %.2f s, %.0f MiB; window %s, "
+                 "  shown %.2f, drawn %.2f, idle %.2f s, processor %.2f s, %.1f MiB; window %s, "
                  "%ld edges in its band\n",
                  run.shown, run.drawn, run.idle, run.cpu, run.peakMiB, run.size.c_str(), final);
     return run;
@@ -593,7 +593,7 @@ int main(int argc, char** argv)
                 each += Seconds(idle) + " ";
             if (f.failed)
                 each += "(" + std::to_string(f.failed) + " run(s) failed)";
-            std::printf("  %-26s | %8s %8s %8s %8.0f | %8.2f | %s\n", programs[p].name.c_str(),
+            std::printf("  %-26s | %8s %8s %8s %8.1f | %8.2f | %s\n", programs[p].name.c_str(),
                         Seconds(f.Shown()).c_str(), Seconds(f.Drawn()).c_str(),
                         Seconds(f.Idle()).c_str(), f.Mem(), Median(f.cpu), each.c_str());
         }
@@ -654,7 +654,7 @@ int main(int argc, char** argv)
                 std::printf("  target: peak memory at most the leaner peer's: not judged, no peer "
                             "measured\n");
             else
-                std::printf("  target: peak memory at most the leaner peer's (%s, %.0f MiB): %.0f "
+                std::printf("  target: peak memory at most the leaner peer's (%s, %.1f MiB): %.1f "
                             "MiB, %s\n",
                             leanerName.c_str(), leaner, editor.Mem(),
                             Verdict(editor.Mem() <= leaner).c_str());
