@@ -62,7 +62,10 @@ bool CMainApp::OnInit()
     // Screen readers say this name, not the desktop's longer app id.
     Accessibility::SetApplicationName(GetAppName());
     SetLabelTie(&Accessibility::SetLabelledBy);
-    wxInitAllImageHandlers();
+    // The program reads no picture format but PNG (the icons, the drawings
+    // for double-size screens); the other handlers would map the pages of
+    // their libraries at every start.
+    wxImage::AddHandler(new wxPNGHandler);
 
     SetTopWindow(StartUp(static_cast<int>(windowArgv.size()) - 1, windowArgv.data()));
     // Not taken: the window did not open it as a file.
