@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include <wx/filefn.h>
 #include <wx/image.h>
@@ -162,6 +163,48 @@ wxBitmap DoubleSizeBitmap(const wxImage& image)
     return image.IsOk() ? wxBitmap(image, -1, 2.0) : wxNullBitmap;
 }
 
+// A picture at its own size, with a double-size bitmap made only once a
+// screen asks for more than the own size: on a screen of scale 1 it is
+// never drawn, so it costs neither the decoding nor the memory there. Any
+// other request is answered by the bundle of both, as if it had been made
+// at once.
+class CDoubleSizeOnDemand : public wxBitmapBundleImpl
+{
+public:
+    CDoubleSizeOnDemand(const wxBitmap& normal, std::function<wxBitmap()> makeLarge)
+        : m_normal(normal), m_makeLarge(std::move(makeLarge))
+    {
+    }
+
+    wxSize GetDefaultSize() const override { return m_normal.GetSize(); }
+    wxSize GetPreferredBitmapSizeAtScale(double scale) const override
+    {
+        return scale == 1 ? GetDefaultSize() : Whole().GetPreferredBitmapSizeAtScale(scale);
+    }
+    wxBitmap GetBitmap(const wxSize& size) override
+    {
+        return size == m_normal.GetSize() ? m_normal : Whole().GetBitmap(size);
+    }
+
+private:
+    const wxBitmapBundle& Whole() const
+    {
+        if (!m_whole.IsOk())
+        {
+            wxVector<wxBitmap> bitmaps(1, m_normal);
+            const wxBitmap large = m_makeLarge();
+            if (large.IsOk())
+                bitmaps.push_back(large);
+            m_whole = wxBitmapBundle::FromBitmaps(bitmaps);
+        }
+        return m_whole;
+    }
+
+    wxBitmap m_normal;
+    std::function<wxBitmap()> m_makeLarge;
+    mutable wxBitmapBundle m_whole;
+};
+
 class CPictureCacheModule : public wxModule
 {
 public:
@@ -230,30 +273,27 @@ wxBitmapBundle GetPictureBundle(Picture picture)
 {
     wxBitmapBundle& bundle = s_bundles[static_cast<size_t>(picture)];
     if (!bundle.IsOk())
-    {
-        wxVector<wxBitmap> bitmaps(1, GetPicture(picture));
-        const wxBitmap large = GetDoubleSizePicture(picture);
-        if (large.IsOk())
-            bitmaps.push_back(large);
-        bundle = wxBitmapBundle::FromBitmaps(bitmaps);
-    }
+        bundle = wxBitmapBundle::FromImpl(
+            new CDoubleSizeOnDemand(GetPicture(picture), [picture] { return GetDoubleSizePicture(picture); }));
     return bundle;
 }
 
 wxBitmapBundle GetTabCloseBundle(const wxBitmap& normalSize, const wxColour& colour)
 {
-    wxImage image = DoubleSizeImage("tab_close");
-    if (!image.IsOk() || !image.HasAlpha())
-        return wxBitmapBundle(normalSize);
-    // The drawing is black on transparent: only its coverage is kept.
-    unsigned char* rgb = image.GetData();
-    for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i)
-    {
-        rgb[3 * i] = colour.Red();
-        rgb[3 * i + 1] = colour.Green();
-        rgb[3 * i + 2] = colour.Blue();
-    }
-    return wxBitmapBundle::FromBitmaps(normalSize, DoubleSizeBitmap(image));
+    return wxBitmapBundle::FromImpl(new CDoubleSizeOnDemand(normalSize, [colour]() -> wxBitmap {
+        wxImage image = DoubleSizeImage("tab_close");
+        if (!image.IsOk() || !image.HasAlpha())
+            return wxNullBitmap;
+        // The drawing is black on transparent: only its coverage is kept.
+        unsigned char* rgb = image.GetData();
+        for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i)
+        {
+            rgb[3 * i] = colour.Red();
+            rgb[3 * i + 1] = colour.Green();
+            rgb[3 * i + 2] = colour.Blue();
+        }
+        return DoubleSizeBitmap(image);
+    }));
 }
 
 wxIconBundle GetWindowIcons()
