@@ -55,6 +55,17 @@ bool Identify(const std::string& path, CFileIdentity& identity)
 constexpr size_t kFirstPieceBytes = 64 * 1024;
 constexpr size_t kPieceBytes = 4 * 1024 * 1024;
 
+// A later piece takes no more room than the file had left when it was
+// measured, and a byte to see its end by: a small file's last piece is not a
+// whole piece of zeros, which would also leave the allocator keeping that
+// much of the heap for good. A file that grows meanwhile is read on in
+// first-piece steps (its prefetch will not match it anyway).
+size_t NextPieceBytes(size_t fileSize, size_t readSoFar)
+{
+    const size_t left = fileSize > readSoFar ? fileSize - readSoFar : 0;
+    return std::min(kPieceBytes, std::max(left + 1, kFirstPieceBytes));
+}
+
 // Reads up to `size` more bytes onto `bytes`; false on a read error.
 bool ReadMore(int fd, std::string& bytes, size_t size, bool* end)
 {
@@ -177,13 +188,15 @@ void CPrefetch::Run()
     std::string bytes;
     bool end = false;
     bool ok = ReadMore(fd, bytes, kFirstPieceBytes, &end);
+    size_t readSoFar = bytes.size();
     size_t mark = 0;
     const TextEncoding encoding = ok ? DetectEncoding(bytes, &mark) : TextEncoding::Utf8;
     if (ok && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Mark)
     {
         // Other encodings are rare and decoded whole.
         while (ok && !end && !cancelled)
-            ok = ReadMore(fd, bytes, kPieceBytes, &end) && bytes.size() <= LoadByteLimit();
+            ok = ReadMore(fd, bytes, NextPieceBytes(fileSize, bytes.size()), &end) &&
+                 bytes.size() <= LoadByteLimit();
         ok = ok && CanShowDecodedText(bytes);
         size_t keptBytes = 0;
         if (ok && !cancelled)
@@ -210,7 +223,9 @@ void CPrefetch::Run()
             bytes = std::move(rest);
             if (end || !ok)
                 break;
-            ok = ReadMore(fd, bytes, kPieceBytes, &end);
+            const size_t before = bytes.size();
+            ok = ReadMore(fd, bytes, NextPieceBytes(fileSize, readSoFar), &end);
+            readSoFar += bytes.size() - before;
         }
     }
     close(fd);
