@@ -2,6 +2,9 @@
 // toolkit starts, so they print without a window and without a display.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <wx/init.h>
 
@@ -24,6 +27,12 @@ int Print(const wxString& text)
 
 int main(int argc, char** argv)
 {
+#ifdef M_ARENA_MAX
+    // One heap for all threads: the toolkit's font loading and our own
+    // workers each kept an arena of their own, resident pages for the little
+    // each holds once its work is done.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     wxArrayString args;
     for (int i = 1; i < argc; ++i)
         args.push_back(wxString(argv[i]));
