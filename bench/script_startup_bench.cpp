@@ -103,8 +103,10 @@ Timing TimeStartUp(int scripts)
         Clock::time_point start = Clock::now();
         auto* frame = NewBenchWindow();
         window.push_back(Milliseconds(start));
-        if (frame->GetScriptEngine().m_scripts.size() != size_t(scripts))
-            std::fprintf(stderr, "%zu scripts loaded, not %d\n", frame->GetScriptEngine().m_scripts.size(), scripts);
+        const auto* loaded = dynamic_cast<const CScriptEngine*>(frame->GetScriptEngine());
+        const size_t count = loaded ? loaded->m_scripts.size() : 0;
+        if (count != size_t(scripts))
+            std::fprintf(stderr, "%zu scripts loaded, not %d\n", count, scripts);
         frame->Destroy();
         Settle();
 

@@ -6,10 +6,20 @@
 #     [GUI <sources and headers>]      half that needs the GUI toolkit
 #     [DEPENDS <modules>]              whose base halves both halves use
 #     [GUI_DEPENDS <modules>]          whose GUI halves the GUI half uses
-#     [BASE_LIBRARIES <targets>] [GUI_LIBRARIES <targets>])
+#     [BASE_LIBRARIES <targets>] [GUI_LIBRARIES <targets>]
+#     [LOADED])
 #
 # The halves are the static libraries scribbix_<name>_base and
-# scribbix_<name>_gui; the GUI half sees its own base half. A half's headers
+# scribbix_<name>_gui; the GUI half sees its own base half.
+#
+# A LOADED GUI half is instead a shared library the program opens at run time
+# (libscribbix_<name>.so, beside the program), so the libraries only it needs
+# are mapped only then. It links none of our modules, its own base half
+# included: what it uses of them is the loading program's own copy, with its
+# state (one background-work registry, one set of accessibility types), which
+# the program exports to it (scribbix_export_to_loaded). Its dependents see
+# its headers but do not link it; a test program that links it directly gets
+# the modules it uses linked after it. A half's headers
 # are linked into an include root of its own in the build tree
 # (include/<name>_<half>/<folder>/...), and a target's include path holds only
 # its own roots and those of the modules it links directly, so
@@ -68,15 +78,37 @@ endfunction()
 
 # The static library scribbix_<name>_<half>, with its headers in a root of
 # its own.
-function(scribbix_add_half name half folder)
+function(scribbix_add_half name half folder kind)
   set(root ${SCRIBBIX_INCLUDE_ROOTS}/${name}_${half})
   scribbix_make_root(${root} ${folder} ${ARGN})
-  add_library(scribbix_${name}_${half} STATIC ${ARGN})
+  add_library(scribbix_${name}_${half} ${kind} ${ARGN})
   target_include_directories(scribbix_${name}_${half} PUBLIC ${root})
 endfunction()
 
+# `target` sees the headers of `dependency` without linking it.
+function(scribbix_see_headers target dependency)
+  target_include_directories(${target} PRIVATE
+    $<TARGET_PROPERTY:${dependency},INTERFACE_INCLUDE_DIRECTORIES>)
+endfunction()
+
+# `target` uses `dependency`: links it, or only sees its headers when one of
+# the two is a loaded half (the loading program provides its code).
+function(scribbix_use_module target dependency)
+  get_target_property(loaded ${target} SCRIBBIX_LOADED)
+  get_target_property(dependency_loaded ${dependency} SCRIBBIX_LOADED)
+  if(loaded OR dependency_loaded)
+    scribbix_see_headers(${target} ${dependency})
+    if(loaded)
+      # A program linking the loaded half links what it uses after it.
+      target_link_libraries(${target} INTERFACE ${dependency})
+    endif()
+  else()
+    target_link_libraries(${target} PRIVATE ${dependency})
+  endif()
+endfunction()
+
 function(scribbix_module name)
-  cmake_parse_arguments(M "" "FOLDER"
+  cmake_parse_arguments(M "LOADED" "FOLDER"
     "BASE;GUI;DEPENDS;GUI_DEPENDS;BASE_LIBRARIES;GUI_LIBRARIES" ${ARGN})
   if(M_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "scribbix_module(${name}): unknown arguments ${M_UNPARSED_ARGUMENTS}")
@@ -88,7 +120,8 @@ function(scribbix_module name)
   set_property(GLOBAL APPEND PROPERTY SCRIBBIX_MODULES ${name})
 
   if(M_BASE)
-    scribbix_add_half(${name} base ${M_FOLDER} ${M_BASE})
+    scribbix_add_half(${name} base ${M_FOLDER} STATIC ${M_BASE})
+    set_target_properties(scribbix_${name}_base PROPERTIES SCRIBBIX_LOADED FALSE)
     # The toolkit's GUI classes are not there for the window-free half.
     target_compile_definitions(scribbix_${name}_base PRIVATE wxUSE_GUI=0)
     target_link_libraries(scribbix_${name}_base PUBLIC sx::wxbase ${M_BASE_LIBRARIES})
@@ -99,15 +132,26 @@ function(scribbix_module name)
 
   if(M_GUI)
     set(target scribbix_${name}_gui)
-    scribbix_add_half(${name} gui ${M_FOLDER} ${M_GUI})
+    if(M_LOADED)
+      scribbix_add_half(${name} gui ${M_FOLDER} SHARED ${M_GUI})
+      set_target_properties(${target} PROPERTIES SCRIBBIX_LOADED TRUE
+        OUTPUT_NAME scribbix_${name} POSITION_INDEPENDENT_CODE ON)
+      set_property(GLOBAL APPEND PROPERTY SCRIBBIX_LOADED_HALVES ${target})
+    else()
+      scribbix_add_half(${name} gui ${M_FOLDER} STATIC ${M_GUI})
+      set_target_properties(${target} PROPERTIES SCRIBBIX_LOADED FALSE)
+    endif()
     target_link_libraries(${target} PUBLIC sx::wxgui PkgConfig::GTK3 ${M_GUI_LIBRARIES})
-    if(M_BASE)
+    if(M_BASE AND M_LOADED)
+      scribbix_see_headers(${target} scribbix_${name}_base)
+      target_link_libraries(${target} INTERFACE scribbix_${name}_base)
+    elseif(M_BASE)
       target_link_libraries(${target} PUBLIC scribbix_${name}_base)
     endif()
     set_target_properties(${target} PROPERTIES
       SCRIBBIX_BASE_DEPENDS "${M_DEPENDS}" SCRIBBIX_GUI_DEPENDS "${M_GUI_DEPENDS}")
-  elseif(M_GUI_DEPENDS OR M_GUI_LIBRARIES)
-    message(FATAL_ERROR "scribbix_module(${name}): GUI_DEPENDS or GUI_LIBRARIES without a GUI half")
+  elseif(M_GUI_DEPENDS OR M_GUI_LIBRARIES OR M_LOADED)
+    message(FATAL_ERROR "scribbix_module(${name}): GUI_DEPENDS, GUI_LIBRARIES or LOADED without a GUI half")
   endif()
 endfunction()
 
@@ -125,15 +169,52 @@ function(scribbix_link_modules)
       get_target_property(deps ${target} SCRIBBIX_BASE_DEPENDS)
       foreach(dep ${deps})
         scribbix_dependency_target(dep_target ${dep} base)
-        target_link_libraries(${target} PRIVATE ${dep_target})
+        scribbix_use_module(${target} ${dep_target})
       endforeach()
       if(kind STREQUAL "gui")
         get_target_property(deps ${target} SCRIBBIX_GUI_DEPENDS)
         foreach(dep ${deps})
           scribbix_dependency_target(dep_target ${dep} gui)
-          target_link_libraries(${target} PRIVATE ${dep_target})
+          scribbix_use_module(${target} ${dep_target})
         endforeach()
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# `program` loads the loaded GUI halves at run time: it exports to them, and
+# links, every symbol of our modules they use (cmake/loaded_exports.sh), so
+# they find the program's own copy. A program that links a loaded half
+# directly (the tests) needs none of this.
+function(scribbix_export_to_loaded program)
+  get_property(halves GLOBAL PROPERTY SCRIBBIX_LOADED_HALVES)
+  get_property(modules GLOBAL PROPERTY SCRIBBIX_MODULES)
+  set(libraries)
+  foreach(half ${halves})
+    list(APPEND libraries $<TARGET_FILE:${half}>)
+  endforeach()
+  set(archives)
+  set(archive_targets)
+  foreach(module ${modules})
+    foreach(kind base gui)
+      set(target scribbix_${module}_${kind})
+      if(TARGET ${target})
+        get_target_property(loaded ${target} SCRIBBIX_LOADED)
+        if(NOT loaded)
+          list(APPEND archives $<TARGET_FILE:${target}>)
+          list(APPEND archive_targets ${target})
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${program}_exports)
+  add_custom_command(OUTPUT ${out}.rsp ${out}.list
+    COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/loaded_exports.sh ${out} ${libraries} -- ${archives}
+    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/loaded_exports.sh ${halves} ${archive_targets}
+    COMMENT "Listing what ${program} exports to the libraries it loads"
+    VERBATIM)
+  add_custom_target(${program}_exports DEPENDS ${out}.rsp)
+  add_dependencies(${program} ${program}_exports ${halves})
+  target_link_options(${program} PRIVATE @${out}.rsp)
+  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${out}.rsp)
 endfunction()

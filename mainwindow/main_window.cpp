@@ -11,7 +11,7 @@
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
 #include "resources/pictures.h"
-#include "scripting/script_engine.h"
+#include "scripting/script_runner.h"
 #include "settings/settings_keys.h"
 #include "storage/recovery_files.h"
 #include "storage/stream.h"
@@ -105,8 +105,7 @@ CDocumentTab::~CDocumentTab() = default;
 
 CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize& size, int argc,
                          wchar_t** argv)
-    : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE, "frame"),
-      m_engine(std::make_unique<CScriptEngine>(this))
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE, "frame")
 {
     BeginLoadingSpeechLibrary();
     m_fileHistory.Load(*wxConfigBase::Get());
@@ -117,7 +116,7 @@ CMainWindow::CMainWindow(const wxString& title, const wxPoint& pos, const wxSize
     CreateStatusBar();
     BuildAccessibility();
     ApplySettings();
-    m_engine->LoadScripts();
+    StartScripts();
     m_speechAvailable = LoadSpeechLibrary();
     if (ReadSwitch(*wxConfigBase::Get(), kAutoUpdateKey))
         CUpdateManager(this).Start(false);

@@ -23,7 +23,7 @@ class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxAuiToolBar;
 class CCustomTextCtrl;
-class CScriptEngine;
+class CScriptRunner;
 class CRecoverySet;
 class CStream;
 struct CTextToSave;
@@ -109,7 +109,8 @@ public:
     wxString CommandWithKey(const wxAcceleratorEntry& key) override;
     // Connected at run time to every script menu item.
     void OnScriptMenu(wxCommandEvent& event);
-    const CScriptEngine& GetScriptEngine() const;
+    // The script engine, or null before the first script or Script Manager.
+    CScriptRunner* GetScriptEngine() const { return m_engine.get(); }
 
     // For tests and the scripts' host module.
     wxAuiNotebook* GetNotebook() const { return m_notebook; }
@@ -220,6 +221,10 @@ private:
 
     // Scripts (main_window_scripts.cpp).
     void OnScriptManager(wxCommandEvent& event);
+    // Starts the scripts installed, loading the engine when there are any.
+    void StartScripts();
+    // The engine, loaded now if it was not; null when its library cannot be.
+    CScriptRunner* LoadScriptEngine();
 
     // Help (main_window_help.cpp).
     void OnHelpContents(wxCommandEvent& event);
@@ -247,7 +252,9 @@ private:
     void (*m_textToSpeech)(void*, const char16_t*) = nullptr;
     void (*m_stopTextToSpeech)(void*) = nullptr;
     void (*m_freeTextToSpeech)() = nullptr;
-    std::unique_ptr<CScriptEngine> m_engine; // never null
+    // Loaded at start-up when scripts are installed, else at the first Script
+    // Manager (main_window_scripts.cpp); null until then.
+    std::unique_ptr<CScriptRunner> m_engine;
     // The editors whose undo group a running script command holds open.
     std::vector<CCustomTextCtrl*> m_scriptEdits;
     std::unique_ptr<CRecoverySet> m_recovery;

@@ -3,35 +3,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
-#include <wx/dynlib.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/document_printing.h"
+#include "mainwindow/program_library.h"
 #include "settings/data_folders.h"
 #include "storage/stream.h"
 
 namespace
 {
 
-// The print library's entry, loaded at the first Print and kept: the
-// toolkit's rich-text printing costs memory from start-up on otherwise.
+// The print library's entry, loaded at the first Print: the toolkit's
+// rich-text printing costs memory from start-up on otherwise.
 decltype(&ScribbixPrintTextFile) PrintLibraryEntry()
 {
-    static wxDynamicLibrary library;
-    if (!library.IsLoaded())
-    {
-        const wxString path = wxFileName(wxStandardPaths::Get().GetPluginsDir(),
-                                         wxDynamicLibrary::CanonicalizeName("scribbix_print"))
-                                  .GetFullPath();
-        if (!library.Load(path))
-            return nullptr;
-    }
     return reinterpret_cast<decltype(&ScribbixPrintTextFile)>(
-        library.GetSymbol("ScribbixPrintTextFile"));
+        ProgramLibraryEntry("scribbix_print", "ScribbixPrintTextFile"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The main window as the scripts' host: the current document, the Scripts
 // menu and its Script Manager command, and script menu commands handed back
-// to the engine.
+// to the engine, which is loaded from its library when first needed.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
@@ -11,9 +11,11 @@
 
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
+#include "mainwindow/program_library.h"
 #include "platform/accessibility.h"
 #include "platform/text_view.h"
-#include "scripting/script_engine.h"
+#include "scripting/installed_scripts.h"
+#include "scripting/script_runner.h"
 
 std::string CMainWindow::GetDocumentText()
 {
@@ -157,15 +159,36 @@ wxString CMainWindow::CommandWithKey(const wxAcceleratorEntry& key)
 
 void CMainWindow::OnScriptMenu(wxCommandEvent& event)
 {
-    m_engine->RunMenuCallback(event.GetId());
+    // Only the engine adds script items, so it is there.
+    if (m_engine)
+        m_engine->RunMenuCallback(event.GetId());
 }
 
-const CScriptEngine& CMainWindow::GetScriptEngine() const
+void CMainWindow::StartScripts()
 {
-    return *m_engine;
+    // Without scripts the interpreter is not worth its memory.
+    if (FindInstalledScripts().empty())
+        return;
+    if (CScriptRunner* engine = LoadScriptEngine())
+        engine->LoadScripts();
+}
+
+CScriptRunner* CMainWindow::LoadScriptEngine()
+{
+    if (m_engine)
+        return m_engine.get();
+    // The interpreter's own extension modules (lib-dynload) find its
+    // functions among the global symbols.
+    auto start = reinterpret_cast<decltype(&ScribbixNewScriptEngine)>(
+        ProgramLibraryEntry("scribbix_scripting", "ScribbixNewScriptEngine", true));
+    if (!start)
+        return nullptr;
+    m_engine.reset(start(this));
+    return m_engine.get();
 }
 
 void CMainWindow::OnScriptManager(wxCommandEvent&)
 {
-    m_engine->ShowManager();
+    if (CScriptRunner* engine = LoadScriptEngine())
+        engine->ShowManager();
 }

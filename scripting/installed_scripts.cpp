@@ -1,4 +1,4 @@
-// The installed-scripts page and script removal.
+// The scripts folder, the installed-scripts page and script removal.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripting/installed_scripts.h"
 
@@ -6,6 +6,49 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include "settings/data_folders.h"
+
+wxString GetScriptsFolder()
+{
+    return GetUserDataFolder() + wxFILE_SEP_PATH + "scripts";
+}
+
+wxString ScriptModuleName(const wxString& folder)
+{
+    return "sx_" + folder.AfterLast(wxFILE_SEP_PATH);
+}
+
+bool HasScriptModule(const wxString& folder)
+{
+    return wxFileName::FileExists(folder + wxFILE_SEP_PATH + ScriptModuleName(folder) + ".py");
+}
+
+std::vector<wxString> FindInstalledScripts()
+{
+    std::vector<wxString> folders;
+    const wxString dataFolder = GetUserDataFolder();
+    if (!wxDirExists(dataFolder) && !wxFileName::Mkdir(dataFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return folders;
+    const wxString scriptsFolder = GetScriptsFolder();
+    if (!wxDirExists(scriptsFolder))
+    {
+        wxMkdir(scriptsFolder);
+        return folders;
+    }
+    wxDir dir(scriptsFolder);
+    if (!dir.IsOpened())
+        return folders;
+    // Names starting with "." are the hidden folders; wxDIR_DIRS leaves them out.
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
+    {
+        const wxString folder = scriptsFolder + wxFILE_SEP_PATH + name;
+        if (HasScriptModule(folder))
+            folders.push_back(folder);
+    }
+    return folders;
+}
 
 wxString InstalledScriptsHtml(const std::vector<CInstalledScriptEntry>& scripts)
 {

@@ -1,11 +1,25 @@
-// The Script Manager's installed-scripts page and the removal of a script's
-// files: plain logic over what the engine knows of each script.
+// Where the installed scripts are, the Script Manager's installed-scripts page
+// and the removal of a script's files: plain logic over the data folder and
+// what the engine knows of each script.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <vector>
 
 #include <wx/string.h>
+
+// The folder every script's own folder lives in.
+wxString GetScriptsFolder();
+
+// A script's module is named after its folder: "sx_" + the folder's name.
+wxString ScriptModuleName(const wxString& folder);
+// Whether `folder` holds its script's module.
+bool HasScriptModule(const wxString& folder);
+
+// The folders of the scripts to import at start-up, in the order found. The
+// data folder and its scripts folder are made when missing, for the scripts
+// to come.
+std::vector<wxString> FindInstalledScripts();
 
 struct CInstalledScriptEntry
 {

@@ -21,13 +21,12 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
 #include "scripting/host_module.h"
-#include "settings/data_folders.h"
+#include "scripting/installed_scripts.h"
 
 CScriptHost* s_mainWindow = nullptr;
 CScriptEngine* s_engine = nullptr;
@@ -121,17 +120,6 @@ std::vector<wxString> StandardSearchPath()
             path.push_back(FromPython(entry));
     }
     return path;
-}
-
-// A script's module is named after its folder: "sx_" + the folder's name.
-wxString ScriptModuleName(const wxString& folder)
-{
-    return "sx_" + folder.AfterLast(wxFILE_SEP_PATH);
-}
-
-bool HasScriptModule(const wxString& folder)
-{
-    return wxFileName::FileExists(folder + wxFILE_SEP_PATH + ScriptModuleName(folder) + ".py");
 }
 
 // The dictionary that holds a script's put-aside modules, made on first use.
@@ -525,6 +513,11 @@ CScriptEngine::CScriptEngine(CScriptHost* mainWindow) : m_host(mainWindow)
     s_engine = this;
 }
 
+CScriptRunner* ScribbixNewScriptEngine(CScriptHost* host)
+{
+    return new CScriptEngine(host);
+}
+
 CScriptEngine::~CScriptEngine()
 {
     // Exit handlers that scripts registered run during the finalisation; the
@@ -571,36 +564,11 @@ void CScriptEngine::ReleaseScripts()
     m_helperModules.clear();
 }
 
-wxString CScriptEngine::GetScriptsFolder()
-{
-    return GetUserDataFolder() + wxFILE_SEP_PATH + "scripts";
-}
-
 void CScriptEngine::LoadScripts()
 {
     s_scriptsMenu = m_host ? m_host->GetScriptsMenu() : nullptr;
 
-    const wxString dataFolder = GetUserDataFolder();
-    if (!wxDirExists(dataFolder) && !wxFileName::Mkdir(dataFolder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return;
-    const wxString scriptsFolder = GetScriptsFolder();
-    if (!wxDirExists(scriptsFolder))
-    {
-        wxMkdir(scriptsFolder);
-        return;
-    }
-    wxDir dir(scriptsFolder);
-    if (!dir.IsOpened())
-        return;
-    // Names starting with "." are the hidden folders; wxDIR_DIRS leaves them out.
-    std::vector<wxString> folders;
-    wxString name;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
-    {
-        const wxString folder = scriptsFolder + wxFILE_SEP_PATH + name;
-        if (HasScriptModule(folder))
-            folders.push_back(folder);
-    }
+    const std::vector<wxString> folders = FindInstalledScripts();
     // Nothing to run: the interpreter is not worth its start-up time.
     if (folders.empty() || !StartRunning())
         return;

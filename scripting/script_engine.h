@@ -13,6 +13,7 @@
 
 #include "scripting/py_ref.h"
 #include "scripting/script_host.h"
+#include "scripting/script_runner.h"
 
 class wxWindow;
 
@@ -48,19 +49,19 @@ struct CScriptMenuRecords
     bool m_separatorAdded = false;
 };
 
-class CScriptEngine
+class CScriptEngine : public CScriptRunner
 {
 public:
     // Scripts act on the host; null for none.
     explicit CScriptEngine(CScriptHost* mainWindow);
     // Releases the scripts' objects and finalises the interpreter.
-    ~CScriptEngine();
+    ~CScriptEngine() override;
     CScriptEngine(const CScriptEngine&) = delete;
     CScriptEngine& operator=(const CScriptEngine&) = delete;
 
     // Imports the installed scripts, starting the interpreter when there is
     // at least one.
-    void LoadScripts();
+    void LoadScripts() override;
     // Starts the interpreter for this engine, once; false when it cannot start.
     bool StartRunning();
     // False only when the folder holds its module and the script failed.
@@ -73,17 +74,15 @@ public:
     wxString CallTextFunction(PyObject* module, const char* name);
     // Runs the script menu item with the command identifier `id`, inside its
     // script's scope.
-    void RunMenuCallback(int id);
+    void RunMenuCallback(int id) override;
 
     // The Script Manager (script_manager.cpp).
-    void ShowManager();
+    void ShowManager() override;
     wxString GetInstalledHtml() const;
     void ConfigureScript(int index);
     void RemoveScript(int index);
     void DownloadScript(int number);
 
-    // The folder every script's own folder lives in.
-    static wxString GetScriptsFolder();
     bool IsRunning() const { return m_running; }
 
     // Seconds a script's import and Init may take at start-up before they are

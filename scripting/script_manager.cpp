@@ -40,7 +40,7 @@ wxString RemovableFolderOf(PyObject* module)
         PyErr_Clear();
 
     wxFileName folder = wxFileName::DirName(ScriptFolderOf(path));
-    wxFileName scripts = wxFileName::DirName(CScriptEngine::GetScriptsFolder());
+    wxFileName scripts = wxFileName::DirName(GetScriptsFolder());
     folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
     scripts.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
     if (folder.GetDirCount() != scripts.GetDirCount() + 1)

@@ -9,6 +9,7 @@
 #include <wx/menu.h>
 
 #include "scripting/host_module.h"
+#include "scripting/installed_scripts.h"
 #include "scripting/script_engine.h"
 
 namespace
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        const std::filesystem::path scripts(CScriptEngine::GetScriptsFolder().utf8_string());
+        const std::filesystem::path scripts(GetScriptsFolder().utf8_string());
         std::filesystem::create_directories(scripts);
         for (const auto& folder : std::filesystem::directory_iterator(SX_SERVICE_SCRIPTS))
             std::filesystem::copy(folder.path(), scripts / folder.path().filename(),
@@ -51,7 +52,7 @@ protected:
 TEST_F(CatalogueScriptsTest, EveryScriptLoadsWithItsOwnDescription)
 {
     std::vector<std::string> names;
-    for (const auto& script : m_window->GetScriptEngine().m_scripts)
+    for (const auto& script : LoadedScripts())
     {
         names.push_back(script->m_name.utf8_string());
         EXPECT_EQ("Scribbix Team", script->m_author);
@@ -119,7 +120,7 @@ TEST_F(CatalogueScriptsTest, ScriptsThatAskAndTell)
 
     // Its Settings choose the format, kept in the script's own folder.
     int index = -1;
-    const auto& scripts = m_window->GetScriptEngine().m_scripts;
+    const auto& scripts = LoadedScripts();
     for (size_t i = 0; i < scripts.size(); ++i)
         if (scripts[i]->m_name == "Insert Date and Time")
             index = static_cast<int>(i);

@@ -11,6 +11,7 @@
 #include <wx/weakref.h>
 
 #include "app/startup.h"
+#include "scripting/installed_scripts.h"
 #include "scripting/script_engine.h"
 
 namespace
@@ -159,9 +160,21 @@ void MainWindowFixture::OpenFile(const wxString& path)
     wxTEST_DIALOG(Press('o', wxMOD_CONTROL), wxExpectModal<wxFileDialog>(path));
 }
 
+CScriptEngine* MainWindowFixture::ScriptEngine() const
+{
+    return dynamic_cast<CScriptEngine*>(m_window->GetScriptEngine());
+}
+
+const std::vector<std::unique_ptr<CScriptInfo>>& MainWindowFixture::LoadedScripts() const
+{
+    static const std::vector<std::unique_ptr<CScriptInfo>> none;
+    const CScriptEngine* engine = ScriptEngine();
+    return engine ? engine->m_scripts : none;
+}
+
 std::string MainWindowFixture::ScriptFolder(const std::string& script)
 {
-    return CScriptEngine::GetScriptsFolder().utf8_string() + "/" + script;
+    return GetScriptsFolder().utf8_string() + "/" + script;
 }
 
 void MainWindowFixture::WriteScriptFile(const std::string& script, const std::string& file,

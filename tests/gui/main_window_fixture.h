@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <wx/aui/auibook.h>
 #include <wx/config.h>
@@ -19,6 +20,7 @@
 #include "editor/custom_text_ctrl.h"
 #include "mainwindow/command_ids.h"
 #include "mainwindow/main_window.h"
+#include "scripting/script_engine.h"
 #include "storage/stream.h"
 
 class MainWindowFixture : public GuiTest
@@ -78,6 +80,11 @@ protected:
     // Writes a file into that folder, making the folder first.
     static void WriteScriptFile(const std::string& script, const std::string& file,
                                 const std::string& text);
+    // The window's script engine: null until installed scripts or the Script
+    // Manager had it loaded.
+    CScriptEngine* ScriptEngine() const;
+    // The scripts it loaded; none without it.
+    const std::vector<std::unique_ptr<CScriptInfo>>& LoadedScripts() const;
 
     // The notebook's row of tabs (one while no tab has been split off).
     wxAuiTabCtrl* TabRow() const;

@@ -177,7 +177,7 @@ class ScriptWindowTest : public ScriptFolderTest
 protected:
     const std::vector<std::unique_ptr<CScriptInfo>>& Loaded() const
     {
-        return m_window->GetScriptEngine().m_scripts;
+        return LoadedScripts();
     }
 
     wxMenu* ScriptsMenu() const
@@ -238,7 +238,7 @@ TEST_F(ScriptWindowTest, FirstStartCreatesTheScriptsFolderQuietly)
     EXPECT_TRUE(Loaded().empty());
     ASSERT_EQ(1u, ScriptsMenu()->GetMenuItemCount()) << "only the Script Manager command";
     EXPECT_EQ(ID_SCRIPT_MANAGER, ScriptsMenu()->FindItemByPosition(0)->GetId());
-    EXPECT_FALSE(m_window->GetScriptEngine().IsRunning()) << "no script, no interpreter";
+    EXPECT_EQ(nullptr, ScriptEngine()) << "no script, no engine and no interpreter";
     CloseWindow();
 
     // A folder without its module is no script either.
@@ -246,7 +246,7 @@ TEST_F(ScriptWindowTest, FirstStartCreatesTheScriptsFolderQuietly)
     std::ofstream(ScriptsFolder() + "/Notes/readme.txt") << "not a script";
     MakeWindow();
     EXPECT_TRUE(Loaded().empty());
-    EXPECT_FALSE(m_window->GetScriptEngine().IsRunning());
+    EXPECT_EQ(nullptr, ScriptEngine());
 }
 
 TEST_F(ScriptEngineTest, EachScriptFolderLoadsAndFillsItsRecord)

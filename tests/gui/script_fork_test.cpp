@@ -84,7 +84,7 @@ def Init():
     return 1
 )");
     MakeWindow();
-    ASSERT_EQ(1u, m_window->GetScriptEngine().m_scripts.size());
+    ASSERT_EQ(1u, LoadedScripts().size());
     ASSERT_EQ(1u, Forked().count("init"));
     int status = WaitForChild(Forked()["init"]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -25,6 +25,7 @@
 #include <wx/textctrl.h>
 
 #include "background/background_work.h"
+#include "scripting/installed_scripts.h"
 #include "scripting/script_dialog.h"
 #include "scripting/script_engine.h"
 #include "scripting/script_repository.h"
@@ -113,7 +114,7 @@ protected:
 
     int IndexOf(const wxString& name) const
     {
-        const auto& scripts = m_window->GetScriptEngine().m_scripts;
+        const auto& scripts = LoadedScripts();
         for (size_t i = 0; i < scripts.size(); ++i)
             if (scripts[i]->m_name == name)
                 return static_cast<int>(i);
@@ -242,7 +243,7 @@ std::vector<std::string> ScriptFolders()
 {
     std::vector<std::string> names;
     for (const auto& entry :
-         std::filesystem::directory_iterator(CScriptEngine::GetScriptsFolder().utf8_string()))
+         std::filesystem::directory_iterator(GetScriptsFolder().utf8_string()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -330,7 +331,7 @@ TEST_F(ScriptManagerTest, InstalledScriptsOfferSettingsAndRemoval)
         EXPECT_FALSE(HasLink(html, betaRemove));
         EXPECT_TRUE(HasLink(html, wxString::Format("remove/%d", alpha)));
         EXPECT_TRUE(HasLink(html, wxString::Format("settings/%d", gamma)));
-        const std::string page = m_window->GetScriptEngine().GetInstalledHtml().utf8_string();
+        const std::string page = ScriptEngine()->GetInstalledHtml().utf8_string();
         size_t rules = 0;
         for (size_t at = page.find("<hr>\n"); at != std::string::npos; at = page.find("<hr>\n", at + 1))
             ++rules;
@@ -432,11 +433,11 @@ TEST_P(ScriptManagerServerTest, InstalledCatalogueScriptsRunAtTheNextStart)
     });
     EXPECT_TRUE(FileExists(ScriptFolder("ChangeCase") + "/sx_ChangeCase.py"));
     // Nothing is loaded while the program runs.
-    EXPECT_TRUE(m_window->GetScriptEngine().m_scripts.empty());
+    EXPECT_TRUE(LoadedScripts().empty());
 
     CloseWindow();
     MakeWindow();
-    EXPECT_EQ(3u, m_window->GetScriptEngine().m_scripts.size());
+    EXPECT_EQ(3u, LoadedScripts().size());
     EXPECT_GE(IndexOf("Change Case"), 0);
     wxMenuBar* bar = m_window->GetMenuBar();
     wxMenu* scripts = bar->GetMenu(size_t(bar->FindMenu("Scripts")));

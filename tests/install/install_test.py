@@ -169,8 +169,10 @@ class InstallTest(unittest.TestCase):
                 self.assertTrue(os.path.isfile(self.prefix + "/share/scribbix/" + relative), relative)
         if os.path.isfile(BUILD + "/bin/libspeech32.so"):
             self.assertTrue(os.path.isfile(self.prefix + "/lib/scribbix/libspeech32.so"))
-        # The print job, which the program loads at the first Print.
-        self.assertTrue(os.path.isfile(self.prefix + "/lib/scribbix/libscribbix_print.so"))
+        # The print job and the scripts' engine, which the program loads at
+        # the first Print and the first script.
+        for library in ("libscribbix_print.so", "libscribbix_scripting.so"):
+            self.assertTrue(os.path.isfile(self.prefix + "/lib/scribbix/" + library), library)
 
     def test_prefix_is_honoured(self):
         with tempfile.TemporaryDirectory() as root:
@@ -496,8 +498,35 @@ class StartupTest(unittest.TestCase):
             def loaded(soname):
                 return any(name.startswith(soname) for name in libraries)
             self.assertTrue(loaded("libgtk-3.so.0"))
-            for deferred in ("libcurl.so.4", "libwx_gtk3u_richtext-3.2.so.0"):
+            interpreter = ("libscribbix_scripting.so", "libpython3", "libwx_gtk3u_html-3.2.so.0")
+            for deferred in ("libcurl.so.4", "libwx_gtk3u_richtext-3.2.so.0") + interpreter:
                 self.assertFalse(loaded(deferred), deferred)
+
+            # The Script Manager brings the scripts' engine (closed with
+            # Alt+F4, which takes a window manager).
+            with WindowManager():
+                written, libraries = self.start(home, "1", [], open_script_manager=True)
+            self.assertEqual("", written)
+            for library in interpreter:
+                self.assertTrue(loaded(library), library)
+
+            # So does an installed script, at start-up; the interpreter's
+            # extension modules, loaded after it, find its functions.
+            probe = home + "/.local/share/Scribbix/scripts/Probe"
+            os.makedirs(probe)
+            with open(probe + "/sx_Probe.py", "w") as f:
+                f.write("import _ctypes, _json, _queue\n"
+                        "def GetName():\n    return 'Probe'\n"
+                        "def Init():\n"
+                        "    with open(%r, 'w') as f:\n"
+                        "        f.write('started')\n"
+                        "    return 1\n" % (home + "/probe.txt"))
+            written, libraries = self.start(home, "1", [])
+            self.assertEqual("", written)
+            for library in interpreter:
+                self.assertTrue(loaded(library), library)
+            with open(home + "/probe.txt") as f:
+                self.assertEqual("started", f.read())
 
     def start(self, home, scale, arguments, open_script_manager=False):
         """What the program wrote to standard error until its window was up
@@ -674,6 +703,8 @@ class PackageTest(unittest.TestCase):
             # Found by dpkg-shlibdeps from the program's libraries.
             for library in ("libc6", "libwxgtk3.2-1", "libgtk-3-0"):
                 self.assertIn(library, depends)
+            # The interpreter, through the scripts' engine that the program loads.
+            self.assertIn("libpython3.11", depends)
             # Loaded at the first web request, so named by hand.
             self.assertIn("libcurl4 (>= 7.85.0)", depends)
             # The manual is HTML: a web browser is recommended, nothing that
@@ -715,6 +746,7 @@ class PackageTest(unittest.TestCase):
                 for library in ("libespeak-ng1", "libpulse0"):
                     self.assertIn(library, depends, "the speech library's own dependencies")
             self.assertIn("./usr/lib/scribbix/libscribbix_print.so", files)
+            self.assertIn("./usr/lib/scribbix/libscribbix_scripting.so", files)
 
             # What a distribution's archive would say of it: nothing, down to
             # warnings. Tags of information or experiments are left to the reader.
