@@ -650,6 +650,19 @@ int main(int argc, char** argv)
             std::printf("  target: idle no later than the fastest (%s, %.2f s): %.2f s, %s\n",
                         fastestIdle.c_str(), idle, editor.Idle(),
                         Verdict(editor.Idle() <= idle).c_str());
+            // Against the peers alone: the bare toolkit is no editor to be ahead of.
+            double peerShown = 1e9, peerIdle = 1e9;
+            for (size_t p : {size_t(2), size_t(3)})
+                if (!figures[i][p].shown.empty())
+                {
+                    peerShown = std::min(peerShown, figures[i][p].Shown());
+                    peerIdle = std::min(peerIdle, figures[i][p].Idle());
+                }
+            if (!leanerName.empty())
+                std::printf("  target: window and idle ahead of both peers (%.2f s / %.2f s): "
+                            "%.2f s / %.2f s, %s\n",
+                            peerShown, peerIdle, editor.Shown(), editor.Idle(),
+                            Verdict(editor.Shown() < peerShown && editor.Idle() < peerIdle).c_str());
             if (leanerName.empty())
                 std::printf("  target: peak memory at most the leaner peer's: not judged, no peer "
                             "measured\n");
