@@ -528,11 +528,27 @@ class StartupTest(unittest.TestCase):
             with open(home + "/probe.txt") as f:
                 self.assertEqual("started", f.read())
 
-    def start(self, home, scale, arguments, open_script_manager=False):
+    def test_window_gives_the_desktop_its_icon_at_every_size_the_theme_has(self):
+        # Read from the icon theme's PNG files by the program's own picture
+        # handlers; without them the desktop would get the small built-in one.
+        keeper = subprocess.Popen(["xdotool", "sleep", "600"])
+        self.addCleanup(keeper.wait)
+        self.addCleanup(keeper.kill)
+        sizes = []
+        def look(window):
+            icons = run(["xprop", "-id", window, "_NET_WM_ICON"]).stdout
+            sizes.extend(int(size) for size in re.findall(r"Icon \((\d+) x \1\)", icons))
+        with tempfile.TemporaryDirectory(prefix="scribbix-start-") as home:
+            with open(home + "/scribbix.conf", "w") as f:
+                f.write("AutoUpdate=0\n")
+            self.assertEqual("", self.start(home, "1", [], look=look)[0])
+        self.assertEqual([16, 24, 32, 48, 64, 128], sizes)
+
+    def start(self, home, scale, arguments, open_script_manager=False, look=None):
         """What the program wrote to standard error until its window was up
         (and, with open_script_manager, until the Script Manager had been
         opened and closed again), and the names of the shared libraries it
-        had loaded by then."""
+        had loaded by then. `look` is given the window's id once it is up."""
         env = dict(os.environ, HOME=home, GDK_SCALE=scale, XDG_CONFIG_HOME=home + "/.config",
                    XDG_DATA_HOME=home + "/.local/share")
         with tempfile.TemporaryFile("w+") as errors:
@@ -550,6 +566,8 @@ class StartupTest(unittest.TestCase):
                 window = wait_for(find, 30, "the main window")
                 # Laid out and shown by now: what came so far came at start-up.
                 self.assertEqual(0, run(["xdotool", "windowfocus", "--sync", window]).returncode)
+                if look:
+                    look(window)
                 if open_script_manager:
                     run(["xdotool", "key", "alt+s", "Return"])
                     def manager():
