@@ -99,6 +99,16 @@ def wait_for(condition, seconds, what):
     raise AssertionError("timed out waiting for " + what)
 
 
+def keep_display(test):
+    """Keeps a client of the test's own on the test display until `test`
+    ends: with no client left between two runs of the program, the display
+    would reset and refuse the next one meanwhile."""
+    test.assertIn("DISPLAY", os.environ, "runs on the test display (make test)")
+    keeper = subprocess.Popen(["xdotool", "sleep", "600"])
+    test.addCleanup(keeper.wait)
+    test.addCleanup(keeper.kill)
+
+
 def cache_entry(name):
     with open(BUILD + "/CMakeCache.txt", encoding="utf-8") as f:
         return re.search(r"(?m)^%s:\w+=(.*)$" % name, f.read()).group(1)
@@ -457,13 +467,7 @@ class StartupTest(unittest.TestCase):
     """The program as built, started as a user starts it and closed again."""
 
     def test_no_toolkit_warnings_at_start_up(self):
-        self.assertIn("DISPLAY", os.environ, "runs on the test display (make test)")
-        # The test display would reset between two runs of the program, with
-        # no client left, and refuse the next one meanwhile: a client of the
-        # test's own stays connected throughout.
-        keeper = subprocess.Popen(["xdotool", "sleep", "600"])
-        self.addCleanup(keeper.wait)
-        self.addCleanup(keeper.kill)
+        keep_display(self)
         with tempfile.TemporaryDirectory(prefix="scribbix-start-") as home:
             document = home + "/notes.txt"
             with open(document, "w") as f:
@@ -483,9 +487,7 @@ class StartupTest(unittest.TestCase):
                                                             open_script_manager=True)[0])
 
     def test_libraries_the_first_window_does_not_need_wait_until_used(self):
-        keeper = subprocess.Popen(["xdotool", "sleep", "600"])
-        self.addCleanup(keeper.wait)
-        self.addCleanup(keeper.kill)
+        keep_display(self)
         with tempfile.TemporaryDirectory(prefix="scribbix-start-") as home:
             # No update check, which would fetch at once.
             with open(home + "/scribbix.conf", "w") as f:
@@ -531,9 +533,7 @@ class StartupTest(unittest.TestCase):
     def test_window_gives_the_desktop_its_icon_at_every_size_the_theme_has(self):
         # Read from the icon theme's PNG files by the program's own picture
         # handlers; without them the desktop would get the small built-in one.
-        keeper = subprocess.Popen(["xdotool", "sleep", "600"])
-        self.addCleanup(keeper.wait)
-        self.addCleanup(keeper.kill)
+        keep_display(self)
         sizes = []
         def look(window):
             icons = run(["xprop", "-id", window, "_NET_WM_ICON"]).stdout
@@ -638,10 +638,7 @@ class RecentFilesTest(unittest.TestCase):
         return 0
 
     def test_opened_and_saved_files_are_in_the_desktops_recent_files(self):
-        self.assertIn("DISPLAY", os.environ, "runs on the test display (make test)")
-        keeper = subprocess.Popen(["xdotool", "sleep", "600"])
-        self.addCleanup(keeper.wait)
-        self.addCleanup(keeper.kill)
+        keep_display(self)
         with tempfile.TemporaryDirectory(prefix="scribbix-recent-") as home:
             data = home + "/.local/share"
             os.makedirs(data)
